@@ -26,7 +26,8 @@ public:
 
     // Each cell that is not a space shows glyph glyphTable[code] of the font
     // (frame 0 for a glyph beyond its frames) at (ix + cellWidth * column,
-    // iy + cellHeight * row), drawn through the font's drawFrame.
+    // iy + cellHeight * row), drawn through the font's drawFrame, which
+    // draws into the back buffer.
     void draw() override;
 
     std::int32_t columns() const { return cells_.width(); }
