@@ -1,0 +1,104 @@
+#include "graphics/Blitter.h"
+
+#include "graphics/Image.h"
+#include "graphics/PixelSpans.h"
+#include "graphics/WideBlocks.h"
+
+#include <algorithm>
+
+namespace velsker {
+
+bool clipBlit(const Image& destination, const Image& source, std::int32_t x, std::int32_t y, BlitArea& area)
+{
+    const std::int64_t sx = x, sy = y;
+    if (sy >= destination.height() || sx >= destination.width() || sy + source.height() < 0
+        || sx + source.width() < 0)
+        return false;
+    area.firstColumn = static_cast<std::int32_t>(std::max<std::int64_t>(0, -sx));
+    area.endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(source.width(), destination.width() - sx));
+    area.firstRow = static_cast<std::int32_t>(std::max<std::int64_t>(0, -sy));
+    area.endRow = static_cast<std::int32_t>(std::min<std::int64_t>(source.height(), destination.height() - sy));
+    return area.firstColumn < area.endColumn && area.firstRow < area.endRow;
+}
+
+void blitOpaque(Image& destination, const Image& source, std::int32_t x, std::int32_t y, const BlitArea& area)
+{
+    const std::int32_t n = area.endColumn - area.firstColumn;
+    for (std::int32_t r = area.firstRow; r < area.endRow; ++r)
+        spans::copy(destination.row(y + r) + x + area.firstColumn, source.row(r) + area.firstColumn, n);
+}
+
+namespace {
+
+// The run table as it is: transparent runs skipped, opaque runs copied.
+void walkRuns(Image& destination, const Image& source, std::int32_t x, std::int32_t y, const BlitArea& area)
+{
+    const std::vector<std::uint32_t>& runs = source.runTable()->runs;
+    const std::uint32_t width = static_cast<std::uint32_t>(source.width());
+    std::size_t next = 0;
+    for (std::int32_t r = 0; r < area.endRow; ++r) {
+        const std::uint8_t* s = source.row(r);
+        std::uint8_t* d = destination.row(y + r) + x;
+        std::uint32_t column = 0;
+        while (column < width && next < runs.size()) {
+            column += runs[next++]; // transparent: skipped
+            if (column >= width || next == runs.size())
+                break;
+            const std::uint32_t count = runs[next++];
+            spans::copy(d + column, s + column, static_cast<std::int32_t>(count));
+            column += count;
+        }
+    }
+}
+
+} // namespace
+
+void blitRuns(Image& destination, const Image& source, std::int32_t x, std::int32_t y, const BlitArea& area)
+{
+    // Only for a source that lies fully inside horizontally and is not cut
+    // at the top, so every row is drawn whole from its first block.
+    const RunTable& table = *source.runTable();
+    if (table.rows.empty()) {
+        walkRuns(destination, source, x, y, area);
+        return;
+    }
+    if (table.blockSize != 16) {
+        (table.blockSize == 64 ? blitBlocks64 : blitBlocks32)(destination.row(y) + x, destination.pitch(),
+            source.row(0), source.pitch(), source.width(), area.endRow, table.rows.data());
+        return;
+    }
+    constexpr std::int32_t B = 16;
+    const std::int32_t width = source.width();
+    const std::int32_t fullBlocks = width / B;
+    const bool partial = width % B != 0;
+    const std::uint8_t* s = source.row(0);
+    std::uint8_t* d = destination.row(y) + x;
+    for (std::int32_t r = 0; r < area.endRow; ++r, s += source.pitch(), d += destination.pitch()) {
+        const RowSpan span = table.rows[static_cast<std::size_t>(r)];
+        if (partial && span.end > fullBlocks) {
+            // The last block overlaps the one before it, so it is read
+            // before that one is written (see spans::keyed).
+            const spans::Block last = spans::keyed16(spans::load16(s + width - B), spans::load16(d + width - B));
+            for (std::int32_t b = span.first; b < fullBlocks; ++b)
+                spans::store16(d + b * B, spans::keyed16(spans::load16(s + b * B), spans::load16(d + b * B)));
+            spans::store16(d + width - B, last);
+        } else {
+            for (std::int32_t b = span.first; b < span.end; ++b)
+                spans::store16(d + b * B, spans::keyed16(spans::load16(s + b * B), spans::load16(d + b * B)));
+        }
+    }
+}
+
+void blitKeyed(Image& destination, const Image& source, std::int32_t x, std::int32_t y, const BlitArea& area)
+{
+    const std::int32_t n = area.endColumn - area.firstColumn;
+    if (widestBlock() == 64) {
+        blitKeyedRows64(destination.row(y + area.firstRow) + x + area.firstColumn, destination.pitch(),
+            source.row(area.firstRow) + area.firstColumn, source.pitch(), n, area.endRow - area.firstRow);
+        return;
+    }
+    for (std::int32_t r = area.firstRow; r < area.endRow; ++r)
+        spans::keyed(destination.row(y + r) + x + area.firstColumn, source.row(r) + area.firstColumn, n);
+}
+
+} // namespace velsker

@@ -1,0 +1,217 @@
+#include "graphics/Image.h"
+
+#include "graphics/Bitmap.h"
+#include "graphics/Blitter.h"
+#include "graphics/WideBlocks.h"
+#include "graphics/DataStream.h"
+#include "graphics/HgfFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velsker {
+
+namespace {
+
+Image*& backBufferSlot()
+{
+    static Image* slot = nullptr;
+    return slot;
+}
+
+} // namespace
+
+Image::Image() { create(16, 16); }
+
+Image::Image(const ResourceName& name) { load(name); }
+
+Image::~Image() = default;
+
+Image& Image::backBuffer()
+{
+    static Image fallback;
+    Image* image = backBufferSlot();
+    return image ? *image : fallback;
+}
+
+void Image::setBackBuffer(Image* image) { backBufferSlot() = image; }
+
+void Image::dropDerived()
+{
+    for (auto& mask : masks_)
+        mask.reset();
+    runs_.reset();
+}
+
+void Image::setSize(std::int32_t width, std::int32_t height)
+{
+    hotspot_ = {width / 2, height / 2};
+    collisionBox_ = {0, 0, width - 1, height - 1};
+}
+
+void Image::create(std::int32_t width, std::int32_t height)
+{
+    dropDerived();
+    // New pixels are cleared to 0 so that a picture whose data ends early
+    // always shows the same.
+    pixels_.allocate(width, height, true);
+    setSize(pixels_.width(), pixels_.height());
+    hasTransparency_ = false;
+}
+
+void Image::attachPixels(std::uint8_t* bytes, std::int32_t width, std::int32_t height)
+{
+    pixels_.attach(bytes, width, height);
+}
+
+bool Image::readFrame(DataStream& stream)
+{
+    const std::uint32_t start = stream.position();
+    if (!stream.matchString(hgf::Tag))
+        return false;
+    const auto fail = [&] {
+        stream.seek(start);
+        return false;
+    };
+    if (stream.remaining() < 5) // sizes and the escape byte
+        return fail();
+    const std::uint16_t width = stream.readU16BE();
+    const std::uint16_t height = stream.readU16BE();
+    const std::uint64_t total = static_cast<std::uint64_t>(width) * height;
+    // A size the data cannot fill, or beyond any picture, is refused before
+    // anything is allocated.
+    if (total > hgf::MaxPixels || total > hgf::maxPixelsFrom(stream.remaining()))
+        return fail();
+
+    create(width, height);
+    const hgf::DecodeResult result = hgf::decode(stream.remainingBytes(), {pixels_.bytes(), pixels_.size()});
+    stream.skip(result.consumed);
+    scanTransparency();
+    return true;
+}
+
+bool Image::load(const ResourceName& name)
+{
+    {
+        DataStream stream;
+        if (stream.open(name) && readFrame(stream))
+            return true;
+    }
+    return loadBitmap(name);
+}
+
+bool Image::loadBitmap(const ResourceName& name)
+{
+    const std::optional<Bitmap> bitmap = velsker::loadBitmap(name);
+    if (!bitmap || bitmap->truncated)
+        return false;
+    create(bitmap->width, bitmap->height);
+    if (pixels_.size() != 0 && bitmap->pixels.size() == pixels_.size())
+        std::memcpy(pixels_.bytes(), bitmap->pixels.data(), pixels_.size());
+    scanTransparency();
+    return true;
+}
+
+void Image::scanTransparency()
+{
+    hasTransparency_ = false;
+    for (std::int32_t r = 0; r < height() && !hasTransparency_; ++r) {
+        const std::uint8_t* row = pixels_.row(r);
+        hasTransparency_ = std::memchr(row, TransparentIndex, static_cast<std::size_t>(width())) != nullptr;
+    }
+}
+
+void Image::buildRunTable(std::int32_t blockSize)
+{
+    runs_.reset();
+    const std::int32_t w = width(), h = height();
+    if (!pixels_.bytes() || w <= 0 || h <= 0)
+        return;
+
+    // One pass to count, one to fill: a row alternates transparent and
+    // opaque stretches, starting with a transparent one that may be empty.
+    const auto walk = [&](auto&& emit) {
+        for (std::int32_t r = 0; r < h; ++r) {
+            const std::uint8_t* row = pixels_.row(r);
+            std::int32_t x = 0;
+            bool transparent = true;
+            while (x < w) {
+                std::int32_t end = x;
+                while (end < w && (row[end] == TransparentIndex) == transparent)
+                    ++end;
+                emit(static_cast<std::uint32_t>(end - x));
+                x = end;
+                transparent = !transparent;
+            }
+        }
+    };
+    std::uint64_t count = 0;
+    walk([&](std::uint32_t) { ++count; });
+    if (count > static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) / 4)
+        return;
+    auto table = std::make_unique<RunTable>();
+    table->runs.reserve(static_cast<std::size_t>(count));
+    walk([&](std::uint32_t length) { table->runs.push_back(length); });
+
+    // The widest block the processor has that the image and the caller allow.
+    std::int32_t size = std::min(blockSize > 0 ? blockSize : 64, widestBlock());
+    while (size > 16 && w < size)
+        size /= 2;
+    table->blockSize = size;
+    const std::int32_t blocks = (w + size - 1) / size;
+    if (w >= size && blocks <= 255) {
+        table->rows.resize(static_cast<std::size_t>(h));
+        for (std::int32_t r = 0; r < h; ++r) {
+            const std::uint8_t* row = pixels_.row(r);
+            std::int32_t left = 0, right = w; // first opaque pixel, one past the last
+            while (left < w && row[left] == TransparentIndex)
+                ++left;
+            while (right > left && row[right - 1] == TransparentIndex)
+                --right;
+            if (left < right) {
+                // A pixel past the full blocks is in the last block.
+                const std::int32_t first = left / size;
+                const std::int32_t end = (right - 1) / size + 1;
+                table->rows[static_cast<std::size_t>(r)] = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(end)};
+            }
+        }
+    }
+    runs_ = std::move(table);
+}
+
+void Image::buildCollisionMasks()
+{
+    const std::int32_t w = width(), h = height();
+    const std::int32_t rowBytes = (w + 7) / 8 + 1;
+    for (int shift = 0; shift < 8; ++shift) {
+        auto mask = std::make_unique<PixelBuffer>();
+        mask->allocate(rowBytes, h, true);
+        for (std::int32_t r = 0; r < h && mask->bytes(); ++r) {
+            const std::uint8_t* row = pixels_.row(r);
+            std::uint8_t* bits = mask->row(r);
+            for (std::int32_t k = 0; shift + k < w; ++k)
+                if (row[shift + k] != TransparentIndex)
+                    bits[k / 8] = static_cast<std::uint8_t>(bits[k / 8] | 1u << (k % 8));
+        }
+        masks_[static_cast<std::size_t>(shift)] = std::move(mask);
+    }
+}
+
+void Image::blit(const Image& source, std::int32_t x, std::int32_t y)
+{
+    if (!source.pixels_.bytes() || !pixels_.bytes())
+        return;
+    BlitArea area;
+    if (!clipBlit(*this, source, x, y, area))
+        return;
+    if (!source.hasTransparency_)
+        blitOpaque(*this, source, x, y, area);
+    else if (source.runs_ && x >= 0 && static_cast<std::int64_t>(x) + source.width() <= width() && y >= 0)
+        blitRuns(*this, source, x, y, area);
+    else
+        blitKeyed(*this, source, x, y, area);
+}
+
+void Image::drawToBackBuffer(std::int32_t x, std::int32_t y) const { backBuffer().blit(*this, x, y); }
+
+} // namespace velsker

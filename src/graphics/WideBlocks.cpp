@@ -1,0 +1,104 @@
+#include "graphics/WideBlocks.h"
+
+#include "graphics/Image.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELSKER_WIDE_BLOCKS 1
+#endif
+
+namespace velsker {
+
+#if defined(VELSKER_WIDE_BLOCKS)
+
+std::int32_t widestBlock()
+{
+    static const std::int32_t widest = __builtin_cpu_supports("avx512bw") ? 64 : __builtin_cpu_supports("avx2") ? 32 : 16;
+    return widest;
+}
+
+// The same walk as the 16-pixel one in Blitter.cpp, with 32-byte vectors.
+__attribute__((target("avx2"))) void blitBlocks32(std::uint8_t* destination, std::int32_t destinationPitch,
+    const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t width, std::int32_t rows, const RowSpan* spans)
+{
+    constexpr std::int32_t B = 32;
+    const __m256i key = _mm256_set1_epi8(static_cast<char>(TransparentIndex));
+// Lambdas would not take the function's instruction set, so this is spelt
+// out: the 32 source pixels at offset o, except where they are 253.
+#define VELSKER_KEYED(o)                                                                                       \
+    _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + (o))),                   \
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(destination + (o))),                              \
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + (o))), key))
+    const std::int32_t fullBlocks = width / B;
+    const bool partial = width % B != 0;
+    for (std::int32_t r = 0; r < rows; ++r, destination += destinationPitch, source += sourcePitch) {
+        const RowSpan span = spans[r];
+        if (partial && span.end > fullBlocks) {
+            // The last block overlaps the one before it, so it is read
+            // before that one is written (see spans::keyed).
+            const __m256i last = VELSKER_KEYED(width - B);
+            for (std::int32_t b = span.first; b < fullBlocks; ++b)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + b * B), VELSKER_KEYED(b * B));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + width - B), last);
+        } else {
+            for (std::int32_t b = span.first; b < span.end; ++b)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + b * B), VELSKER_KEYED(b * B));
+        }
+    }
+#undef VELSKER_KEYED
+}
+
+// With byte masks the opaque pixels are stored straight from the source:
+// the destination is never read, and the last block of a row is cut to the
+// row by its mask instead of overlapping the block before it.
+__attribute__((target("avx512bw"))) void blitBlocks64(std::uint8_t* destination, std::int32_t destinationPitch,
+    const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t width, std::int32_t rows, const RowSpan* spans)
+{
+    constexpr std::int32_t B = 64;
+    const __m512i key = _mm512_set1_epi8(static_cast<char>(TransparentIndex));
+    const std::int32_t fullBlocks = width / B;
+    const __mmask64 lastMask = (width % B) != 0 ? (~__mmask64{0} >> (B - width % B)) : ~__mmask64{0};
+    for (std::int32_t r = 0; r < rows; ++r, destination += destinationPitch, source += sourcePitch) {
+        const RowSpan span = spans[r];
+        for (std::int32_t b = span.first; b < span.end; ++b) {
+            const __mmask64 inRow = b < fullBlocks ? ~__mmask64{0} : lastMask;
+            const __m512i src = _mm512_maskz_loadu_epi8(inRow, source + b * B);
+            _mm512_mask_storeu_epi8(destination + b * B, _mm512_mask_cmpneq_epi8_mask(inRow, src, key), src);
+        }
+    }
+}
+
+__attribute__((target("avx512bw"))) void blitKeyedRows64(std::uint8_t* destination, std::int32_t destinationPitch,
+    const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t n, std::int32_t rows)
+{
+    constexpr std::int32_t B = 64;
+    const __m512i key = _mm512_set1_epi8(static_cast<char>(TransparentIndex));
+    const __mmask64 lastMask = (n % B) != 0 ? (~__mmask64{0} >> (B - n % B)) : ~__mmask64{0};
+    for (std::int32_t r = 0; r < rows; ++r, destination += destinationPitch, source += sourcePitch) {
+        for (std::int32_t i = 0; i < n; i += B) {
+            const __mmask64 inRow = n - i >= B ? ~__mmask64{0} : lastMask;
+            const __m512i src = _mm512_maskz_loadu_epi8(inRow, source + i);
+            _mm512_mask_storeu_epi8(destination + i, _mm512_mask_cmpneq_epi8_mask(inRow, src, key), src);
+        }
+    }
+}
+
+#else
+
+std::int32_t widestBlock() { return 16; }
+
+// Never called: run tables are compiled for wider blocks only where
+// widestBlock() says the processor has them.
+void blitBlocks32(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
+    const RowSpan*)
+{
+}
+void blitBlocks64(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
+    const RowSpan*)
+{
+}
+void blitKeyedRows64(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t) {}
+
+#endif
+
+} // namespace velsker

@@ -1,0 +1,177 @@
+#include "graphics/Blitter.h"
+#include "graphics/FrameSet.h"
+#include "graphics/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace velsker;
+
+namespace {
+
+// What every blit must give: each visible source pixel other than 253
+// replaces the destination pixel.
+std::vector<std::uint8_t> reference(const Image& destination, const Image& source, int x, int y)
+{
+    std::vector<std::uint8_t> out(destination.pixels().bytes(), destination.pixels().bytes() + destination.pixels().size());
+    for (int r = 0; r < source.height(); ++r)
+        for (int c = 0; c < source.width(); ++c) {
+            const int dx = x + c, dy = y + r;
+            const std::uint8_t p = source.row(r)[c];
+            if (dx >= 0 && dy >= 0 && dx < destination.width() && dy < destination.height() && p != TransparentIndex)
+                out[static_cast<std::size_t>(dy * destination.width() + dx)] = p;
+        }
+    return out;
+}
+
+std::vector<std::uint8_t> pixelsOf(const Image& image)
+{
+    return {image.pixels().bytes(), image.pixels().bytes() + image.pixels().size()};
+}
+
+void background(Image& image, int width, int height)
+{
+    image.create(width, height);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            image.row(r)[c] = static_cast<std::uint8_t>(100 + (r * 7 + c) % 50);
+}
+
+// A figure-like sprite: an opaque blob in the middle with holes, 253 around.
+std::unique_ptr<Image> randomSprite(std::mt19937& random, int width, int height, int density)
+{
+    auto image = std::make_unique<Image>();
+    image->create(width, height);
+    for (int r = 0; r < height; ++r) {
+        const int left = static_cast<int>(random() % static_cast<unsigned>(width));
+        const int right = left + static_cast<int>(random() % static_cast<unsigned>(width - left + 1));
+        for (int c = 0; c < width; ++c) {
+            const bool inside = c >= left && c < right && static_cast<int>(random() % 100) < density;
+            image->row(r)[c] = inside ? static_cast<std::uint8_t>(1 + random() % 200) : TransparentIndex;
+        }
+    }
+    image->scanTransparency();
+    return image;
+}
+
+using Path = void (*)(Image&, const Image&, std::int32_t, std::int32_t, const BlitArea&);
+
+void expectPath(Path path, const Image& source, int x, int y, const char* name)
+{
+    Image destination;
+    background(destination, 37, 23);
+    const auto expected = reference(destination, source, x, y);
+    BlitArea area;
+    if (clipBlit(destination, source, x, y, area))
+        path(destination, source, x, y, area);
+    EXPECT_EQ(pixelsOf(destination), expected) << name << " at " << x << "," << y << " size " << source.width() << "x" << source.height();
+}
+
+} // namespace
+
+TEST(Blitter, ClipsOnEverySideAndCorner)
+{
+    std::mt19937 random(3);
+    FrameSet set; // builds the run tables
+    set.addFrame(randomSprite(random, 20, 9, 80));
+    const Image& sprite = *set.current();
+    Image destination;
+    background(destination, 37, 23);
+
+    const int xs[] = {-25, -20, -19, -3, 0, 5, 17, 36, 37, 40};
+    const int ys[] = {-10, -9, -8, -2, 0, 7, 14, 15, 22, 23};
+    for (int x : xs)
+        for (int y : ys) {
+            Image d;
+            background(d, 37, 23);
+            const auto expected = reference(d, sprite, x, y);
+            d.blit(sprite, x, y);
+            EXPECT_EQ(pixelsOf(d), expected) << x << "," << y;
+            expectPath(blitKeyed, sprite, x, y, "keyed");
+            if (x >= 0 && x + sprite.width() <= 37 && y >= 0)
+                expectPath(blitRuns, sprite, x, y, "runs");
+        }
+}
+
+TEST(Blitter, ColumnsAndRowsAtTheEdges)
+{
+    Image source;
+    source.create(4, 2);
+    for (int i = 0; i < 8; ++i)
+        source.pixels().bytes()[i] = static_cast<std::uint8_t>(i + 1);
+    struct Case {
+        int x;
+        int drawn; // columns of the source that land
+    };
+    const Case cases[] = {{-3, 1}, {-4, 0}, {35, 2}, {36, 1}, {37, 0}, {0, 4}};
+    for (const Case& c : cases) {
+        Image destination;
+        background(destination, 37, 23);
+        const auto before = pixelsOf(destination);
+        destination.blit(source, c.x, 0);
+        int changed = 0;
+        for (int col = 0; col < 37; ++col)
+            changed += destination.row(0)[col] != before[static_cast<std::size_t>(col)];
+        EXPECT_EQ(changed, c.drawn) << c.x;
+    }
+    Image destination;
+    background(destination, 37, 23);
+    destination.blit(source, -3, 0);
+    EXPECT_EQ(destination.row(0)[0], 4); // the source's last column
+}
+
+TEST(Blitter, EveryPathGivesTheSamePictureForAnyShape)
+{
+    // Widths below, at and above the 8- and 16-pixel vectors the paths use.
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int width = 1 + static_cast<int>(random() % 40);
+        const int height = 1 + static_cast<int>(random() % 8);
+        FrameSet set;
+        set.addFrame(randomSprite(random, width, height, static_cast<int>(random() % 101)));
+        const Image& sprite = *set.current();
+        const int x = static_cast<int>(random() % 60) - 20;
+        const int y = static_cast<int>(random() % 40) - 12;
+        expectPath(blitKeyed, sprite, x, y, "keyed");
+        if (sprite.runTable() && x >= 0 && x + width <= 37 && y >= 0)
+            expectPath(blitRuns, sprite, x, y, "runs");
+        Image d;
+        background(d, 37, 23);
+        const auto expected = reference(d, sprite, x, y);
+        d.blit(sprite, x, y);
+        ASSERT_EQ(pixelsOf(d), expected) << "blit trial " << trial;
+    }
+}
+
+TEST(Blitter, OpaqueSourcesAreCopiedWhole)
+{
+    Image source;
+    source.create(12, 15);
+    for (std::uint32_t i = 0; i < source.pixels().size(); ++i)
+        source.pixels().bytes()[i] = static_cast<std::uint8_t>(i % 250);
+    for (int x : {-5, 0, 30}) {
+        expectPath(blitOpaque, source, x, 3, "opaque");
+        Image d;
+        background(d, 37, 23);
+        const auto expected = reference(d, source, x, 3);
+        d.blit(source, x, 3);
+        EXPECT_EQ(pixelsOf(d), expected);
+    }
+}
+
+TEST(Blitter, AFullyTransparentSpriteDrawsNothing)
+{
+    Image source;
+    source.create(1, 5);
+    std::fill_n(source.pixels().bytes(), 5, TransparentIndex);
+    source.scanTransparency();
+    source.buildRunTable();
+    EXPECT_EQ(source.runTable(), nullptr);
+    Image d;
+    background(d, 37, 23);
+    const auto before = pixelsOf(d);
+    d.blit(source, 3, 3);
+    EXPECT_EQ(pixelsOf(d), before);
+}
