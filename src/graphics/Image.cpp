@@ -115,6 +115,8 @@ bool Image::loadBitmap(const ResourceName& name)
 void Image::scanTransparency()
 {
     hasTransparency_ = false;
+    if (!pixels_.bytes())
+        return;
     for (std::int32_t r = 0; r < height() && !hasTransparency_; ++r) {
         const std::uint8_t* row = pixels_.row(r);
         hasTransparency_ = std::memchr(row, TransparentIndex, static_cast<std::size_t>(width())) != nullptr;

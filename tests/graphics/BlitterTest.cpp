@@ -1,6 +1,8 @@
 #include "graphics/Blitter.h"
 #include "graphics/FrameSet.h"
 #include "graphics/Image.h"
+#include "graphics/PixelSpans.h"
+#include "graphics/WideBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +60,10 @@ std::unique_ptr<Image> randomSprite(std::mt19937& random, int width, int height,
 
 using Path = void (*)(Image&, const Image&, std::int32_t, std::int32_t, const BlitArea&);
 
-void expectPath(Path path, const Image& source, int x, int y, const char* name)
+void expectPath(Path path, const Image& source, int x, int y, const char* name, int destinationWidth = 137)
 {
     Image destination;
-    background(destination, 37, 23);
+    background(destination, destinationWidth, 23);
     const auto expected = reference(destination, source, x, y);
     BlitArea area;
     if (clipBlit(destination, source, x, y, area))
@@ -89,9 +91,9 @@ TEST(Blitter, ClipsOnEverySideAndCorner)
             const auto expected = reference(d, sprite, x, y);
             d.blit(sprite, x, y);
             EXPECT_EQ(pixelsOf(d), expected) << x << "," << y;
-            expectPath(blitKeyed, sprite, x, y, "keyed");
+            expectPath(blitKeyed, sprite, x, y, "keyed", 37);
             if (x >= 0 && x + sprite.width() <= 37 && y >= 0)
-                expectPath(blitRuns, sprite, x, y, "runs");
+                expectPath(blitRuns, sprite, x, y, "runs", 37);
         }
 }
 
@@ -124,24 +126,56 @@ TEST(Blitter, ColumnsAndRowsAtTheEdges)
 
 TEST(Blitter, EveryPathGivesTheSamePictureForAnyShape)
 {
-    // Widths below, at and above the 8- and 16-pixel vectors the paths use.
+    // Widths below, at and above the 8-, 16-, 32- and 64-pixel blocks of the
+    // paths, with the run tables compiled for each block size this
+    // processor has.
     std::mt19937 random(11);
-    for (int trial = 0; trial < 400; ++trial) {
-        const int width = 1 + static_cast<int>(random() % 40);
+    for (int trial = 0; trial < 600; ++trial) {
+        const int width = 1 + static_cast<int>(random() % 100);
         const int height = 1 + static_cast<int>(random() % 8);
         FrameSet set;
         set.addFrame(randomSprite(random, width, height, static_cast<int>(random() % 101)));
-        const Image& sprite = *set.current();
-        const int x = static_cast<int>(random() % 60) - 20;
+        Image& sprite = *set.current();
+        const int x = static_cast<int>(random() % 160) - 40;
         const int y = static_cast<int>(random() % 40) - 12;
+        for (int blocks = 16; blocks <= widestBlock(); blocks *= 2) {
+            sprite.buildRunTable(blocks);
+            if (sprite.runTable() && x >= 0 && x + width <= 137 && y >= 0)
+                expectPath(blitRuns, sprite, x, y, "runs");
+        }
         expectPath(blitKeyed, sprite, x, y, "keyed");
-        if (sprite.runTable() && x >= 0 && x + width <= 37 && y >= 0)
-            expectPath(blitRuns, sprite, x, y, "runs");
         Image d;
-        background(d, 37, 23);
+        background(d, 137, 23);
         const auto expected = reference(d, sprite, x, y);
         d.blit(sprite, x, y);
         ASSERT_EQ(pixelsOf(d), expected) << "blit trial " << trial;
+    }
+}
+
+TEST(Blitter, KeyedSpansOfEveryLength)
+{
+    std::mt19937 random(5);
+    for (int n = 0; n <= 140; ++n) {
+        std::vector<std::uint8_t> source(static_cast<std::size_t>(n)), destination(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            source[static_cast<std::size_t>(i)] = random() % 2 ? TransparentIndex : static_cast<std::uint8_t>(random() % 200);
+            destination[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(200 + i % 50);
+        }
+        std::vector<std::uint8_t> expected = destination;
+        for (int i = 0; i < n; ++i)
+            if (source[static_cast<std::size_t>(i)] != TransparentIndex)
+                expected[static_cast<std::size_t>(i)] = source[static_cast<std::size_t>(i)];
+        std::vector<std::uint8_t> viaSpans = destination;
+        spans::keyed(viaSpans.data(), source.data(), n);
+        EXPECT_EQ(viaSpans, expected) << n;
+        if (widestBlock() == 64) {
+            std::vector<std::uint8_t> viaWide = destination;
+            blitKeyedRows64(viaWide.data(), n, source.data(), n, n, 1);
+            EXPECT_EQ(viaWide, expected) << n;
+        }
+        std::vector<std::uint8_t> copied(static_cast<std::size_t>(n), 0);
+        spans::copy(copied.data(), source.data(), n);
+        EXPECT_EQ(copied, source) << n;
     }
 }
 
@@ -152,7 +186,7 @@ TEST(Blitter, OpaqueSourcesAreCopiedWhole)
     for (std::uint32_t i = 0; i < source.pixels().size(); ++i)
         source.pixels().bytes()[i] = static_cast<std::uint8_t>(i % 250);
     for (int x : {-5, 0, 30}) {
-        expectPath(blitOpaque, source, x, 3, "opaque");
+        expectPath(blitOpaque, source, x, 3, "opaque", 37);
         Image d;
         background(d, 37, 23);
         const auto expected = reference(d, source, x, 3);

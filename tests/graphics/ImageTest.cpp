@@ -68,6 +68,20 @@ TEST(Image, ReadFrameSetsSizesHotspotAndTransparency)
     EXPECT_EQ(pixels, (std::vector<std::uint8_t>{1, 253, 253, 2, 3, 3}));
 }
 
+TEST(Image, AFrameWithoutPixelsIsItsHeaderAndEscape)
+{
+    for (const char* sizes : {" 00 00 00 05 ", " 00 07 00 00 "}) {
+        const HeapBytes bytes = HeapBytes::fromHex(std::string(TagHex) + sizes + "09  68");
+        DataStream stream;
+        stream.openMemory(bytes.span());
+        Image image;
+        ASSERT_TRUE(image.readFrame(stream)) << sizes;
+        EXPECT_EQ(stream.position(), 13u) << sizes;
+        EXPECT_EQ(image.pixels().size(), 0u) << sizes;
+        EXPECT_FALSE(image.hasTransparency()) << sizes;
+    }
+}
+
 TEST(Image, HotspotIsHalfTheSize)
 {
     Image image;

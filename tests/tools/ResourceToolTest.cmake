@@ -1,0 +1,43 @@
+# Runs velsker-res on good and bad input and checks its exit status and what
+# it prints. Called by CTest with TOOL (the tool) and WORK (a scratch folder).
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/garbage.bin" "hello, this is no picture")
+file(WRITE "${WORK}/empty.bin" "")
+file(WRITE "${WORK}/tag-only.bin" "hgf/rle")
+
+set(failures 0)
+# expect(EXIT REGEX ARGS...): the tool exits with EXIT and prints a match.
+function(expect exit regex)
+    execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT "${result}" STREQUAL "${exit}" OR NOT "${out}${err}" MATCHES "${regex}")
+        message(SEND_ERROR "velsker-res ${ARGN}: exit ${result} (expected ${exit})\n${out}${err}")
+    endif()
+endfunction()
+
+expect(0 "usage: velsker-res" --help)
+expect(2 "usage: velsker-res")
+expect(2 "unknown command" frobnicate)
+expect(0 "139 +bitmap.*1x1, 8 bits per pixel, 256 colour-table entries" list)
+expect(0 "283 +rcdata +frame set +15 .*64x72 \\(15\\)" list)
+expect(0 "256 +rcdata +single image +1 .*424x300" list)
+expect(0 "single image.*18x19, escape 0x[0-9A-F][0-9A-F].*every frame ends exactly where the next begins" info 257)
+expect(0 "frame set.*9 frames.*66x104.*54x41.*every frame ends exactly" info 282)
+expect(0 "bitmap, 1x1" info 139)
+expect(1 "no built-in resource 4242" info 4242)
+expect(1 "no such file" info "${WORK}/missing.bin")
+expect(1 "empty or unreadable" info "${WORK}/empty.bin")
+expect(1 "fault: frame 0 has no hgf/rle tag" info "${WORK}/garbage.bin")
+expect(1 "fault: frame 0 has no hgf/rle tag" info "${WORK}/tag-only.bin" --single)
+expect(1 "fault" info 256 --frame-set)
+
+# Decoding and encoding again give the same pixels.
+expect(0 "" decode 283 "${WORK}/guests.png")
+expect(0 "" encode "${WORK}/guests.png" "${WORK}/guests.hgf")
+expect(0 "single image.*960x72.*every frame ends exactly" info "${WORK}/guests.hgf")
+expect(0 "" decode 257 "${WORK}/mug.png")
+expect(0 "" encode "${WORK}/mug.png" "${WORK}/mug.png" "${WORK}/mugs.hgf")
+expect(0 "frame set.*2 frames.*18x19,.*every frame ends exactly" info "${WORK}/mugs.hgf")
+expect(0 "" decode "${WORK}/mugs.hgf" "${WORK}/mugs.png")
+expect(1 "Not a PNG file" encode "${WORK}/garbage.bin" "${WORK}/x.hgf")
+expect(1 "" decode "${WORK}/garbage.bin" "${WORK}/x.png")
