@@ -13,11 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace velsker;
@@ -28,6 +28,8 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitBadData = 1;
 constexpr int ExitUsage = 2;
+// The largest sheet decode writes: 8192 x 8192 pixels.
+constexpr std::uint64_t MaxSheetPixels = std::uint64_t{1} << 26;
 
 const char* const Usage =
     "usage: velsker-res COMMAND [ARGUMENTS]\n"
@@ -68,8 +70,8 @@ struct Source {
 
 bool fileExists(const std::string& path)
 {
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return std::filesystem::exists(path, error);
 }
 
 bool isNumber(const std::string& text)
@@ -240,12 +242,18 @@ int commandDecode(const std::vector<std::string>& args)
             return ExitBadData;
         }
         // The frames side by side on a transparent sheet.
+        std::uint64_t width = 0, height = 0;
         for (const FrameReport& f : report.frames) {
-            png.width += f.width;
-            png.height = std::max<std::int32_t>(png.height, f.height);
+            width += f.width;
+            height = std::max<std::uint64_t>(height, f.height);
         }
-        if (png.width == 0 || png.height == 0)
+        if (width == 0 || height == 0)
             return std::fprintf(stderr, "velsker-res: %s: no pixels to write\n", source.label.c_str()), ExitBadData;
+        if (width * height > MaxSheetPixels)
+            return std::fprintf(stderr, "velsker-res: %s: too large to write as one picture\n", source.label.c_str()),
+                   ExitBadData;
+        png.width = static_cast<std::int32_t>(width);
+        png.height = static_cast<std::int32_t>(height);
         png.pixels.assign(static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height), TransparentIndex);
         std::int32_t left = 0;
         for (const FrameReport& f : report.frames) {

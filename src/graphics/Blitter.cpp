@@ -24,6 +24,11 @@ bool clipBlit(const Image& destination, const Image& source, std::int32_t x, std
 void blitOpaque(Image& destination, const Image& source, std::int32_t x, std::int32_t y, const BlitArea& area)
 {
     const std::int32_t n = area.endColumn - area.firstColumn;
+    if (widestBlock() == 64) {
+        copyRows64(destination.row(y + area.firstRow) + x + area.firstColumn, destination.pitch(),
+            source.row(area.firstRow) + area.firstColumn, source.pitch(), n, area.endRow - area.firstRow);
+        return;
+    }
     for (std::int32_t r = area.firstRow; r < area.endRow; ++r)
         spans::copy(destination.row(y + r) + x + area.firstColumn, source.row(r) + area.firstColumn, n);
 }

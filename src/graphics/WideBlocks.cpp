@@ -2,6 +2,9 @@
 
 #include "graphics/Image.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define VELSKER_WIDE_BLOCKS 1
@@ -13,7 +16,14 @@ namespace velsker {
 
 std::int32_t widestBlock()
 {
-    static const std::int32_t widest = __builtin_cpu_supports("avx512bw") ? 64 : __builtin_cpu_supports("avx2") ? 32 : 16;
+    static const std::int32_t widest = [] {
+        const std::int32_t best = __builtin_cpu_supports("avx512bw") ? 64 : __builtin_cpu_supports("avx2") ? 32 : 16;
+        // VELSKER_MAX_BLOCK=16 or 32 holds the blitter to narrower vectors,
+        // to measure what processors without the wider ones get.
+        const char* cap = std::getenv("VELSKER_MAX_BLOCK");
+        const std::int32_t limit = cap ? std::atoi(cap) : 64;
+        return limit == 16 || limit == 32 ? std::min(best, limit) : best;
+    }();
     return widest;
 }
 
@@ -83,6 +93,20 @@ __attribute__((target("avx512bw"))) void blitKeyedRows64(std::uint8_t* destinati
     }
 }
 
+__attribute__((target("avx512bw"))) void copyRows64(std::uint8_t* destination, std::int32_t destinationPitch,
+    const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t n, std::int32_t rows)
+{
+    constexpr std::int32_t B = 64;
+    const __mmask64 lastMask = (n % B) != 0 ? (~__mmask64{0} >> (B - n % B)) : ~__mmask64{0};
+    for (std::int32_t r = 0; r < rows; ++r, destination += destinationPitch, source += sourcePitch) {
+        std::int32_t i = 0;
+        for (; i + B <= n; i += B)
+            _mm512_storeu_si512(destination + i, _mm512_loadu_si512(source + i));
+        if (i < n)
+            _mm512_mask_storeu_epi8(destination + i, lastMask, _mm512_maskz_loadu_epi8(lastMask, source + i));
+    }
+}
+
 #else
 
 std::int32_t widestBlock() { return 16; }
@@ -98,6 +122,7 @@ void blitBlocks64(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t
 {
 }
 void blitKeyedRows64(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t) {}
+void copyRows64(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t) {}
 
 #endif
 

@@ -26,4 +26,9 @@ void blitBlocks64(std::uint8_t* destination, std::int32_t destinationPitch, cons
 void blitKeyedRows64(std::uint8_t* destination, std::int32_t destinationPitch, const std::uint8_t* source,
     std::int32_t sourcePitch, std::int32_t n, std::int32_t rows);
 
+// Copies rows of n pixels, with 64-pixel blocks; only where widestBlock()
+// is 64.
+void copyRows64(std::uint8_t* destination, std::int32_t destinationPitch, const std::uint8_t* source,
+    std::int32_t sourcePitch, std::int32_t n, std::int32_t rows);
+
 } // namespace velsker

@@ -152,7 +152,7 @@ TEST(Blitter, EveryPathGivesTheSamePictureForAnyShape)
     }
 }
 
-TEST(Blitter, KeyedSpansOfEveryLength)
+TEST(Blitter, SpansOfEveryLength)
 {
     std::mt19937 random(5);
     for (int n = 0; n <= 140; ++n) {
@@ -172,6 +172,9 @@ TEST(Blitter, KeyedSpansOfEveryLength)
             std::vector<std::uint8_t> viaWide = destination;
             blitKeyedRows64(viaWide.data(), n, source.data(), n, n, 1);
             EXPECT_EQ(viaWide, expected) << n;
+            std::vector<std::uint8_t> copiedWide(static_cast<std::size_t>(n), 0);
+            copyRows64(copiedWide.data(), n, source.data(), n, n, 1);
+            EXPECT_EQ(copiedWide, source) << n;
         }
         std::vector<std::uint8_t> copied(static_cast<std::size_t>(n), 0);
         spans::copy(copied.data(), source.data(), n);
