@@ -26,6 +26,7 @@
 namespace {
 
 std::atomic<std::uint64_t> allocations{0};
+std::uint64_t oursAllocations = 0; // made inside our timed loops
 
 } // namespace
 
@@ -155,7 +156,7 @@ void drawOurs(const std::vector<Placed>& items, benchmark::State& state)
         benchmark::DoNotOptimize(s.target.pixels().bytes());
         benchmark::ClobberMemory();
     }
-    state.counters["allocs"] = static_cast<double>(allocations.load() - before);
+    oursAllocations += allocations.load() - before;
 }
 
 void drawSdl(const std::vector<Placed>& items, benchmark::State& state)
@@ -210,6 +211,8 @@ BENCHMARK(BM_WholeFrame_SdlRle);
 // Prints the usual table, then SDL's time over ours for each pair.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -236,6 +239,7 @@ public:
             if (sdl != times_.end() && ours > 0)
                 std::printf("%-14s %12.1f %12.1f %7.2fx\n", base.substr(3).c_str(), ours, sdl->second, sdl->second / ours);
         }
+        std::printf("allocations made while our blits ran: %llu\n", static_cast<unsigned long long>(oursAllocations));
     }
 
 private:
