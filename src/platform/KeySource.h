@@ -1,0 +1,20 @@
+#pragma once
+// The keys the game reads, as the platform reports them.
+
+#include <cstdint>
+
+namespace velsker {
+
+enum class Key : std::uint8_t { Left, Right, Up, Down, Space, Enter, F1 };
+
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // True when the key is down, or was pressed since the previous query of
+    // that key (so a press shorter than a frame is not lost).
+    virtual bool keyDown(Key key) = 0;
+    // True while the game window is the foreground window.
+    virtual bool gameWindowInForeground() = 0;
+};
+
+} // namespace velsker
