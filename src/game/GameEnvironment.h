@@ -1,0 +1,60 @@
+#pragma once
+// What the game needs from outside itself, handed to it in one place by the
+// program's entry point: the clock, the input devices, the sound device, the
+// window (for commands and the palette), the tune player and the shell's
+// flags and play-time counters.
+
+#include <cstdint>
+#include <span>
+
+namespace velsker {
+
+class Clock;
+class Keyboard;
+class Mouse;
+class Palette;
+class SoundDevice;
+
+// Shell state the game reads every frame (the two flags) or accumulates
+// (the play times, in milliseconds, unsigned and wrapping).
+struct ShellState {
+    bool musicOn = true;
+    bool soundEffectsOn = true;
+    std::uint32_t gamePlayTime = 0;
+    std::uint32_t runPlayTime = 0;
+};
+
+// The main window as the game sees it.
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+    // Writes the window's one-slot pending command; a later one replaces it.
+    virtual void postCommand(std::uint16_t id) = 0;
+    // The palette of the scene drawn in this frame; it outlives the game.
+    virtual void setPaletteSource(const Palette* palette) = 0;
+};
+
+// The looping tune player.
+class MusicControl {
+public:
+    virtual ~MusicControl() = default;
+    // The tune's file bytes, handed over once while the game is built; they
+    // are valid only during the call. Players that parse nothing ignore it.
+    virtual void load(std::span<const std::uint8_t> tune) { static_cast<void>(tune); }
+    // Called every frame while music is wanted: starts or keeps playing.
+    virtual void play() = 0;
+    // Called every frame while music is not wanted.
+    virtual void stop() = 0;
+};
+
+struct GameEnvironment {
+    Clock& clock;
+    Keyboard& keyboard;
+    Mouse& mouse;
+    SoundDevice& sound;
+    GameHost& host;
+    MusicControl& music;
+    ShellState& shell;
+};
+
+} // namespace velsker
