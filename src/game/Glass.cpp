@@ -1,0 +1,103 @@
+#include "game/Glass.h"
+
+#include "game/Bartender.h"
+#include "game/GameLists.h"
+#include "game/SoundDevice.h"
+
+#include <array>
+
+namespace velsker {
+namespace {
+
+struct GlassLane {
+    float launchX;
+    float launchY;
+    // A full glass left of this breaks.
+    std::int32_t doorEnd;
+    // An empty glass right of this, uncaught, falls off.
+    std::int32_t bartenderEnd;
+    // An empty glass right of this is caught by a bartender on its lane.
+    std::int32_t catchingZoneStart;
+};
+
+constexpr std::array<GlassLane, LaneCount> GlassLanes{{
+    {300, 68, 65, 305, 285},
+    {305, 109, 53, 310, 290},
+    {310, 155, 41, 315, 295},
+    {315, 209, 30, 320, 300},
+}};
+
+} // namespace
+
+Glass::Glass(FrameSet* frames, std::int32_t glassLane, GameServices& services)
+    : AnimatedSprite(frames)
+    , lane(glassLane & 3)
+    , services_(services)
+{
+    const GlassLane& geometry = GlassLanes[static_cast<std::size_t>(lane)];
+    setPosition(geometry.launchX, geometry.launchY, 0.0f);
+    show(FullFrame);
+}
+
+void Glass::move()
+{
+    if (broken)
+        return;
+    if (falling) {
+        offsetBy(0.0f, 4.0f);
+    } else if (held) {
+        visible = false;
+    } else {
+        visible = true;
+        offsetBy(empty ? 2.0f : -4.0f, 0.0f);
+    }
+}
+
+void Glass::tick()
+{
+    const GlassLane& geometry = GlassLanes[static_cast<std::size_t>(lane)];
+    const std::int32_t atX = ix();
+
+    if (!broken && atX < geometry.doorEnd)
+        broken = true;
+
+    if (empty && atX > geometry.catchingZoneStart && !broken && !falling) {
+        bool caught = false;
+        if (TheBartender != nullptr && TheBartender->lane == lane) {
+            expired = true;
+            caught = true;
+        }
+        if (atX > geometry.bartenderEnd && !caught) {
+            falling = true;
+            fallTimer = FallFrames;
+        }
+    }
+
+    if (falling) {
+        fallTimer -= 1;
+        if (fallTimer == 0) {
+            falling = false;
+            broken = true;
+        }
+    }
+
+    if (broken) {
+        if (!breakReported) {
+            breakReported = true;
+            if (TheBartender != nullptr)
+                TheBartender->raiseWarning();
+            services_.sound.playEffect(WarningSound);
+        }
+        show(empty ? BrokenEmptyFrame : BrokenFullFrame);
+    } else {
+        show(empty ? EmptyFrame : FullFrame);
+    }
+}
+
+void Glass::show(std::uint16_t frame)
+{
+    frame_ = frame;
+    setFrame(frame);
+}
+
+} // namespace velsker
