@@ -1,0 +1,10 @@
+# The game: input devices, the frame timer, the bartender, guests, glasses
+# and the rules of levels, score and warnings, run on a virtual clock.
+velsker_test(test_game
+    SOURCES
+        game/InputTest.cpp
+        game/FrameTimerTest.cpp
+        game/BartenderTest.cpp
+        game/GuestGlassTest.cpp
+        game/BarGameTest.cpp
+    LIBS velsker_game)
