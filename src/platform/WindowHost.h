@@ -1,0 +1,80 @@
+#pragma once
+// The one top-level window as the platform shows it: a client area that
+// receives the 8-bit picture with its colour table once per main-loop
+// iteration, a queue of commands (menu items, on-screen buttons) and window
+// events, and the switch to and from the full-screen display mode.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace velsker {
+
+struct WindowColour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const WindowColour&) const = default;
+};
+
+using WindowColourTable = std::array<WindowColour, 256>;
+
+// One picture to show: 8-bit indices, rows top first, copied 1:1 with its
+// top-left corner at (offsetX, offsetY) of the client area; the button
+// column sits to its right, moved by the same offset.
+struct PresentedFrame {
+    const std::uint8_t* pixels = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t pitch = 0;
+    const WindowColourTable* colours = nullptr;
+    // True when the colour table differs from the one given last time.
+    bool coloursChanged = false;
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+};
+
+enum class WindowEventKind : std::uint8_t {
+    Command,        // a menu item or a button; id holds the command
+    MaximiseBox,    // the maximise box was clicked
+    Minimise,       // the window is being minimised
+    Restore,        // a minimised window is being restored
+    Deactivate,     // another window took the foreground
+    Close,          // the close box, or the platform's close request
+    Destroy,        // the window is gone
+    PaletteChanged, // the platform needs the colour table again
+};
+
+struct WindowEvent {
+    WindowEventKind kind = WindowEventKind::Command;
+    std::uint16_t id = 0;
+};
+
+struct WindowSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+
+    // Creates and shows the window with a client area of that size.
+    virtual bool create(std::string_view title, std::int32_t clientWidth, std::int32_t clientHeight) = 0;
+    // The next waiting command or event; false when none is waiting.
+    virtual bool nextEvent(WindowEvent& event) = 0;
+    // Copies the picture into the client area at once.
+    virtual void present(const PresentedFrame& frame) = 0;
+    // The current size of the client area.
+    virtual WindowSize clientSize() = 0;
+    // Switches the display to a full-screen mode of that size and depth
+    // with the window covering it; false when no such mode can be set.
+    virtual bool enterFullScreen(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel) = 0;
+    // Restores the desktop's display mode and the normal window placement.
+    virtual void leaveFullScreen() = 0;
+    // The program is ending: the window goes.
+    virtual void close() = 0;
+};
+
+} // namespace velsker

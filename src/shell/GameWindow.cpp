@@ -1,0 +1,180 @@
+#include "shell/GameWindow.h"
+
+#include "shell/Application.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace velsker {
+
+GameWindow::GameWindow(Application& application, WindowHost& host, std::string title)
+    : application_(application)
+    , host_(host)
+    , title_(std::move(title))
+{
+    paletteSource_ = &ownPalette_;
+}
+
+GameWindow::~GameWindow()
+{
+    // The back buffer must not keep pointing into the store that goes now.
+    if (hasPixelStore_) {
+        Image& image = application_.backBuffer;
+        image.create(image.width(), image.height());
+    }
+}
+
+void GameWindow::setBackBufferSize(std::int32_t width, std::int32_t height)
+{
+    if (created_) {
+        return;
+    }
+    application_.backBuffer.create(width, height);
+}
+
+bool GameWindow::create()
+{
+    if (created_) {
+        return true;
+    }
+    const Image& image = application_.backBuffer;
+    created_ = host_.create(title_, image.width() + ButtonBarWidth, image.height());
+    return created_;
+}
+
+void GameWindow::pumpMessages()
+{
+    WindowEvent event;
+    while (host_.nextEvent(event)) {
+        handle(event);
+    }
+}
+
+void GameWindow::handle(const WindowEvent& event)
+{
+    switch (event.kind) {
+    case WindowEventKind::Command: pendingCommand = event.id; break;
+    case WindowEventKind::MaximiseBox: fullScreenRequested = !fullScreenRequested; break;
+    case WindowEventKind::Minimise:
+        fullScreenBeforeMinimise = fullScreenActive;
+        leaveFullScreen();
+        break;
+    case WindowEventKind::Restore:
+        fullScreenActive = false;
+        fullScreenRequested = fullScreenBeforeMinimise;
+        break;
+    case WindowEventKind::Deactivate: leaveFullScreen(); break;
+    case WindowEventKind::Close:
+        // Closing destroys the window, which ends the program.
+        leaveFullScreen();
+        requestQuit();
+        break;
+    case WindowEventKind::Destroy: requestQuit(); break;
+    case WindowEventKind::PaletteChanged: paletteDirty = true; break;
+    }
+}
+
+std::uint16_t GameWindow::takeCommand()
+{
+    return std::exchange(pendingCommand, std::uint16_t{0});
+}
+
+void GameWindow::requestQuit()
+{
+    leaveFullScreen();
+    quitRequested_ = true;
+}
+
+void GameWindow::leaveFullScreen()
+{
+    if (!fullScreenActive) {
+        return;
+    }
+    fullScreenActive = false;
+    fullScreenRequested = false;
+    host_.leaveFullScreen();
+}
+
+Point GameWindow::pictureOffsetFor(WindowSize client, std::int32_t width, std::int32_t height)
+{
+    // Integer division in C++ rounds toward zero, as the centring wants.
+    return {(client.width - width - ButtonBarWidth) / 2, (client.height - height) / 2};
+}
+
+void GameWindow::present()
+{
+    if (!created_) {
+        return;
+    }
+    if (fullScreenRequested && !fullScreenActive) {
+        // A refused mode leaves the request standing; the next present
+        // tries again.
+        if (host_.enterFullScreen(FullScreenWidth, FullScreenHeight, FullScreenBits)) {
+            fullScreenActive = true;
+            paletteDirty = true;
+        }
+    } else if (!fullScreenRequested && fullScreenActive) {
+        leaveFullScreen();
+        paletteDirty = true;
+    }
+    if (paletteDirty) {
+        selectedPalette_ = nullptr;
+        paletteDirty = false;
+    }
+    // A palette refilled since it was selected has a new handle and counts
+    // as a different one.
+    if (paletteSource_ != selectedPalette_ || (paletteSource_ && paletteSource_->handle() != selectedHandle_)) {
+        selectedPalette_ = paletteSource_;
+        selectedHandle_ = paletteSource_ ? paletteSource_->handle() : 0;
+        rebuildPixelStore();
+    }
+    if (!quitRequested_) {
+        paint();
+    }
+}
+
+void GameWindow::rebuildPixelStore()
+{
+    ++rebuilds_;
+    if (selectedPalette_) {
+        for (std::size_t i = 0; i < colours_.size(); ++i) {
+            const PaletteEntry& entry = selectedPalette_->entry(i);
+            colours_[i] = {entry.red, entry.green, entry.blue};
+        }
+    }
+    coloursChanged_ = true;
+    // The new store starts blank: what was drawn before is not shown, and
+    // the next drawn frame fills it.
+    Image& image = application_.backBuffer;
+    const std::int32_t width = image.width();
+    const std::int32_t height = std::abs(image.height());
+    std::vector<std::uint8_t> store(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    image.attachPixels(store.data(), width, height);
+    pixelStore_ = std::move(store);
+    hasPixelStore_ = true;
+}
+
+void GameWindow::paint()
+{
+    const Image& image = application_.backBuffer;
+    if (!hasPixelStore_ || image.width() <= 0 || image.height() <= 0) {
+        return;
+    }
+    const Point offset = pictureOffsetFor(host_.clientSize(), image.width(), image.height());
+    PresentedFrame frame;
+    frame.pixels = image.row(0);
+    frame.width = image.width();
+    frame.height = image.height();
+    frame.pitch = image.pitch();
+    frame.colours = &colours_;
+    frame.coloursChanged = std::exchange(coloursChanged_, false);
+    frame.offsetX = offset.x;
+    frame.offsetY = offset.y;
+    host_.present(frame);
+    if (offset != pictureOffset_) {
+        pictureOffset_ = offset;
+        ++buttonMoves_;
+    }
+}
+
+} // namespace velsker

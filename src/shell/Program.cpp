@@ -1,0 +1,242 @@
+#include "shell/Program.h"
+
+#include "game/GameGlobals.h"
+#include "graphics/NumberDisplay.h"
+#include "platform/Clock.h"
+#include "platform/DialogHost.h"
+#include "platform/KeySource.h"
+#include "shell/CommandId.h"
+#include "shell/RegisterDialog.h"
+#include "shell/SendGameDialog.h"
+#include "shell/TextLookup.h"
+
+namespace velsker {
+
+namespace {
+
+constexpr std::uint32_t EnterPollMilliseconds = 10;
+
+} // namespace
+
+Program::Program(ProgramAdapters adapters)
+    : adapters_(adapters)
+    , application_(adapters.keys, adapters.sound)
+    , settings_(adapters.settings)
+    , links_(adapters.browser, adapters.dialogs, ServiceHosts{})
+{
+}
+
+Program::~Program()
+{
+    if (started_) {
+        shutDown();
+    }
+}
+
+void Program::startUp()
+{
+    showInfoDialog = false;
+    showRegisterQuery = false;
+    registerRequested = false;
+    shell_.musicOn = true;
+    shell_.soundEffectsOn = true;
+
+    settings_.open(SettingsKey::pathFor(ProductName));
+    ServiceHosts hosts;
+    hosts.load(settings_);
+    links_.setHosts(hosts);
+
+    waitForEnterRelease();
+
+    report_ = ScoreReport{};
+    bestScore_.bindStorage(&report_.bestScoreValue, &report_.bestScoreCheck);
+    report_.gameId = GameId;
+    report_.newVersionId = 1;
+    report_.score = 0;
+    // A remembered login that would not fit the report is not taken.
+    if (const auto login = settings_.getText("lastLogin"); login && login->size() < ScoreReport::LoginNameSize) {
+        report_.loginName = *login;
+    }
+
+    bestScore_.set(0);
+    bestScorePlayTime = 0;
+    storedPlayTime = settings_.getNumber("time");
+
+    window_ = std::make_unique<GameWindow>(application_, adapters_.window, ProductName);
+    window_->setBackBufferSize(Application::PictureWidth, Application::PictureHeight);
+    window_->create();
+
+    loadLanguage(settings_.getNumber("language"));
+
+    environment_.emplace(GameEnvironment{adapters_.clock, application_.keyboard, application_.mouse,
+        application_.sound, *window_, adapters_.music, shell_});
+    game_ = std::make_unique<BarGame>(*environment_);
+    infoHeadText.clear();
+    infoBodyText.clear();
+    started_ = true;
+}
+
+void Program::waitForEnterRelease()
+{
+    // The key that started the program must not start a game.
+    while (adapters_.keys.keyDown(Key::Enter)) {
+        adapters_.clock.sleep(EnterPollMilliseconds);
+    }
+}
+
+void Program::loadLanguage(std::uint32_t language)
+{
+    // Any other value loads nothing: the keys show as they are.
+    if (language == TextLookup::German || language == TextLookup::English) {
+        adapters_.texts.loadTable(static_cast<std::int32_t>(language));
+    }
+}
+
+bool Program::running() const
+{
+    return window_ && !window_->quitRequested();
+}
+
+int Program::run()
+{
+    startUp();
+    while (running()) {
+        iterate();
+    }
+    shutDown();
+    return 0;
+}
+
+void Program::iterate()
+{
+    window_->pumpMessages();
+    game_->frame();
+    window_->present();
+
+    lastCommand_ = window_->takeCommand();
+    dispatch(lastCommand_);
+
+    checkBestScore();
+    if (showRegisterQuery) {
+        askRegisterQuestion();
+    }
+    if (registerRequested) {
+        openRegisterForm();
+    }
+    if (showInfoDialog) {
+        openInfoDialog();
+    }
+    // Keys count only while the game window has the focus; F1 too.
+    if (adapters_.keys.gameWindowInForeground() && adapters_.keys.keyDown(Key::F1)) {
+        game_->newGame();
+    }
+}
+
+void Program::checkBestScore()
+{
+    const Scene* scene = game_->currentScene();
+    if (game_->betweenGames && scene && !scene->busy && game_->score() > bestScore_.get()) {
+        bestScore_.set(game_->score());
+        bestScorePlayTime = shell_.gamePlayTime;
+        showRegisterQuery = true;
+    }
+}
+
+void Program::askRegisterQuestion()
+{
+    TextLookup& texts = adapters_.texts;
+    const auto answer = adapters_.dialogs.askQuestion(texts.lookup("[regquery_head]"),
+        texts.lookup("[regquery_body]"), texts.lookup("[yes]"), texts.lookup("[no]"));
+    if (answer.yes) {
+        registerRequested = true;
+    }
+    showRegisterQuery = false;
+    game_->resync();
+}
+
+void Program::openRegisterForm()
+{
+    if (bestScore_.get() > 0) {
+        RegisterDialog dialog(RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime, shell_,
+            settings_, adapters_.texts, links_, adapters_.dialogs, adapters_.scoreSubmitter, ScoreDisplay});
+        adapters_.dialogs.runRegisterForm(dialog);
+        game_->resync();
+    }
+    registerRequested = false;
+}
+
+void Program::openInfoDialog()
+{
+    adapters_.dialogs.showInformation(infoHeadText, infoBodyText, adapters_.texts.lookup("[ok]"));
+    infoHeadText.clear();
+    infoBodyText.clear();
+    showInfoDialog = false;
+    game_->resync();
+}
+
+void Program::showInfo(const char* headKey, const char* bodyKey)
+{
+    infoHeadText = adapters_.texts.lookup(headKey);
+    infoBodyText = adapters_.texts.lookup(bodyKey);
+    showInfoDialog = true;
+}
+
+void Program::dispatch(std::uint16_t command)
+{
+    switch (command) {
+    case CommandId::NewGame: game_->newGame(); break;
+    case CommandId::Start:
+        if (game_->titleShowing) {
+            game_->startRequested = true;
+        }
+        break;
+    case CommandId::Quit: window_->requestQuit(); break;
+    case CommandId::GameRules: showInfo("[txt_info_gamerules_head]", "[txt_info_gamerules_body]"); break;
+    case CommandId::AboutVembo: showInfo("[txt_info_vembo_head]", "[txt_info_vembo_body]"); break;
+    case CommandId::CompetitionRules: showInfo("[txt_info_comporules_head]", "[txt_info_comporules_body]"); break;
+    case CommandId::CompetitionInfo: links_.open(links_.redirectAddress("competition")); break;
+    case CommandId::HighScores: links_.open(links_.redirectAddress("highscore")); break;
+    case CommandId::VemboSite: links_.open(links_.redirectAddress("vembo")); break;
+    case CommandId::ClientSite: links_.open(links_.redirectAddress("client")); break;
+    case CommandId::Register:
+        if (game_->betweenGames) {
+            registerRequested = true;
+        }
+        break;
+    case CommandId::SendGame: {
+        // The computer's identifier is not known yet, so it goes empty.
+        SendGameDialog dialog(adapters_.texts, links_, adapters_.dialogs, report_.loginName, std::string());
+        adapters_.dialogs.runSendGameForm(dialog);
+        game_->resync();
+        break;
+    }
+    case CommandId::MusicOn: shell_.musicOn = true; break;
+    case CommandId::MusicOff: shell_.musicOn = false; break;
+    case CommandId::EffectsOn: shell_.soundEffectsOn = true; break;
+    case CommandId::EffectsOff: shell_.soundEffectsOn = false; break;
+    case CommandId::English:
+        settings_.setNumber("language", TextLookup::English);
+        adapters_.texts.loadTable(TextLookup::English);
+        break;
+    case CommandId::German:
+        settings_.setNumber("language", TextLookup::German);
+        adapters_.texts.loadTable(TextLookup::German);
+        break;
+    default: break;
+    }
+}
+
+void Program::shutDown()
+{
+    if (!started_) {
+        return;
+    }
+    started_ = false;
+    settings_.setNumber("time", storedPlayTime + shell_.runPlayTime);
+    adapters_.window.close();
+    window_.reset();
+    game_.reset();
+    environment_.reset();
+}
+
+} // namespace velsker

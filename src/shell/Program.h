@@ -1,0 +1,117 @@
+#pragma once
+// The program's life: start-up in a fixed order, one main-loop iteration
+// after another until the window asks to quit, the commands carried out,
+// the dialogs opened between frames, and the play time written at the end.
+// Every platform service comes in through the adapters handed to it.
+
+#include "game/BarGame.h"
+#include "game/GameEnvironment.h"
+#include "graphics/ProtectedCounter.h"
+#include "shell/Application.h"
+#include "shell/GameWindow.h"
+#include "shell/ScoreReport.h"
+#include "shell/SettingsKey.h"
+#include "shell/WebLinks.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace velsker {
+
+class Browser;
+class Clock;
+class DialogHost;
+class KeySource;
+class ScoreSubmitter;
+class SettingsStore;
+class SoundOutput;
+class TextLookup;
+class WindowHost;
+
+struct ProgramAdapters {
+    Clock& clock;
+    KeySource& keys;
+    WindowHost& window;
+    DialogHost& dialogs;
+    SettingsStore& settings;
+    Browser& browser;
+    MusicControl& music;
+    TextLookup& texts;
+    // May be null: nothing is heard.
+    SoundOutput* sound = nullptr;
+    // May be null: a score cannot be sent.
+    ScoreSubmitter* scoreSubmitter = nullptr;
+};
+
+class Program {
+public:
+    static constexpr const char* ProductName = "Velsker Vidurezar";
+    static constexpr std::int32_t GameId = 73;
+
+    explicit Program(ProgramAdapters adapters);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Settings, the wait for Enter to be released, the score report, the
+    // window, the language and the game, in that order.
+    void startUp();
+    // The loop's test, before every iteration.
+    bool running() const;
+    // One iteration: messages, frame, present, command, best-score check,
+    // the question, the register form, the information dialog, F1.
+    void iterate();
+    // Writes the play time and lets go of the window and the game.
+    void shutDown();
+    // All three; returns the program's exit code.
+    int run();
+
+    // Carries out one command as a menu item or button would.
+    void dispatch(std::uint16_t command);
+
+    Application& application() { return application_; }
+    BarGame* game() { return game_.get(); }
+    GameWindow* window() { return window_.get(); }
+    ShellState& shell() { return shell_; }
+    SettingsKey& settings() { return settings_; }
+    ScoreReport& report() { return report_; }
+    WebLinks& links() { return links_; }
+    const ProtectedCounter& bestScore() const { return bestScore_; }
+
+    // The command taken in the last iteration; 0 for none.
+    std::uint16_t lastCommand() const { return lastCommand_; }
+
+    bool showInfoDialog = false;
+    std::string infoHeadText;
+    std::string infoBodyText;
+    bool showRegisterQuery = false;
+    bool registerRequested = false;
+    std::uint32_t bestScorePlayTime = 0;
+    std::uint32_t storedPlayTime = 0;
+
+private:
+    void showInfo(const char* headKey, const char* bodyKey);
+    void waitForEnterRelease();
+    void checkBestScore();
+    void askRegisterQuestion();
+    void openRegisterForm();
+    void openInfoDialog();
+    void loadLanguage(std::uint32_t language);
+
+    ProgramAdapters adapters_;
+    Application application_;
+    SettingsKey settings_;
+    ScoreReport report_;
+    ProtectedCounter bestScore_;
+    ShellState shell_;
+    WebLinks links_;
+    std::unique_ptr<GameWindow> window_;
+    std::optional<GameEnvironment> environment_;
+    std::unique_ptr<BarGame> game_;
+    std::uint16_t lastCommand_ = 0;
+    bool started_ = false;
+};
+
+} // namespace velsker

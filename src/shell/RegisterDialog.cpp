@@ -1,0 +1,109 @@
+#include "shell/RegisterDialog.h"
+
+#include "game/GameEnvironment.h"
+#include "graphics/IntegrityFlag.h"
+#include "graphics/ProtectedCounter.h"
+#include "shell/ScoreReport.h"
+#include "shell/ScoreSubmitter.h"
+#include "shell/SettingsKey.h"
+#include "shell/TextLookup.h"
+#include "shell/WebLinks.h"
+
+namespace velsker {
+
+RegisterDialog::RegisterDialog(RegisterContext context)
+    : c_(context)
+{
+}
+
+void RegisterDialog::open(RegisterForm& form)
+{
+    form.caption = c_.texts.lookup("[reg_head_begin]") + std::to_string(c_.bestScore.get()) +
+        c_.texts.lookup("[reg_head_end]");
+    form.body = c_.texts.lookup("[reg_body]");
+    form.loginGroup = c_.texts.lookup("[reg_user_grp]");
+    form.passwordGroup = c_.texts.lookup("[reg_passwd_grp]");
+    form.login = c_.report.loginName;
+    form.password = c_.report.password;
+    form.okCaption = c_.texts.lookup("[ok]");
+    form.cancelCaption = c_.texts.lookup("[cancel]");
+    form.newUserCaption = c_.texts.lookup("[reg_newuser_btn]");
+    form.focus = form.login.empty() ? RegisterFocus::Login
+        : form.password.empty()     ? RegisterFocus::Password
+                                    : RegisterFocus::OkButton;
+}
+
+bool RegisterDialog::pressed(RegisterButton button, RegisterForm& form)
+{
+    switch (button) {
+    case RegisterButton::Cancel: return true;
+    case RegisterButton::NewUser:
+        c_.links.open(c_.links.redirectAddress("new_user"));
+        return false;
+    case RegisterButton::Ok: return sendReport(form);
+    }
+    return false;
+}
+
+bool RegisterDialog::sendReport(RegisterForm& form)
+{
+    ScoreReport& report = c_.report;
+    report.loginName = form.login.substr(0, MaxLoginLength);
+    report.password = form.password.substr(0, MaxPasswordLength);
+    if (report.loginName.empty() || report.password.empty()) {
+        return false;
+    }
+    report.score = c_.bestScore.get();
+    report.bestGameTime = static_cast<std::int32_t>(c_.bestScorePlayTime);
+    report.totalPlayTime = static_cast<std::int32_t>(c_.storedPlayTime + c_.shell.runPlayTime);
+    report.integrityFlag = integrityFlag() ? 1 : 0;
+    form.okCaption = c_.texts.lookup("[reg_sending_btn]");
+    if (c_.submitter) {
+        c_.submitter->submit(report);
+    } else {
+        report.resultCode = -1;
+    }
+    report.score = 0;
+
+    bool close = false;
+    if (report.newVersionId > 1) {
+        c_.links.open(c_.links.webSiteAddress("/version.asp?gameid=" + std::to_string(report.newVersionId)));
+        close = true;
+    }
+    switch (report.resultCode) {
+    case -1:
+        form.okCaption = c_.texts.lookup("[reg_again_btn]");
+        c_.links.open(c_.links.webSiteAddress("/dll/"));
+        break;
+    case 2:
+        form.okCaption = c_.texts.lookup("[reg_again_btn]");
+        c_.links.open(c_.links.redirectAddress("new_user"));
+        break;
+    case 3:
+        form.okCaption = c_.texts.lookup("[reg_again_btn]");
+        c_.links.open(c_.links.webSiteAddress("/getpass.asp?mail=" + WebLinks::queryValue(report.loginName)));
+        break;
+    case 0:
+    case 1: {
+        if (c_.scoreDisplay) {
+            c_.scoreDisplay->set(0);
+        }
+        c_.bestScore.set(0);
+        const auto answer = c_.dialogs.showMessage(c_.texts.lookup("[regok_body]"), c_.texts.lookup("[regok_head]"),
+            MessageButtons::OkCancel);
+        c_.settings.setText("lastLogin", report.loginName);
+        if (answer.answer == MessageAnswer::Ok) {
+            // The member pages ask for the password themselves; it is not
+            // put into an address.
+            c_.links.open(c_.links.webSiteAddress("/user/default.asp?gameid=" + std::to_string(report.gameId) +
+                "&loginname=" + WebLinks::queryValue(report.loginName) + "&showable=1"));
+        }
+        close = true;
+        break;
+    }
+    default: break;
+    }
+    return close;
+}
+
+} // namespace velsker

@@ -1,0 +1,52 @@
+#pragma once
+// What the register-score form does: it fills the score report from the
+// run's best score, sends it, and reacts to the server's answer by the
+// result code. Without a score submitter the report cannot be sent, which
+// is handled as a connection that could not be made (result -1).
+
+#include "platform/DialogHost.h"
+
+#include <cstdint>
+
+namespace velsker {
+
+class ProtectedCounter;
+class SettingsKey;
+class TextLookup;
+class WebLinks;
+class ScoreSubmitter;
+struct ScoreReport;
+struct ShellState;
+
+struct RegisterContext {
+    ScoreReport& report;
+    ProtectedCounter& bestScore;
+    std::uint32_t bestScorePlayTime;
+    std::uint32_t storedPlayTime;
+    ShellState& shell;
+    SettingsKey& settings;
+    TextLookup& texts;
+    WebLinks& links;
+    DialogHost& dialogs;
+    ScoreSubmitter* submitter;
+    // Shown on the screen; set to 0 after a successful registration.
+    ProtectedCounter* scoreDisplay;
+};
+
+class RegisterDialog : public RegisterFormHandler {
+public:
+    static constexpr std::size_t MaxLoginLength = 64;
+    static constexpr std::size_t MaxPasswordLength = 16;
+
+    explicit RegisterDialog(RegisterContext context);
+
+    void open(RegisterForm& form) override;
+    bool pressed(RegisterButton button, RegisterForm& form) override;
+
+private:
+    bool sendReport(RegisterForm& form);
+
+    RegisterContext c_;
+};
+
+} // namespace velsker
