@@ -1,0 +1,129 @@
+# Runs the headless program on small scripts and checks its state log.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(fail message)
+    message(FATAL_ERROR "${message}")
+endfunction()
+
+function(expect_match line regex what)
+    if(NOT line MATCHES "${regex}")
+        fail("${what}: ${line}")
+    endif()
+endfunction()
+
+function(field out line)
+    string(JSON value GET "${line}" ${ARGN})
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+execute_process(
+    COMMAND ${PROGRAM} --headless --script ${SCRIPTS}/play.txt --frames 40 --state-log ${WORK}/play.jsonl
+        --screenshot 10:${WORK}/ten.png --settings ${WORK}/settings
+    RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+    fail("play.txt failed (${result}): ${errors}")
+endif()
+if(NOT EXISTS ${WORK}/ten.png)
+    fail("no screenshot")
+endif()
+file(STRINGS ${WORK}/play.jsonl lines)
+list(LENGTH lines count)
+if(NOT count EQUAL 40)
+    fail("expected 40 log lines, got ${count}")
+endif()
+
+# The field names, in order, at every level (string(JSON) would sort them).
+set(bool "(true|false)")
+set(int "-?[0-9]+")
+set(num "-?[0-9][-+0-9.e]*")
+list(GET lines 14 line)
+set(top frame clock drawn scene busy frameCounter level score warnings bestScore titleShowing startRequested
+    betweenGames inPlay freeze bartender guests glasses gamePlayTime runPlayTime command dialogs sounds links)
+list(JOIN top "\":.*,\"" order)
+expect_match("${line}" "^{\"${order}\":.*}$" "top-level fields out of order")
+expect_match("${line}" "\"bartender\":{\"lane\":${int},\"frame\":${int},\"x\":${num},\"y\":${num},\"serving\":${bool},\"serveStep\":${int},\"pendingGlassLane\":${int},\"lost\":${bool},\"levelDone\":${bool}}"
+    "bartender fields")
+expect_match("${line}" "\"guests\":\\[{\"index\":${int},\"lane\":${int},\"x\":${num},\"y\":${num},\"frame\":${int},\"drinking\":${bool},\"atBarEnd\":${bool}}"
+    "guest fields")
+field(scene "${line}" scene)
+if(NOT scene STREQUAL "play")
+    fail("iteration 14 is on ${scene}")
+endif()
+
+# The serve launched a glass with its sound.
+set(launched FALSE)
+foreach(i RANGE 12 19)
+    list(GET lines ${i} line)
+    field(sounds "${line}" sounds)
+    if(sounds MATCHES "230")
+        set(launched TRUE)
+        expect_match("${line}" "\"glasses\":\\[{\"lane\":${int},\"x\":${num},\"y\":${num},\"frame\":${int},\"empty\":${bool},\"held\":${bool},\"falling\":${bool},\"broken\":${bool},\"visible\":${bool}}"
+            "glass fields")
+    endif()
+endforeach()
+if(NOT launched)
+    fail("no launch sound after the serve")
+endif()
+
+# The rules: a dialog that held the clock for a minute, then no catch-up.
+list(GET lines 19 before)
+list(GET lines 20 line)
+expect_match("${line}" "\"command\":40002,\"dialogs\":\\[\"info\"\\]" "the rules command")
+field(t0 "${before}" clock)
+field(t1 "${line}" clock)
+math(EXPR dt "${t1} - ${t0}")
+if(dt LESS 60000 OR dt GREATER 60100)
+    fail("the dialog took ${dt} ms")
+endif()
+list(GET lines 21 line)
+expect_match("${line}" "\"drawn\":false" "the first frame after the dialog")
+list(GET lines 22 line)
+field(t2 "${line}" clock)
+math(EXPR dt "${t2} - ${t1}")
+if(dt GREATER 80)
+    fail("caught up ${dt} ms after the dialog")
+endif()
+
+list(GET lines 25 line)
+expect_match("${line}" "\"links\":\\[\"http://redirect.vembo.example/redirect.asp\\?gameid=73&button=highscore\"\\]}$"
+    "the high-score link")
+
+# The stall moves the clock before the frame.
+list(GET lines 29 before)
+list(GET lines 30 line)
+field(t0 "${before}" clock)
+field(t1 "${line}" clock)
+math(EXPR dt "${t1} - ${t0}")
+if(NOT dt EQUAL 500)
+    fail("the stall moved the clock by ${dt}")
+endif()
+
+# Play time reached the settings at shutdown.
+file(GLOB stored ${WORK}/settings/*.settings)
+file(STRINGS ${stored} time REGEX "^time number ")
+list(GET lines 39 line)
+field(played "${line}" runPlayTime)
+if(NOT time STREQUAL "time number ${played}")
+    fail("stored '${time}', the run played ${played}")
+endif()
+
+# Quitting ends the run after that iteration.
+execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPTS}/quit.txt --frames 40 --state-log ${WORK}/quit.jsonl
+    RESULT_VARIABLE result)
+file(STRINGS ${WORK}/quit.jsonl lines)
+list(LENGTH lines count)
+if(NOT result EQUAL 0 OR NOT count EQUAL 6)
+    fail("quit: result ${result}, ${count} lines")
+endif()
+
+# A bad script is refused with its line, and nothing runs.
+execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPTS}/bad.txt --frames 5 --state-log ${WORK}/bad.jsonl
+    RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(result EQUAL 0 OR NOT errors MATCHES "line 2: unknown key 'escape'" OR EXISTS ${WORK}/bad.jsonl)
+    fail("bad script: result ${result}, message: ${errors}")
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames 5 RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(result EQUAL 0 OR NOT errors MATCHES "--script")
+    fail("a missing script was accepted: ${errors}")
+endif()

@@ -1,0 +1,329 @@
+#include "shell/Program.h"
+
+#include "game/GameGlobals.h"
+#include "graphics/NumberDisplay.h"
+#include "platform/headless/DirectorySettingsStore.h"
+#include "platform/headless/HeadlessBrowser.h"
+#include "platform/headless/HeadlessClock.h"
+#include "platform/headless/HeadlessDialogHost.h"
+#include "platform/headless/HeadlessKeySource.h"
+#include "platform/headless/HeadlessScript.h"
+#include "platform/headless/HeadlessWindowHost.h"
+#include "shell/CommandId.h"
+#include "shell/KeyNameTexts.h"
+#include "shell/SilentMusic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velsker {
+namespace {
+
+// One run of the program on headless adapters; the settings directory
+// outlives the run so that a second run can read what the first wrote.
+struct ShellRun {
+    explicit ShellRun(const std::filesystem::path& settingsDirectory, const std::string& answers = {})
+        : settings(settingsDirectory)
+    {
+        HeadlessScript script;
+        std::string error;
+        EXPECT_TRUE(script.parse(answers, error)) << error;
+        dialogs.setAnswers(script.answers());
+        program = std::make_unique<Program>(
+            ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, texts});
+    }
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n && program->running(); ++i) {
+            program->iterate();
+        }
+    }
+    void command(std::uint16_t id)
+    {
+        window.queueCommand(id);
+        frames(1);
+    }
+    BarGame& game() { return *program->game(); }
+    // Taps space once the title takes keys, and runs into the play scene.
+    bool startGame()
+    {
+        for (int i = 0; i < 20 && !(game().currentScene() == &game().titleScene && !game().titleScene.busy); ++i) {
+            frames(1);
+        }
+        keys.press(Key::Space);
+        keys.release(Key::Space);
+        return until("play");
+    }
+    // Runs until the scene is current, at most limit frames.
+    bool until(const char* scene, int limit = 200)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (game().sceneName() && std::string(game().sceneName()) == scene) {
+                return true;
+            }
+            frames(1);
+        }
+        return false;
+    }
+
+    HeadlessClock clock;
+    HeadlessKeySource keys;
+    HeadlessWindowHost window;
+    HeadlessDialogHost dialogs{clock};
+    HeadlessBrowser browser;
+    DirectorySettingsStore settings;
+    SilentMusic music;
+    KeyNameTexts texts;
+    std::unique_ptr<Program> program;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory = std::filesystem::path(::testing::TempDir()) /
+            ("velsker-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    std::filesystem::path directory;
+};
+
+TEST_F(ProgramTest, StartUpFillsTheReportAndReadsTheSettings)
+{
+    {
+        ShellRun first(directory);
+        first.program->startUp();
+        EXPECT_FALSE(first.texts.language() != TextLookup::German); // missing value: German
+        EXPECT_TRUE(first.program->settings().setText("lastLogin", "me@x.example"));
+        first.program->shutDown();
+    }
+    ShellRun run(directory);
+    run.program->startUp();
+    const ScoreReport& report = run.program->report();
+    EXPECT_EQ(report.loginName, "me@x.example");
+    EXPECT_EQ(report.gameId, 73);
+    EXPECT_EQ(report.newVersionId, 1);
+    EXPECT_EQ(report.bestScoreCheck, ProtectedCounter::checkFor(0));
+    EXPECT_TRUE(run.window.created());
+    EXPECT_EQ(&Image::backBuffer(), &run.program->application().backBuffer);
+    EXPECT_EQ(Image::backBuffer().width(), 420);
+    EXPECT_STREQ(run.game().sceneName(), nullptr);
+}
+
+TEST_F(ProgramTest, LanguageIsStoredAtOnceAndPlayTimeAtShutdown)
+{
+    std::uint32_t firstRunPlay = 0;
+    {
+        ShellRun run(directory);
+        run.program->startUp();
+        run.command(CommandId::English);
+        EXPECT_EQ(run.texts.language(), TextLookup::English);
+        EXPECT_EQ(run.program->settings().getNumber("language"), 1u);
+        ASSERT_TRUE(run.startGame());
+        // Nobody serves: the guests use up the warnings and the game ends.
+        // Play time is counted when the play scene is left for it.
+        ASSERT_TRUE(run.until("gameover", 5000));
+        run.frames(2);
+        firstRunPlay = run.program->shell().runPlayTime;
+        EXPECT_GT(firstRunPlay, 0u);
+        run.program->shutDown();
+    }
+    ShellRun run(directory);
+    run.program->startUp();
+    EXPECT_EQ(run.texts.language(), TextLookup::English);
+    EXPECT_EQ(run.program->storedPlayTime, firstRunPlay);
+    run.command(CommandId::Quit);
+    EXPECT_FALSE(run.program->running());
+    run.program->shutDown();
+    // Time on the title is not play time: the sum is unchanged.
+    ShellRun third(directory);
+    third.program->startUp();
+    EXPECT_EQ(third.program->storedPlayTime, firstRunPlay);
+}
+
+TEST_F(ProgramTest, StartOnlyWhileTheTitleShows)
+{
+    ShellRun run(directory);
+    run.program->startUp();
+    run.frames(3);
+    ASSERT_TRUE(run.game().titleShowing);
+    run.command(CommandId::Start);
+    EXPECT_TRUE(run.game().startRequested || std::string(run.game().sceneName()) == "play");
+    ASSERT_TRUE(run.until("play"));
+    run.frames(2);
+    run.command(CommandId::Start);
+    EXPECT_FALSE(run.game().startRequested);
+    run.command(CommandId::NewGame);
+    EXPECT_TRUE(run.game().betweenGames);
+    EXPECT_TRUE(run.until("title"));
+}
+
+TEST_F(ProgramTest, RegisterOnlyBetweenGamesWithABestScore)
+{
+    ShellRun run(directory, "answer regquery no\nanswer register login=me@x.example password=pw ok cancel\n");
+    run.program->startUp();
+    run.frames(3);
+    run.command(CommandId::Register); // best score 0: dropped
+    EXPECT_TRUE(run.dialogs.takeOpened().empty());
+
+    // A score above the best between games asks the question once.
+    ScoreDisplay->set(150);
+    run.frames(1);
+    EXPECT_EQ(run.program->bestScore().get(), 150);
+    EXPECT_EQ(run.program->report().bestScoreValue, 150);
+    EXPECT_EQ(run.dialogs.takeOpened(), std::vector<DialogKind>{DialogKind::RegisterQuery});
+    run.frames(5);
+    EXPECT_TRUE(run.dialogs.takeOpened().empty());
+
+    // During a game the command is ignored.
+    ASSERT_TRUE(run.startGame());
+    run.command(CommandId::Register);
+    EXPECT_TRUE(run.dialogs.takeOpened().empty());
+
+    // Between games it opens the form; without a way to send the report
+    // the dialog opens the page about the missing Internet library.
+    run.command(CommandId::NewGame);
+    run.frames(2);
+    run.command(CommandId::Register);
+    EXPECT_EQ(run.dialogs.takeOpened(), std::vector<DialogKind>{DialogKind::Register});
+    EXPECT_EQ(run.browser.takeOpened(), std::vector<std::string>{"http://www.vembo.example/dll/"});
+    EXPECT_EQ(run.program->report().loginName, "me@x.example");
+    EXPECT_EQ(run.program->report().score, 0);
+    EXPECT_EQ(run.program->bestScore().get(), 150); // nothing was registered
+}
+
+TEST_F(ProgramTest, YesToTheQuestionOpensTheFormInTheSameIteration)
+{
+    ShellRun run(directory, "answer regquery yes\n");
+    run.program->startUp();
+    run.frames(3);
+    ScoreDisplay->set(20);
+    run.frames(1);
+    EXPECT_EQ(run.dialogs.takeOpened(), (std::vector<DialogKind>{DialogKind::RegisterQuery, DialogKind::Register}));
+    EXPECT_FALSE(run.program->registerRequested);
+    ScoreDisplay->set(30); // a higher score asks again
+    run.frames(1);
+    EXPECT_EQ(run.dialogs.takeOpened(), std::vector<DialogKind>{DialogKind::RegisterQuery});
+}
+
+TEST_F(ProgramTest, InformationDialogShowsTheLookedUpTextsAndResyncs)
+{
+    ShellRun run(directory, "answer info ok wait=60000\n");
+    run.program->startUp();
+    run.frames(10);
+    run.command(CommandId::GameRules);
+    EXPECT_EQ(run.dialogs.lastCaption(), "[txt_info_gamerules_head]");
+    EXPECT_EQ(run.dialogs.lastText(), "[txt_info_gamerules_body]");
+    EXPECT_TRUE(run.program->infoHeadText.empty());
+    const std::uint32_t after = run.clock.now();
+    const std::uint32_t frameCount = run.game().frameCount;
+    run.frames(1);
+    EXPECT_FALSE(run.game().drewLastFrame()); // the first frame after a resync
+    run.frames(1);
+    EXPECT_TRUE(run.game().drewLastFrame());
+    // No minute of catch-up: two frames cost at most two periods.
+    EXPECT_LE(run.clock.now() - after, 80u);
+    EXPECT_EQ(run.game().frameCount, frameCount + 2);
+}
+
+TEST_F(ProgramTest, CommandsOpenTheirPages)
+{
+    ShellRun run(directory, "answer sendgame from=me@x.example to=you%20x send\nanswer message no\n");
+    run.program->startUp();
+    run.program->report().loginName = "ignored@x.example";
+    struct Case {
+        std::uint16_t command;
+        const char* button;
+    };
+    for (const Case c : {Case{CommandId::CompetitionInfo, "competition"}, Case{CommandId::HighScores, "highscore"},
+             Case{CommandId::VemboSite, "vembo"}, Case{CommandId::ClientSite, "client"}}) {
+        run.command(c.command);
+        EXPECT_EQ(run.browser.takeOpened(),
+            std::vector<std::string>{
+                std::string("http://redirect.vembo.example/redirect.asp?gameid=73&button=") + c.button});
+    }
+    run.command(CommandId::SendGame);
+    EXPECT_EQ(run.dialogs.takeOpened(), (std::vector<DialogKind>{DialogKind::SendGame, DialogKind::Message}));
+    EXPECT_EQ(run.browser.takeOpened(),
+        std::vector<std::string>{"http://www.vembo.example/sendgamefromgame.asp?computerid=&gameid=73"
+                                 "&from=me@x.example&to=you%20x"});
+
+    run.browser.setAccepting(false);
+    run.command(CommandId::HighScores);
+    EXPECT_EQ(run.dialogs.lastText(), "Unable to open web browser window");
+    EXPECT_EQ(run.dialogs.lastCaption(), "error");
+
+    for (const std::uint16_t ignored : std::initializer_list<std::uint16_t>{0, 65535, 40003}) {
+        run.command(ignored);
+    }
+    EXPECT_TRUE(run.program->running());
+}
+
+TEST_F(ProgramTest, SoundAndMusicFlagsReachTheGame)
+{
+    ShellRun run(directory);
+    run.program->startUp();
+    run.frames(2);
+    EXPECT_TRUE(run.music.playing());
+    run.command(CommandId::MusicOff);
+    run.command(CommandId::EffectsOff);
+    run.frames(1);
+    EXPECT_FALSE(run.music.playing());
+    EXPECT_TRUE(run.program->application().sound.muted);
+    run.command(CommandId::MusicOn);
+    run.command(CommandId::EffectsOn);
+    run.frames(1);
+    EXPECT_TRUE(run.music.playing());
+    EXPECT_FALSE(run.program->application().sound.muted);
+}
+
+TEST_F(ProgramTest, F1StartsANewGameOnlyWithTheFocus)
+{
+    ShellRun run(directory);
+    run.program->startUp();
+    ASSERT_TRUE(run.startGame());
+    run.frames(2);
+
+    run.keys.setFocus(false);
+    run.keys.press(Key::F1);
+    run.frames(3);
+    EXPECT_FALSE(run.game().betweenGames);
+    run.keys.release(Key::F1);
+
+    run.keys.setFocus(true);
+    run.keys.press(Key::F1);
+    run.keys.release(Key::F1);
+    run.frames(1);
+    EXPECT_TRUE(run.game().betweenGames);
+    EXPECT_TRUE(run.game().titleShowing);
+    EXPECT_TRUE(run.until("title"));
+}
+
+TEST_F(ProgramTest, StartUpWaitsUntilEnterIsReleased)
+{
+    // Enter reads down for three polls, then up.
+    class HeldEnter : public HeadlessKeySource {
+    public:
+        bool keyDown(Key key) override { return key == Key::Enter ? polls++ < 3 : HeadlessKeySource::keyDown(key); }
+        int polls = 0;
+    };
+    ShellRun run(directory);
+    HeldEnter keys;
+    Program program(ProgramAdapters{run.clock, keys, run.window, run.dialogs, run.settings, run.browser, run.music,
+        run.texts});
+    program.startUp();
+    EXPECT_EQ(keys.polls, 4);
+    program.shutDown();
+}
+
+} // namespace
+} // namespace velsker
