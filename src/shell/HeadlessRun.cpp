@@ -1,5 +1,7 @@
 #include "shell/HeadlessRun.h"
 
+#include "game/Bot.h"
+
 #include "PngFile.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/HeadlessBrowser.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <ostream>
 #include <system_error>
 #include <unistd.h>
@@ -139,6 +142,11 @@ std::optional<HeadlessOptions> HeadlessOptions::parse(const std::vector<std::str
                 return std::nullopt;
             }
             options.screenshots.push_back({*frame, text.substr(colon + 1)});
+        } else if (arg == "--bot") {
+            options.bot = true;
+        } else if (arg == "--record") {
+            if (!value(options.recordPath))
+                return std::nullopt;
         } else if (arg == "--settings") {
             if (!value(options.settingsDirectory)) {
                 return std::nullopt;
@@ -215,9 +223,29 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
     browser.takeOpened();
     sounds.clear();
 
+    Bot bot;
+    std::ostringstream botKeys;
+    BotKeys pressed; // what the bot holds down now
+    const auto botKey = [&](std::uint32_t frame, Key key, const char* name, bool& held, bool wanted) {
+        if (held == wanted)
+            return;
+        held = wanted;
+        if (wanted)
+            keys.press(key);
+        else
+            keys.release(key);
+        botKeys << "at " << frame << " key " << name << (wanted ? " down\n" : " up\n");
+    };
+
     int status = 0;
     for (std::uint32_t frame = 0; frame < options.frames && program.running(); ++frame) {
         script.apply(frame, clock, keys, window);
+        if (options.bot && program.game() != nullptr) {
+            const BotKeys wanted = bot.decide(*program.game());
+            botKey(frame, Key::Up, "up", pressed.up, wanted.up);
+            botKey(frame, Key::Down, "down", pressed.down, wanted.down);
+            botKey(frame, Key::Space, "space", pressed.space, wanted.space);
+        }
         program.iterate();
 
         IterationRecord record;
@@ -239,6 +267,16 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
         }
     }
     program.shutDown();
+    if (!options.recordPath.empty()) {
+        std::ofstream record(options.recordPath, std::ios::binary | std::ios::trunc);
+        record << script.text();
+        if (options.bot)
+            record << "\n# The bot's keys.\n" << botKeys.str();
+        if (!record.flush()) {
+            errors << "velsker-vidurezar: cannot write the recording " << options.recordPath << '\n';
+            status = 1;
+        }
+    }
     if (stateLog.is_open() && !stateLog.flush()) {
         errors << "velsker-vidurezar: cannot write the state log " << options.stateLogPath << '\n';
         status = 1;

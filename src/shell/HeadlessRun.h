@@ -21,6 +21,12 @@ struct HeadlessOptions {
     };
     std::vector<Screenshot> screenshots;
     std::string settingsDirectory;
+    // The bot plays: before every iteration it presses the arrow keys and
+    // space as it sees fit, after the script's own directives.
+    bool bot = false;
+    // Writes the script again, with every key the bot pressed and released,
+    // so that the game can be replayed without the bot.
+    std::string recordPath;
 
     // Reads the arguments after the program's name; error says what is wrong.
     static std::optional<HeadlessOptions> parse(const std::vector<std::string>& arguments, std::string& error);

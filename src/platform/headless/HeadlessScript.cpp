@@ -137,6 +137,7 @@ bool HeadlessScript::parse(std::string_view text, std::string& error)
     }
     std::stable_sort(actions_.begin(), actions_.end(),
         [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+    text_ = text;
     return true;
 }
 

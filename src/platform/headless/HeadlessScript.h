@@ -58,6 +58,8 @@ public:
 
     const std::vector<ScriptAction>& actions() const { return actions_; }
     const std::vector<DialogAnswer>& answers() const { return answers_; }
+    // The script's text as it was parsed.
+    const std::string& text() const { return text_; }
 
 private:
     bool parseLine(std::string_view line, std::int32_t number, std::string& error);
@@ -65,6 +67,7 @@ private:
     // Sorted by frame; actions of one frame keep the script's order.
     std::vector<ScriptAction> actions_;
     std::vector<DialogAnswer> answers_;
+    std::string text_;
 };
 
 } // namespace velsker
