@@ -5,6 +5,7 @@
 #include "game/Glass.h"
 #include "game/Guest.h"
 #include "game/Keyboard.h"
+#include "game/LaneGeometry.h"
 #include "game/LevelGenerator.h"
 #include "game/SoundDevice.h"
 #include "graphics/DataStream.h"
@@ -98,7 +99,7 @@ BarGame::BarGame(GameEnvironment& environment)
     TheBartender = bartender;
 
     auto* score = new NumberDisplay(&digitFrames_);
-    score->setPositionXY(350.0f, 284.0f);
+    score->setPositionXY(lanes::ScoreDisplayAt.x, lanes::ScoreDisplayAt.y);
     score->spacing = 1;
     score->alignment = NumberDisplay::AlignStart;
     ScoreDisplay = score;
@@ -108,7 +109,7 @@ BarGame::BarGame(GameEnvironment& environment)
     warningsDisplay.displayMode = NumberDisplay::IconMode;
     warningsDisplay.icon = mugIcon_.get();
     warningsDisplay.maxIcons = 6;
-    warningsDisplay.setPositionXY(350.0f, 264.0f);
+    warningsDisplay.setPositionXY(lanes::WarningsDisplayAt.x, lanes::WarningsDisplayAt.y);
     warningsDisplay.spacing = 3;
     warningsDisplay.alignment = NumberDisplay::AlignStart;
     warningsDisplay.set(StartingWarnings);

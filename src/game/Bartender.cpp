@@ -2,29 +2,19 @@
 
 #include "game/GameLists.h"
 #include "game/Glass.h"
+#include "game/LaneGeometry.h"
 #include "game/SoundDevice.h"
 #include "graphics/InputDevice.h"
 
-#include <array>
 #include <memory>
 
 namespace velsker {
 namespace {
 
-struct Spot {
-    float x;
-    float y;
-};
-
-// Centre of the sprite per lane for the standing pose and the two serving
-// poses; each lane lies a little further right than the one above.
-constexpr std::array<Spot, LaneCount> StandingSpots{{{320, 75}, {326, 114}, {332, 162}, {338, 210}}};
-constexpr std::array<Spot, LaneCount> ReachBackSpots{{{327, 77}, {335, 115}, {348, 164}, {360, 214}}};
-constexpr std::array<Spot, LaneCount> PushSpots{{{315, 75}, {321, 114}, {327, 162}, {333, 210}}};
-
-const Spot& spotOf(const std::array<Spot, LaneCount>& spots, std::int32_t lane)
+// The lane's spots for the standing pose and the two serving poses.
+const lanes::BartenderLane& spotsOf(std::int32_t lane)
 {
-    return spots[static_cast<std::size_t>(lane & 3)];
+    return lanes::Bartender[static_cast<std::size_t>(lane & 3)];
 }
 
 } // namespace
@@ -72,10 +62,10 @@ void Bartender::move()
 
     if (serving) {
         if (serveStep == 0 || serveStep == 1) {
-            const Spot& spot = spotOf(ReachBackSpots, lane);
+            const lanes::Spot& spot = spotsOf(lane).firstServing;
             showAt(ReachBackFrame, spot.x, spot.y);
         } else if (serveStep >= 2 && serveStep <= 4) {
-            const Spot& spot = spotOf(PushSpots, lane);
+            const lanes::Spot& spot = spotsOf(lane).secondServing;
             showAt(PushFrame, spot.x, spot.y);
         }
         // The first pose is held while space is; once let go the serve
@@ -87,7 +77,7 @@ void Bartender::move()
             pendingGlassLane = lane;
         }
     } else {
-        const Spot& spot = spotOf(StandingSpots, lane);
+        const lanes::Spot& spot = spotsOf(lane).standing;
         showAt(StandingFrame, spot.x, spot.y);
     }
 

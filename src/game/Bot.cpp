@@ -5,6 +5,7 @@
 #include "game/GameGlobals.h"
 #include "game/Glass.h"
 #include "game/Guest.h"
+#include "game/LaneGeometry.h"
 
 #include <array>
 #include <cstdlib>
@@ -15,8 +16,6 @@ namespace velsker {
 
 namespace {
 
-// Where glasses leave the counter at the bartender's end, per lane.
-constexpr std::array<float, 4> BartenderEnd = {305.0f, 310.0f, 315.0f, 320.0f};
 // An empty glass this many frames from falling off calls the bartender.
 constexpr float EmptyHorizon = 24.0f;
 // A serve takes this many frames before the bartender can step again.
@@ -57,7 +56,7 @@ Bot::Plan Bot::plan(const BarGame& game) const
             ++fullGlasses[lane];
             continue;
         }
-        const float framesLeft = (BartenderEnd[lane] - glass->x()) / 2.0f;
+        const float framesLeft = (static_cast<float>(lanes::Glasses[lane].bartenderEndX) - glass->x()) / 2.0f;
         if (framesLeft < soonest) {
             soonest = framesLeft;
             catchPlan.lane = glass->lane;

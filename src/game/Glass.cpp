@@ -2,39 +2,16 @@
 
 #include "game/Bartender.h"
 #include "game/GameLists.h"
+#include "game/LaneGeometry.h"
 #include "game/SoundDevice.h"
 
-#include <array>
-
 namespace velsker {
-namespace {
-
-struct GlassLane {
-    float launchX;
-    float launchY;
-    // A full glass left of this breaks.
-    std::int32_t doorEnd;
-    // An empty glass right of this, uncaught, falls off.
-    std::int32_t bartenderEnd;
-    // An empty glass right of this is caught by a bartender on its lane.
-    std::int32_t catchingZoneStart;
-};
-
-constexpr std::array<GlassLane, LaneCount> GlassLanes{{
-    {300, 68, 65, 305, 285},
-    {305, 109, 53, 310, 290},
-    {310, 155, 41, 315, 295},
-    {315, 209, 30, 320, 300},
-}};
-
-} // namespace
-
 Glass::Glass(FrameSet* frames, std::int32_t glassLane, GameServices& services)
     : AnimatedSprite(frames)
     , lane(glassLane & 3)
     , services_(services)
 {
-    const GlassLane& geometry = GlassLanes[static_cast<std::size_t>(lane)];
+    const lanes::GlassLane& geometry = lanes::Glasses[static_cast<std::size_t>(lane)];
     setPosition(geometry.launchX, geometry.launchY, 0.0f);
     show(FullFrame);
 }
@@ -55,19 +32,19 @@ void Glass::move()
 
 void Glass::tick()
 {
-    const GlassLane& geometry = GlassLanes[static_cast<std::size_t>(lane)];
+    const lanes::GlassLane& geometry = lanes::Glasses[static_cast<std::size_t>(lane)];
     const std::int32_t atX = ix();
 
-    if (!broken && atX < geometry.doorEnd)
+    if (!broken && atX < geometry.doorEndX)
         broken = true;
 
-    if (empty && atX > geometry.catchingZoneStart && !broken && !falling) {
+    if (empty && atX > geometry.catchingZoneStartX && !broken && !falling) {
         bool caught = false;
         if (TheBartender != nullptr && TheBartender->lane == lane) {
             expired = true;
             caught = true;
         }
-        if (atX > geometry.bartenderEnd && !caught) {
+        if (atX > geometry.bartenderEndX && !caught) {
             falling = true;
             fallTimer = FallFrames;
         }

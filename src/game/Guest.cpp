@@ -3,29 +3,14 @@
 #include "game/Bartender.h"
 #include "game/GameLists.h"
 #include "game/Glass.h"
+#include "game/LaneGeometry.h"
 #include "game/SoundDevice.h"
 #include "graphics/NumberDisplay.h"
 #include "platform/Clock.h"
 
-#include <array>
 
 namespace velsker {
 namespace {
-
-struct GuestLane {
-    // A guest left of this has been pushed out and leaves.
-    std::int32_t doorX;
-    float y;
-    // A guest right of this has reached the bartender.
-    std::int32_t bartenderEnd;
-};
-
-constexpr std::array<GuestLane, LaneCount> GuestLanes{{
-    {80, 52, 290},
-    {65, 91, 295},
-    {55, 135, 300},
-    {42, 187, 305},
-}};
 
 // A full glass this close to a walking guest, either way, is taken.
 constexpr std::int32_t CatchReach = 3;
@@ -45,7 +30,7 @@ Guest::Guest(FrameSet* frames, std::int32_t guestIndex, std::int32_t look, GameS
     lane = guestIndex % LaneCount;
     if (lane < 0)
         lane += LaneCount;
-    const GuestLane& geometry = GuestLanes[static_cast<std::size_t>(lane)];
+    const lanes::GuestLane& geometry = lanes::Guests[static_cast<std::size_t>(lane)];
     setPosition(static_cast<float>(geometry.doorX + Spacing * (guestIndex / LaneCount)), geometry.y, 0.0f);
     heldGlass = nullptr;
     walkPhase = look % 2 != 0;
@@ -73,7 +58,7 @@ void Guest::move()
 
 void Guest::tick()
 {
-    const GuestLane& geometry = GuestLanes[static_cast<std::size_t>(lane)];
+    const lanes::GuestLane& geometry = lanes::Guests[static_cast<std::size_t>(lane)];
     const auto laneIndex = static_cast<std::size_t>(lane);
     const std::int32_t atX = ix();
 
@@ -94,7 +79,7 @@ void Guest::tick()
         expired = true;
     }
 
-    if (!atBarEnd && atX > geometry.bartenderEnd) {
+    if (!atBarEnd && atX > geometry.bartenderEndX) {
         atBarEnd = true;
         if (TheBartender != nullptr)
             TheBartender->raiseWarning();
