@@ -8,7 +8,6 @@
 #include "graphics/NumberDisplay.h"
 #include "platform/Clock.h"
 
-
 namespace velsker {
 namespace {
 
