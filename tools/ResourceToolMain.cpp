@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -149,6 +150,39 @@ std::string bitmapSummary(const std::vector<std::uint8_t>& bytes)
         + " colour-table entries";
 }
 
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+bool isMidi(const std::vector<std::uint8_t>& bytes) { return bytes.size() >= 14 && std::memcmp(bytes.data(), "MThd", 4) == 0; }
+
+std::string midiSummary(const std::vector<std::uint8_t>& bytes)
+{
+    const auto be16 = [&](std::size_t at) { return static_cast<unsigned>(bytes[at] << 8 | bytes[at + 1]); };
+    return "Standard MIDI File, format " + std::to_string(be16(8)) + ", " + std::to_string(be16(10)) + " track(s), "
+        + std::to_string(be16(12)) + " ticks a quarter note";
+}
+
+std::string waveSummary(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < 36 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) != 0)
+        return "not a RIFF WAVE file";
+    const auto le16 = [&](std::size_t at) { return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8); };
+    std::string text = "RIFF WAVE, format " + std::to_string(le16(20)) + ", " + std::to_string(le16(22)) + " channel(s), "
+        + std::to_string(le32(bytes, 24)) + " samples a second, " + std::to_string(le16(34)) + " bits";
+    for (std::size_t at = 20 + le32(bytes, 16); at + 8 <= bytes.size(); at += 8 + le32(bytes, at + 4)) {
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+            const unsigned bytesPerSample = std::max(1u, le16(22) * le16(34) / 8);
+            text += ", " + std::to_string(le32(bytes, at + 4) / bytesPerSample) + " samples";
+            break;
+        }
+        if (le32(bytes, at + 4) > bytes.size())
+            break;
+    }
+    return text;
+}
+
 std::optional<Form> formFromFlags(const std::vector<std::string>& flags, const Source& source)
 {
     for (const std::string& flag : flags) {
@@ -165,7 +199,9 @@ int commandList()
     std::printf("%-5s %-7s %-12s %6s %7s  %s\n", "ID", "TYPE", "FORM", "FRAMES", "BYTES", "SIZES");
     for (const EmbeddedResource& r : embeddedResources()) {
         const std::vector<std::uint8_t> bytes(r.data, r.data + r.size);
-        if (r.type == ResourceType::RcData) {
+        if (r.type == ResourceType::RcData && isMidi(bytes)) {
+            std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "tune", "-", r.size, midiSummary(bytes).c_str());
+        } else if (r.type == ResourceType::RcData) {
             const Form form = guessForm(bytes);
             const ResourceReport report = inspect(bytes, form);
             if (!report.problem.empty() && report.frames.empty()) {
@@ -178,7 +214,7 @@ int commandList()
             std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "bitmap", "-", r.size,
                 bitmapSummary(bytes).c_str());
         } else {
-            std::printf("%-5u %-7s %-12s %6s %7u\n", r.id, typeName(r.type), "sound", "-", r.size);
+            std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "sound", "-", r.size, waveSummary(bytes).c_str());
         }
     }
     return ExitOk;
@@ -195,6 +231,14 @@ int commandInfo(const std::vector<std::string>& args)
     if (source.type == ResourceType::Bitmap) {
         std::printf("%s: bitmap, %s\n", source.label.c_str(), bitmapSummary(source.bytes).c_str());
         return parseBitmap(source.bytes) ? ExitOk : ExitBadData;
+    }
+    if (source.type == ResourceType::Wave) {
+        std::printf("%s: sound, %s\n", source.label.c_str(), waveSummary(source.bytes).c_str());
+        return ExitOk;
+    }
+    if (isMidi(source.bytes)) {
+        std::printf("%s: tune, %s\n", source.label.c_str(), midiSummary(source.bytes).c_str());
+        return ExitOk;
     }
     const Form form = *formFromFlags({args.begin() + 1, args.end()}, source);
     const ResourceReport report = inspect(source.bytes, form);
@@ -227,6 +271,8 @@ int commandDecode(const std::vector<std::string>& args)
     if (!loadSource(args[0], source, error))
         return std::fprintf(stderr, "velsker-res: %s\n", error.c_str()), ExitBadData;
 
+    if (source.type == ResourceType::Wave || isMidi(source.bytes))
+        return std::fprintf(stderr, "velsker-res: %s is not a picture\n", source.label.c_str()), ExitBadData;
     IndexedPng png;
     if (source.type == ResourceType::Bitmap) {
         const std::optional<Bitmap> bitmap = parseBitmap(source.bytes);
