@@ -348,7 +348,7 @@ _g("ABCDEFGHIJKLMNOPQRSTUVWXYZ", [
     ".XXX. X...X X...X X...X X...X X...X .XXX.", "XXXX. X...X X...X XXXX. X.... X.... X....",
     ".XXX. X...X X...X X...X X.X.X X..X. .XX.X", "XXXX. X...X X...X XXXX. X.X.. X..X. X...X",
     ".XXXX X.... X.... .XXX. ....X ....X XXXX.", "XXXXX ..X.. ..X.. ..X.. ..X.. ..X.. ..X..",
-    "X...X X...X X...X X...X X...X X...X .XXX.", "X...X X...X X...X .X.X. .X.X. ..X.. ..X..",
+    "X...X X...X X...X X...X X...X X...X .XXX.", "X...X X...X X...X X...X .X.X. .X.X. ..X..",
     "X...X X...X X...X X.X.X X.X.X X.X.X .X.X.", "X...X X...X .X.X. ..X.. .X.X. X...X X...X",
     "X...X X...X .X.X. ..X.. ..X.. ..X.. ..X..", "XXXXX ....X ...X. ..X.. .X... X.... XXXXX"])
 for k in G:
@@ -547,20 +547,25 @@ def glass_fig(kind):
     elif kind == "empty":
         mug_body(f, bx, base - 22, 15, 23, "empty")
     elif kind == "broken-full":
-        # spilt at the door end: a puddle running left, the mug's stump, spray
-        puddle = ell(23, base, 19, 2.2) | ell(10, base + 0.5, 6, 1.8)
-        f.fill(puddle, "amber", 4)
-        stump = poly([(20, base), (20, base - 10), (23, base - 7), (25, base - 12), (28, base - 8),
-                      (31, base - 11), (34, base - 6), (34, base)])
-        f.fill(stump, "amber", 4)
-        f.dot(rect(21, base - 8, 22, base - 1), "amber", 7)
-        f.fill(cap(36, base - 8, 37, base - 3, 2.2) - rect(35, base - 6, 35, base - 5), "glass", 3)
-        for (cx, cy, r) in ((12, base - 12, 2.2), (6, base - 7, 1.7), (16, base - 18, 1.6), (5, base - 14, 1.4),
-                            (27, base - 17, 1.8), (9, base - 21, 1.3)):
-            f.fill(ell(cx, cy, r, r), "amber" if r > 1.5 else "foam", 4 if r > 1.5 else 3)
-        f.fill(ell(14, base - 2, 4, 2) | ell(27, base - 13, 5, 2.5), "foam", 3)
-        for (x, y) in ((40, base - 1), (44, base), (38, base - 14)):
-            f.fill(poly([(x, y), (x + 3, y - 3), (x + 4, y + 1)]), "glass", 3)
+        # spilt at the door end: the mug lies on its side on the counter, its
+        # mouth towards the door, beer running out into a wide puddle along
+        # the top and dripping over the counter's edge; everything on the
+        # foot's row stays right of column 19, which is over the counter top
+        puddle = ell(32, base - 1, 13, 2.0) | ell(22.5, base - 1, 3.5, 1.5)
+        f.fill(puddle, "amber", 4, shade=False)
+        f.dot(rect(21, base - 1, 42, base - 1), "amber", 6)
+        body = rect(27, base - 11, 45, base - 2) | ell(45, base - 6.5, 2.5, 5)   # lying, rounded base
+        f.fill(body, "glass", 3)
+        f.dot(rect(28, base - 6, 44, base - 3), "amber", 4)    # the beer left inside
+        f.dot(rect(28, base - 10, 44, base - 9), "glass", 5)
+        f.fill(ell(26.5, base - 6.5, 2.5, 5), "amber", 2, line=True)   # the open mouth
+        f.fill(poly([(25, base - 4), (20, base - 1), (27, base - 1)]), "amber", 5)   # pouring out
+        f.fill(ell(23, base - 11, 3, 2) | ell(19.5, base - 8, 2, 1.6), "foam", 3)   # foam thrown out
+        f.fill(rect(21, base + 2, 21, base + 3), "amber", 4)    # a drop over the counter's edge
+        f.fill(ell(31, base - 1, 2, 0.8) | ell(38, base - 1.5, 1.5, 0.8), "foam", 4, shade=False)   # foam on the puddle
+        f.dot({(36, base - 10), (37, base - 9), (37, base - 8), (38, base - 7)}, "glass", 0)   # crack
+        for (x, y) in ((48, base - 1), (33, base - 15)):
+            f.fill(poly([(x, y), (x + 3, y - 2), (x + 3, y + 1)]), "glass", 4)
     else:  # broken-empty: shards on the floor, the handle in one piece
         shards = [[(6, 38), (12, 30), (15, 39)], [(18, 39), (22, 27), (27, 33), (25, 39)],
                   [(30, 39), (33, 31), (38, 36)], [(40, 38), (46, 33), (48, 39)], [(14, 26), (17, 22), (19, 27)],
@@ -600,22 +605,31 @@ def face(f, cx, cy, skin, look_dir=1, hair=None, moustache=None, beard=None, eye
 
 
 def bartender_fig(pose):
+    """The bartender, drawn so that his shoes end above the counter top of
+    the lane below him and every pose has its own outline:
+    0 drawing a beer: one hand on the tap's handle, the other holding a mug
+      under the spout (the tap is painted in the room at his right);
+    1 pushing a full mug along the counter, leaning towards the door, the
+      mug standing where a launched glass appears;
+    2 lost: head bowed into both hands;
+    3 cheering: both arms up, mouth open;
+    4 standing ready: hands on the hips."""
     W = {0: 66, 1: 75, 2: 52, 3: 71, 4: 60}[pose]
     f = Fig(W, 104)
     cx = {0: 22, 1: 44, 2: 26, 3: 35, 4: 30}[pose]
-    top = 0
-    lean = {0: 2, 1: -4, 2: 0, 3: 0, 4: 0}[pose]   # how far the upper body leans
+    lean = {0: 4, 1: -7, 2: 0, 3: 0, 4: 0}[pose]   # how far the upper body leans
     hx = cx + lean                                   # head centre x
     hy = 19 + (4 if pose == 2 else 0)
-    # legs and shoes
-    legs = cap(cx - 5, 60, cx - 6 - (2 if pose == 1 else 0), 96, 4.2) | cap(cx + 5, 60, cx + 6 + (3 if pose == 1 else 0), 96, 4.2)
+    # legs and shoes; the soles end on row 94
+    spread = 3 if pose == 1 else 0
+    legs = cap(cx - 5, 60, cx - 6 - spread, 86, 4.2) | cap(cx + 5, 60, cx + 6 + spread, 86, 4.2)
     f.fill(legs, "leather", 3)
-    shoes = ell(cx - 8 - (2 if pose == 1 else 0), 99, 6, 3.2) | ell(cx + 7 + (3 if pose == 1 else 0), 99, 6, 3.2)
+    shoes = ell(cx - 8 - spread, 90.5, 6, 3.2) | ell(cx + 7 + spread, 90.5, 6, 3.2)
     f.fill(shoes, "hair-black", 3)
     # torso: blue shirt, then a long white apron
     torso = poly([(hx - 13, 31), (hx + 13, 31), (cx + 11, 60), (cx - 11, 60)])
     f.fill(torso, "blue", 4)
-    apron = poly([(hx - 8, 40), (hx + 8, 40), (cx + 12, 58), (cx + 13, 84), (cx - 13, 84), (cx - 12, 58)])
+    apron = poly([(hx - 8, 40), (hx + 8, 40), (cx + 12, 58), (cx + 13, 78), (cx - 13, 78), (cx - 12, 58)])
     f.fill(apron, "linen", 5)
     f.dot(rect(cx - 12, 57, cx + 12, 58), "linen", 3)   # apron string
     f.dot(cap(hx - 7, 40, hx - 10, 31, 0.8) | cap(hx + 7, 40, hx + 10, 31, 0.8), "linen", 5)
@@ -624,11 +638,11 @@ def bartender_fig(pose):
     # arms: (shoulder, elbow, hand) per side, sleeves rolled to the elbow
     shL, shR = (hx - 12, 34), (hx + 12, 34)
     arms = {
-        0: [(shL, (hx - 15, 50), (hx - 10, 60)), (shR, (hx + 25, 36), (W - 6, 28))],
-        1: [(shL, (hx - 16, 44), (7, 47)), (shR, (hx - 2, 46), (hx - 22, 50))],
+        0: [(shL, (hx + 2, 56), (49, 59)), (shR, (hx + 24, 40), (W - 4, 33))],
+        1: [(shL, (hx - 16, 43), (28, 48)), (shR, (hx + 18, 44), (hx + 13, 55))],
         2: [(shL, (hx - 14, 46), (hx - 6, hy + 3)), (shR, (hx + 14, 46), (hx + 6, hy + 3))],
         3: [(shL, (hx - 22, 24), (hx - 28, 7)), (shR, (hx + 22, 24), (hx + 28, 7))],
-        4: [(shL, (hx - 16, 48), (hx - 11, 59)), (shR, (hx + 16, 48), (hx + 11, 59))],
+        4: [(shL, (hx - 20, 45), (hx - 12, 55)), (shR, (hx + 20, 45), (hx + 12, 55))],
     }[pose]
     head = ell(hx, hy, 8.5, 9.5)
     ears = ell(hx - 8.5, hy + 1, 2, 2.5) | ell(hx + 8.5, hy + 1, 2, 2.5)
@@ -640,40 +654,38 @@ def bartender_fig(pose):
             f.fill(cap(el[0], el[1], ha[0], ha[1], 3.0), "skin-fair", 4, line=True)
             f.fill(ell(ha[0], ha[1], 3.6, 3.6), "skin-fair", 4, line=True)
 
+    if pose == 1:
+        # the full mug he pushes, on the counter where the launched glass
+        # appears: body from column 12, foot on row 64
+        paste(f, glass_fig("full"), 12 - 18, 64 - 38)
+    f.fill(rect(hx - 3, 27, hx + 3, 31), "skin-fair", 3)
+    f.fill(ears, "skin-fair", 3)
+    f.fill(head, "skin-fair", 4)
+    f.fill(ell(hx, hy - 7, 9.5, 4) - rect(0, hy - 5, W, 104), "hair-brown", 3)   # hair under the cap
+    peak = 1 if pose in (0, 3) else -1      # the cap's peak points the way he looks
+    capshape = (ell(hx, hy - 7, 9.5, 6) - rect(0, hy - 5, W, 104)) | \
+        poly([(hx - 10, hy - 6), (hx + 10, hy - 6), (hx + 10 + 4 * (peak > 0), hy - 3), (hx - 10 - 4 * (peak < 0), hy - 3)])
+    f.fill(capshape, "loden", 4)
     if pose != 2:
-        f.fill(rect(hx - 3, 27, hx + 3, 31), "skin-fair", 3)
-        f.fill(ears, "skin-fair", 3)
-        f.fill(head, "skin-fair", 4)
-        f.fill(ell(hx, hy - 7, 9.5, 4) - rect(0, hy - 5, W, 104), "hair-brown", 3)   # hair under the cap
-        capshape = (ell(hx + lean // 2, hy - 7, 9.5, 6) - rect(0, hy - 5, W, 104)) | \
-            poly([(hx - 10, hy - 6), (hx + 10, hy - 6), (hx + 14, hy - 3), (hx - 6, hy - 3)])
-        f.fill(capshape, "loden", 4)
-        face(f, hx, hy + 1, "skin-fair", look_dir=-1 if pose in (1, 4) else 1,
-             moustache="hair-brown")
+        face(f, hx, hy + 1, "skin-fair", look_dir=peak, moustache="hair-brown")
         if pose == 3:
             f.fill(ell(hx + 1, hy + 9, 3, 2), "red", 2)     # cheering mouth
-        draw_arms()
-        if pose == 1:   # the glass he is pushing
-            paste(f, glass_small(), 2, 33)
     else:
-        # lost: head bowed, face in both hands
-        f.fill(rect(hx - 3, 27, hx + 3, 31), "skin-fair", 3)
-        f.fill(ears, "skin-fair", 3)
-        f.fill(head, "skin-fair", 4)
-        f.fill(ell(hx, hy - 7, 9.5, 4) - rect(0, hy - 5, W, 104), "hair-brown", 3)
-        capshape = (ell(hx + 2, hy - 7, 9.5, 6) - rect(0, hy - 5, W, 104)) | \
-            poly([(hx - 9, hy - 6), (hx + 11, hy - 6), (hx + 13, hy - 3), (hx - 7, hy - 3)])
-        f.fill(capshape, "loden", 4)
         f.fill(cap(hx - 6, hy + 6, hx + 6, hy + 6, 1.5), "hair-brown", 2)
-        draw_arms()
+    if pose == 0:
+        # the mug held under the spout, beer running into it
+        mug = rect(52, 56, 61, 69)
+        f.fill(cap(51, 59, 48, 59, 1.2) | cap(48, 59, 48, 65, 1.2) | cap(48, 65, 51, 65, 1.2), "glass", 3)
+        f.fill(mug, "glass", 3)
+        f.dot(rect(53, 62, 60, 68), "amber", 4)
+        f.dot(rect(53, 62, 54, 67), "amber", 6)
+        f.dot(rect(53, 59, 60, 61), "foam", 4)
+        f.dot(rect(58, 52, 59, 58), "amber", 5)          # the stream from the spout
+        f.dot(rect(52, 69, 61, 69), "glass", 2)
+    draw_arms()
+    if pose == 2:
         f.dot({(hx - 8, hy - 11), (hx - 10, hy - 13), (hx + 9, hy - 12), (hx + 11, hy - 14)}, "linen", 7)  # sweat
     return f
-
-
-def glass_small():
-    g = Fig(14, 16)
-    mug_body(g, 2, 4, 8, 11, "full")
-    return g
 
 
 # Guest looks: a table of colours and features, drawn by one routine.
@@ -746,7 +758,7 @@ def guest_fig(look, pose):
     f.fill(ell(hx, hy, 8, 9), skin, 4)
     if L.get("beard"):
         f.fill(ell(hx + 1, hy + 6, 7, 4) - ell(hx + 2, hy + 4, 3, 1.5), L["beard"], 3)
-    face(f, hx, hy, skin, look_dir=1, moustache=L.get("moustache"), beard=L.get("beard"))
+    face(f, hx, hy, skin, look_dir=1, moustache=L.get("moustache"), beard=L.get("beard"), down=pose == 2)
     hat = L["hat"]
     if hat == "wide":
         f.fill(ell(hx, hy - 8, 7.5, 5) | rect(hx - 7, hy - 11, hx + 7, hy - 7), L["hatramp"], 4)
@@ -793,10 +805,10 @@ def guest_fig(look, pose):
         f.fill(clip(ell(ha[0], ha[1], 3.2, 3.2), 0, 0, 63, cut), skin, 4, line=True)
     if pose == 2:
         # the mug tipped to the mouth: rim and foam at the lips, base raised
-        rx, ry = hx + 6, hy + 5                      # middle of the rim
+        rx, ry = hx + 8, hy + 8                      # middle of the rim, at the lips below the eye
         ax, ay = 0.72, -0.70                         # along the mug, rim to base
         px_, py_ = 0.70, 0.72                        # across the mug
-        L_, half = 10, 4.5
+        L_, half = 13, 5.5
         corners = [(rx - px_ * half, ry - py_ * half), (rx + px_ * half, ry + py_ * half),
                    (rx + px_ * half + ax * L_, ry + py_ * half + ay * L_),
                    (rx - px_ * half + ax * L_, ry - py_ * half + ay * L_)]
@@ -805,6 +817,9 @@ def guest_fig(look, pose):
         f.fill(cap(hx0, hy0, hx1, hy1, 2.0), "glass", 3)
         f.fill(poly(corners), "amber", 4, line=True)
         f.fill(cap(corners[0][0], corners[0][1], corners[1][0], corners[1][1], 1.5), "foam", 3)
+        f.fill(cap(corners[2][0], corners[2][1], corners[3][0], corners[3][1], 1.2), "glass", 3)   # thick base, raised
+        up0 = (corners[0][0] + px_ * 1.5 + ax * 2, corners[0][1] + py_ * 1.5 + ay * 2)
+        f.dot(cap(up0[0], up0[1], up0[0] + ax * 7, up0[1] + ay * 7, 0.6), "amber", 7)   # glint on the glass
         f.fill(ell(rx + px_ * (half + 1) + ax * 5, ry + py_ * (half + 1) + ay * 5, 3.0, 3.0), skin, 4, line=True)
     return f
 
@@ -851,7 +866,7 @@ def counter_rows(lane):
     front = GLASS_Y[lane] + 19                # front edge of the top, just below the glasses' base
     panel = front + 1 + 11 + lane             # bottom of the front panel
     left = GLASS_DOOR_END[lane] - 14
-    right = GLASS_BAR_END[lane] + 12
+    right = GLASS_BAR_END[lane] + 7        # an empty glass falls just past this
     return back, front, panel, left, right
 
 
@@ -927,7 +942,7 @@ def make_background():
                 if abs(x - lx) <= (y - 10) * 0.6 and (x + y) % 2 == 0 and _h(x, y, 9) > 60:
                     cv.put(x, y, C("plaster", 8))
 
-    # lanes, far to near: the floor the guests stand on, the door, the counter
+    # lanes, far to near: the floor the guests stand on and the door
     prev_panel = 81
     for lane in range(4):
         back, front, panel, left, right = counter_rows(lane)
@@ -953,6 +968,11 @@ def make_background():
             cv.fill(rect(a, dy0 + 12, b, dy0 + 13), C("wood", 8))
             for x in range(a + 2, b, 3):
                 cv.fill(rect(x, dy0 + 16, x, back - 11), C("wood", 4))
+        prev_panel = panel
+    # the counters come last, so that no wall or door of a nearer lane cuts
+    # into the end of a farther counter
+    for lane in range(4):
+        back, front, panel, left, right = counter_rows(lane)
         # the counter: a light, even top and a panelled front with a brass rail
         for y in range(back, front + 1):
             for x in range(left, right + 1):
@@ -972,7 +992,21 @@ def make_background():
         cv.fill(rect(left, panel - 1, right, panel - 1), C("brass", 2))
         cv.fill(rect(left, back, left + 1, panel), C("wood", 7))                   # rounded end
         cv.fill(rect(right - 1, back, right, panel), C("wood", 3))
-        prev_panel = panel
+
+    # the floor behind the bar, one step darker than the guests' floor, so
+    # the bartender's apron reads against it; it runs from each counter's
+    # right end to the back bar, down to the next counter
+    lanes_rows = [counter_rows(lane) for lane in range(4)]
+    for lane, (back, front, panel, left, right) in enumerate(lanes_rows):
+        y0 = 82 if lane == 0 else back
+        y1 = lanes_rows[lane + 1][0] - 1 if lane < 3 else panel
+        for y in range(y0, y1 + 1):
+            for x in range(right + 1, W):
+                seam = (y - y0) % 7 == 6
+                c = C("wood", 2) if seam else C("wood", 3 if _h(x // 11, (y - y0) // 7, 6) > 90 else 4)
+                if x == right + 1 and back <= y <= panel:
+                    c = C("wood", 1)                                          # shadow of the counter's end
+                cv.put(x, y, c)
 
     # floor below the last counter, calm towards the bottom right
     for y in range(prev_panel + 1, H):
