@@ -1,6 +1,7 @@
 #include "ResourceManifest.h"
 
 #include "PngFile.h"
+#include "StringTableSource.h"
 #include "graphics/Bitmap.h"
 #include "graphics/DataStream.h"
 #include "graphics/HgfFormat.h"
@@ -82,11 +83,13 @@ std::optional<std::vector<ManifestEntry>> readManifest(const std::string& path, 
         for (std::string source; words >> source;)
             entry.sources.push_back(folder + "/" + source);
         const bool oneSource = form == "single" || form == "palette" || form == "raw";
-        if (form != "frameset" && !oneSource) {
+        const bool twoSources = form == "strings";
+        if (form != "frameset" && !oneSource && !twoSources) {
             error = where + "unknown form " + form;
             return std::nullopt;
         }
-        if (entry.sources.empty() || (oneSource && entry.sources.size() != 1)) {
+        if (entry.sources.empty() || (oneSource && entry.sources.size() != 1)
+            || (twoSources && entry.sources.size() != 2)) {
             error = where + "wrong number of sources for " + form;
             return std::nullopt;
         }
@@ -144,6 +147,8 @@ std::optional<std::vector<std::uint8_t>> buildEntry(const ManifestEntry& entry, 
         const auto bytes = file.allBytes();
         return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     }
+    if (entry.form == "strings")
+        return buildStringTableFiles(entry.sources[0], entry.sources[1], error);
     if (entry.form == "palette") {
         const auto colours = readPaletteText(entry.sources[0], error);
         if (!colours)

@@ -7,8 +7,10 @@
 //
 // TYPE is bitmap, rcdata or wave; FORM is single (one PNG to one hgf/rle
 // image), frameset (PNGs to one frame set, in order), palette (a palette
-// text to a 1 x 1 bitmap with its 256-entry colour table) or raw (a file
-// taken as it is). Sources are relative to the manifest's folder.
+// text to a 1 x 1 bitmap with its 256-entry colour table), raw (a file
+// taken as it is) or strings (a string table source and the product
+// configuration, in that order, to a Windows-1252 string table; see
+// StringTableSource.h). Sources are relative to the manifest's folder.
 
 #include "platform/ResourceTable.h"
 

@@ -157,6 +157,22 @@ std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
 
 bool isMidi(const std::vector<std::uint8_t>& bytes) { return bytes.size() >= 14 && std::memcmp(bytes.data(), "MThd", 4) == 0; }
 
+bool isStringTable(const std::vector<std::uint8_t>& bytes)
+{
+    return bytes.size() >= 5 && std::memcmp(bytes.data(), "|key|", 5) == 0;
+}
+
+// The number of records of a string table (its key markers up to the NUL).
+std::string stringTableSummary(const std::vector<std::uint8_t>& bytes)
+{
+    const std::string text(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t{0}));
+    std::size_t records = 0;
+    for (auto at = text.find("|key|"); at != std::string::npos; at = text.find("|key|", at + 5))
+        ++records;
+    return "string table, " + std::to_string(records) + " records, Windows-1252"
+        + (text.size() == bytes.size() ? ", no terminating NUL" : "");
+}
+
 std::string midiSummary(const std::vector<std::uint8_t>& bytes)
 {
     const auto be16 = [&](std::size_t at) { return static_cast<unsigned>(bytes[at] << 8 | bytes[at + 1]); };
@@ -199,7 +215,10 @@ int commandList()
     std::printf("%-5s %-7s %-12s %6s %7s  %s\n", "ID", "TYPE", "FORM", "FRAMES", "BYTES", "SIZES");
     for (const EmbeddedResource& r : embeddedResources()) {
         const std::vector<std::uint8_t> bytes(r.data, r.data + r.size);
-        if (r.type == ResourceType::RcData && isMidi(bytes)) {
+        if (r.type == ResourceType::RcData && isStringTable(bytes)) {
+            std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "strings", "-", r.size,
+                stringTableSummary(bytes).c_str());
+        } else if (r.type == ResourceType::RcData && isMidi(bytes)) {
             std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "tune", "-", r.size, midiSummary(bytes).c_str());
         } else if (r.type == ResourceType::RcData) {
             const Form form = guessForm(bytes);
@@ -240,6 +259,10 @@ int commandInfo(const std::vector<std::string>& args)
         std::printf("%s: tune, %s\n", source.label.c_str(), midiSummary(source.bytes).c_str());
         return ExitOk;
     }
+    if (isStringTable(source.bytes)) {
+        std::printf("%s: %s\n", source.label.c_str(), stringTableSummary(source.bytes).c_str());
+        return ExitOk;
+    }
     const Form form = *formFromFlags({args.begin() + 1, args.end()}, source);
     const ResourceReport report = inspect(source.bytes, form);
     std::printf("%s: %s, %u bytes, %zu frame%s%s\n", source.label.c_str(), formName(form), report.size,
@@ -271,7 +294,7 @@ int commandDecode(const std::vector<std::string>& args)
     if (!loadSource(args[0], source, error))
         return std::fprintf(stderr, "velsker-res: %s\n", error.c_str()), ExitBadData;
 
-    if (source.type == ResourceType::Wave || isMidi(source.bytes))
+    if (source.type == ResourceType::Wave || isMidi(source.bytes) || isStringTable(source.bytes))
         return std::fprintf(stderr, "velsker-res: %s is not a picture\n", source.label.c_str()), ExitBadData;
     IndexedPng png;
     if (source.type == ResourceType::Bitmap) {

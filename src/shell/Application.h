@@ -1,6 +1,7 @@
 #pragma once
 // What every part of the program shares for the whole run: the back buffer
-// everything is drawn into, the sound device, the keyboard and the mouse.
+// everything is drawn into, the sound device, the loaded language table,
+// the keyboard and the mouse.
 // The back buffer becomes the image that scene objects draw into as soon as
 // the application exists, before any of them is made.
 
@@ -8,6 +9,7 @@
 #include "game/Mouse.h"
 #include "game/SoundDevice.h"
 #include "graphics/Image.h"
+#include "ui/Localizer.h"
 
 namespace velsker {
 
@@ -28,6 +30,7 @@ public:
 
     Image backBuffer;
     SoundDevice sound;
+    Localizer localizer;
     Keyboard keyboard;
     Mouse mouse;
 };

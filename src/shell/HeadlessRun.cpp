@@ -10,7 +10,6 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
-#include "shell/KeyNameTexts.h"
 #include "shell/Program.h"
 #include "shell/SilentMusic.h"
 #include "shell/StateLog.h"
@@ -211,9 +210,8 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
     HeadlessBrowser browser;
     DirectorySettingsStore settings(settingsDirectory);
     SilentMusic music;
-    KeyNameTexts texts;
 
-    Program program(ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, texts});
+    Program program(ProgramAdapters{clock, keys, window, dialogs, settings, browser, music});
     std::vector<std::uint16_t> sounds;
     program.application().sound.setObserver([&sounds](std::uint16_t id, bool) { sounds.push_back(id); });
 

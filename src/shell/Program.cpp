@@ -8,7 +8,7 @@
 #include "shell/CommandId.h"
 #include "shell/RegisterDialog.h"
 #include "shell/SendGameDialog.h"
-#include "shell/TextLookup.h"
+#include "ui/StringTables.h"
 
 namespace velsker {
 
@@ -86,9 +86,11 @@ void Program::waitForEnterRelease()
 
 void Program::loadLanguage(std::uint32_t language)
 {
-    // Any other value loads nothing: the keys show as they are.
-    if (language == TextLookup::German || language == TextLookup::English) {
-        adapters_.texts.loadTable(static_cast<std::int32_t>(language));
+    // Any other value loads nothing: the captions keep their keys and every
+    // lookup gives the fallback text.
+    if (language == static_cast<std::uint32_t>(Language::German)
+        || language == static_cast<std::uint32_t>(Language::English)) {
+        application_.localizer.loadTable(static_cast<std::int32_t>(language));
     }
 }
 
@@ -144,7 +146,7 @@ void Program::checkBestScore()
 
 void Program::askRegisterQuestion()
 {
-    TextLookup& texts = adapters_.texts;
+    const Localizer& texts = application_.localizer;
     const auto answer = adapters_.dialogs.askQuestion(texts.lookup("[regquery_head]"),
         texts.lookup("[regquery_body]"), texts.lookup("[yes]"), texts.lookup("[no]"));
     if (answer.yes) {
@@ -158,7 +160,7 @@ void Program::openRegisterForm()
 {
     if (bestScore_.get() > 0) {
         RegisterDialog dialog(RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime, shell_,
-            settings_, adapters_.texts, links_, adapters_.dialogs, adapters_.scoreSubmitter, ScoreDisplay});
+            settings_, application_.localizer, links_, adapters_.dialogs, adapters_.scoreSubmitter, ScoreDisplay});
         adapters_.dialogs.runRegisterForm(dialog);
         game_->resync();
     }
@@ -167,7 +169,7 @@ void Program::openRegisterForm()
 
 void Program::openInfoDialog()
 {
-    adapters_.dialogs.showInformation(infoHeadText, infoBodyText, adapters_.texts.lookup("[ok]"));
+    adapters_.dialogs.showInformation(infoHeadText, infoBodyText, application_.localizer.lookup("[ok]"));
     infoHeadText.clear();
     infoBodyText.clear();
     showInfoDialog = false;
@@ -176,8 +178,8 @@ void Program::openInfoDialog()
 
 void Program::showInfo(const char* headKey, const char* bodyKey)
 {
-    infoHeadText = adapters_.texts.lookup(headKey);
-    infoBodyText = adapters_.texts.lookup(bodyKey);
+    infoHeadText = application_.localizer.lookup(headKey);
+    infoBodyText = application_.localizer.lookup(bodyKey);
     showInfoDialog = true;
 }
 
@@ -205,7 +207,7 @@ void Program::dispatch(std::uint16_t command)
         break;
     case CommandId::SendGame: {
         // The computer's identifier is not known yet, so it goes empty.
-        SendGameDialog dialog(adapters_.texts, links_, adapters_.dialogs, report_.loginName, std::string());
+        SendGameDialog dialog(application_.localizer, links_, adapters_.dialogs, report_.loginName, std::string());
         adapters_.dialogs.runSendGameForm(dialog);
         game_->resync();
         break;
@@ -215,12 +217,12 @@ void Program::dispatch(std::uint16_t command)
     case CommandId::EffectsOn: shell_.soundEffectsOn = true; break;
     case CommandId::EffectsOff: shell_.soundEffectsOn = false; break;
     case CommandId::English:
-        settings_.setNumber("language", TextLookup::English);
-        adapters_.texts.loadTable(TextLookup::English);
+        settings_.setNumber("language", Language::English);
+        loadLanguage(Language::English);
         break;
     case CommandId::German:
-        settings_.setNumber("language", TextLookup::German);
-        adapters_.texts.loadTable(TextLookup::German);
+        settings_.setNumber("language", Language::German);
+        loadLanguage(Language::German);
         break;
     default: break;
     }

@@ -27,7 +27,6 @@ class KeySource;
 class ScoreSubmitter;
 class SettingsStore;
 class SoundOutput;
-class TextLookup;
 class WindowHost;
 
 struct ProgramAdapters {
@@ -38,7 +37,6 @@ struct ProgramAdapters {
     SettingsStore& settings;
     Browser& browser;
     MusicControl& music;
-    TextLookup& texts;
     // May be null: nothing is heard.
     SoundOutput* sound = nullptr;
     // May be null: a score cannot be sent.

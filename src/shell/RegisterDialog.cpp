@@ -6,7 +6,7 @@
 #include "shell/ScoreReport.h"
 #include "shell/ScoreSubmitter.h"
 #include "shell/SettingsKey.h"
-#include "shell/TextLookup.h"
+#include "ui/Localizer.h"
 #include "shell/WebLinks.h"
 
 namespace velsker {

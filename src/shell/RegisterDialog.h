@@ -12,7 +12,7 @@ namespace velsker {
 
 class ProtectedCounter;
 class SettingsKey;
-class TextLookup;
+class Localizer;
 class WebLinks;
 class ScoreSubmitter;
 struct ScoreReport;
@@ -25,7 +25,7 @@ struct RegisterContext {
     std::uint32_t storedPlayTime;
     ShellState& shell;
     SettingsKey& settings;
-    TextLookup& texts;
+    const Localizer& texts;
     WebLinks& links;
     DialogHost& dialogs;
     ScoreSubmitter* submitter;

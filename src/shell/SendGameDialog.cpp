@@ -1,13 +1,13 @@
 #include "shell/SendGameDialog.h"
 
-#include "shell/TextLookup.h"
+#include "ui/Localizer.h"
 #include "shell/WebLinks.h"
 
 #include <utility>
 
 namespace velsker {
 
-SendGameDialog::SendGameDialog(TextLookup& texts, WebLinks& links, DialogHost& dialogs, std::string sender,
+SendGameDialog::SendGameDialog(const Localizer& texts, WebLinks& links, DialogHost& dialogs, std::string sender,
     std::string machineId)
     : texts_(texts)
     , links_(links)

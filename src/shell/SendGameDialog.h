@@ -9,7 +9,7 @@
 
 namespace velsker {
 
-class TextLookup;
+class Localizer;
 class WebLinks;
 
 class SendGameDialog : public SendGameFormHandler {
@@ -18,7 +18,7 @@ public:
     static constexpr std::int32_t GameId = 73;
 
     // machineId: the computer's identifier as text.
-    SendGameDialog(TextLookup& texts, WebLinks& links, DialogHost& dialogs, std::string sender, std::string machineId);
+    SendGameDialog(const Localizer& texts, WebLinks& links, DialogHost& dialogs, std::string sender, std::string machineId);
 
     void open(SendGameForm& form) override;
     bool pressed(SendGameButton button, SendGameForm& form) override;
@@ -27,7 +27,7 @@ public:
     std::string address(const std::string& sender, const std::string& recipient) const;
 
 private:
-    TextLookup& texts_;
+    const Localizer& texts_;
     WebLinks& links_;
     DialogHost& dialogs_;
     std::string sender_;

@@ -10,7 +10,6 @@
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
 #include "shell/CommandId.h"
-#include "shell/KeyNameTexts.h"
 #include "shell/SilentMusic.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,7 @@ struct ShellRun {
         EXPECT_TRUE(script.parse(answers, error)) << error;
         dialogs.setAnswers(script.answers());
         program = std::make_unique<Program>(
-            ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, texts});
+            ProgramAdapters{clock, keys, window, dialogs, settings, browser, music});
     }
 
     void frames(int n)
@@ -50,6 +50,7 @@ struct ShellRun {
         frames(1);
     }
     BarGame& game() { return *program->game(); }
+    const Localizer& texts() { return program->application().localizer; }
     // Taps space once the title takes keys, and runs into the play scene.
     bool startGame()
     {
@@ -79,7 +80,6 @@ struct ShellRun {
     HeadlessBrowser browser;
     DirectorySettingsStore settings;
     SilentMusic music;
-    KeyNameTexts texts;
     std::unique_ptr<Program> program;
 };
 
@@ -102,7 +102,7 @@ TEST_F(ProgramTest, StartUpFillsTheReportAndReadsTheSettings)
     {
         ShellRun first(directory);
         first.program->startUp();
-        EXPECT_FALSE(first.texts.language() != TextLookup::German); // missing value: German
+        EXPECT_EQ(first.texts().lookup("[cancel]"), "Abbruch"); // missing value: German
         EXPECT_TRUE(first.program->settings().setText("lastLogin", "me@x.example"));
         first.program->shutDown();
     }
@@ -126,7 +126,7 @@ TEST_F(ProgramTest, LanguageIsStoredAtOnceAndPlayTimeAtShutdown)
         ShellRun run(directory);
         run.program->startUp();
         run.command(CommandId::English);
-        EXPECT_EQ(run.texts.language(), TextLookup::English);
+        EXPECT_EQ(run.texts().lookup("[cancel]"), "Cancel");
         EXPECT_EQ(run.program->settings().getNumber("language"), 1u);
         ASSERT_TRUE(run.startGame());
         // Nobody serves: the guests use up the warnings and the game ends.
@@ -139,7 +139,7 @@ TEST_F(ProgramTest, LanguageIsStoredAtOnceAndPlayTimeAtShutdown)
     }
     ShellRun run(directory);
     run.program->startUp();
-    EXPECT_EQ(run.texts.language(), TextLookup::English);
+    EXPECT_EQ(run.texts().lookup("[cancel]"), "Cancel");
     EXPECT_EQ(run.program->storedPlayTime, firstRunPlay);
     run.command(CommandId::Quit);
     EXPECT_FALSE(run.program->running());
@@ -148,6 +148,42 @@ TEST_F(ProgramTest, LanguageIsStoredAtOnceAndPlayTimeAtShutdown)
     ShellRun third(directory);
     third.program->startUp();
     EXPECT_EQ(third.program->storedPlayTime, firstRunPlay);
+}
+
+// The stored language chooses the table at start-up: none stored reads as
+// German, an unknown number loads nothing and every text falls back.
+TEST_F(ProgramTest, TheLanguageSettingChoosesTheTable)
+{
+    struct Case {
+        std::optional<std::uint32_t> stored;
+        const char* cancel;
+        const char* rulesHead;
+    };
+    for (const Case c : {Case{std::nullopt, "Abbruch", "Spielanleitung"}, Case{0, "Abbruch", "Spielanleitung"},
+             Case{1, "Cancel", "How to play"}, Case{2, "[translation missing]", "[translation missing]"},
+             Case{0xFFFFFFFF, "[translation missing]", "[translation missing]"}}) {
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+        if (c.stored) {
+            DirectorySettingsStore store(directory);
+            SettingsKey key(store);
+            ASSERT_TRUE(key.open(SettingsKey::pathFor(Program::ProductName)));
+            ASSERT_TRUE(key.setNumber("language", *c.stored));
+        }
+        ShellRun run(directory, "answer info ok\n");
+        run.program->startUp();
+        EXPECT_EQ(run.texts().lookup("[cancel]"), c.cancel);
+        run.command(CommandId::GameRules);
+        EXPECT_EQ(run.dialogs.lastCaption(), c.rulesHead);
+        // A language command repairs an unknown value at once.
+        run.command(CommandId::German);
+        EXPECT_EQ(run.program->settings().getNumber("language"), 0u);
+        EXPECT_EQ(run.texts().lookup("[cancel]"), "Abbruch");
+        run.command(CommandId::English);
+        EXPECT_EQ(run.program->settings().getNumber("language"), 1u);
+        EXPECT_EQ(run.texts().lookup("[cancel]"), "Cancel");
+        run.program->shutDown();
+    }
 }
 
 TEST_F(ProgramTest, StartOnlyWhileTheTitleShows)
@@ -221,8 +257,9 @@ TEST_F(ProgramTest, InformationDialogShowsTheLookedUpTextsAndResyncs)
     run.program->startUp();
     run.frames(10);
     run.command(CommandId::GameRules);
-    EXPECT_EQ(run.dialogs.lastCaption(), "[txt_info_gamerules_head]");
-    EXPECT_EQ(run.dialogs.lastText(), "[txt_info_gamerules_body]");
+    EXPECT_EQ(run.dialogs.lastCaption(), "Spielanleitung");
+    EXPECT_EQ(run.dialogs.lastText(), run.texts().lookup("[txt_info_gamerules_body]"));
+    EXPECT_TRUE(run.dialogs.lastText().starts_with("Sie sind der Barkeeper"));
     EXPECT_TRUE(run.program->infoHeadText.empty());
     const std::uint32_t after = run.clock.now();
     const std::uint32_t frameCount = run.game().frameCount;
@@ -318,8 +355,7 @@ TEST_F(ProgramTest, StartUpWaitsUntilEnterIsReleased)
     };
     ShellRun run(directory);
     HeldEnter keys;
-    Program program(ProgramAdapters{run.clock, keys, run.window, run.dialogs, run.settings, run.browser, run.music,
-        run.texts});
+    Program program(ProgramAdapters{run.clock, keys, run.window, run.dialogs, run.settings, run.browser, run.music});
     program.startUp();
     EXPECT_EQ(keys.polls, 4);
     program.shutDown();
