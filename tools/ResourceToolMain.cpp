@@ -2,7 +2,7 @@
 // builds the table of built-in resources. Run with --help for the commands.
 
 #include "PngFile.h"
-#include "ResourceInspector.h"
+#include "ResourceLayout.h"
 #include "ResourceManifest.h"
 #include "graphics/Bitmap.h"
 #include "graphics/DataStream.h"

@@ -1,4 +1,4 @@
-#include "ResourceInspector.h"
+#include "ResourceLayout.h"
 
 #include "graphics/HgfFormat.h"
 
