@@ -45,7 +45,7 @@ struct Room {
         bar.load(BarFramesId);
         guests.load(GuestFramesId);
         digits.load(DigitFramesId);
-        std::ifstream palette(VELSKER_FIXTURES "/../../resources/palette.txt");
+        std::ifstream palette(VELSKER_SOURCE_DIR "/resources/palette.txt");
         std::string line;
         while (std::getline(palette, line)) {
             if (line.empty() || line[0] == '#')
