@@ -19,7 +19,8 @@ This script paints every picture of the game from scratch and writes:
   guest-G-P.png          64x72    looks G 0..4, walk frames P 0/1, drinking 2
   banner-a/b.png, tile-a1/a2/b1/b2.png   signs and wall/floor tiles
 
-Rerun with `python3 tools/art/make_art.py` from anywhere; the output is
+Rerun with `python3 tools/art/make_art.py [OUT_DIR]` from anywhere (into
+resources/ unless a folder is given); the output is
 fully deterministic (no randomness beyond a fixed hash, zlib level 9), so an
 unchanged script rewrites byte-identical files.
 
@@ -33,6 +34,7 @@ standard library is used.
 
 import math
 import os
+import sys
 import struct
 import zlib
 
@@ -1108,12 +1110,16 @@ def make_tile(kind):
 
 # ---------------------------------------------------------------------------
 
-def main():
-    os.makedirs(IMG, exist_ok=True)
-    write_palette_txt(os.path.join(RES, "palette.txt"))
+def main(out_dir=None):
+    # Into resources/ unless another folder is given (palette.txt there,
+    # the pictures in its images/ folder).
+    res = out_dir or RES
+    img = os.path.join(res, "images")
+    os.makedirs(img, exist_ok=True)
+    write_palette_txt(os.path.join(res, "palette.txt"))
 
     def out(name, w, h, pix):
-        write_png(os.path.join(IMG, name), w, h, pix)
+        write_png(os.path.join(img, name), w, h, pix)
 
     w, h, pix = make_font_strip()
     out("font-strip.png", w, h, pix)
@@ -1140,4 +1146,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1] if len(sys.argv) > 1 else None)
