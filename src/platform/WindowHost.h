@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace velsker {
 
@@ -34,8 +36,30 @@ struct PresentedFrame {
     std::int32_t offsetY = 0;
 };
 
+// One item of the menu bar: its caption, the command it delivers and the
+// items of its submenu (none for a plain item). Captions are Windows-1252.
+struct MenuEntry {
+    std::string caption;
+    std::uint16_t id = 0;
+    bool enabled = true;
+    std::vector<MenuEntry> items;
+    bool operator==(const MenuEntry&) const = default;
+};
+
+// Where a push button sits in the client area.
+struct ButtonPlacement {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const ButtonPlacement&) const = default;
+};
+
 enum class WindowEventKind : std::uint8_t {
-    Command,        // a menu item or a button; id holds the command
+    Command,        // a menu item; id holds the command
+    ButtonClick,    // a push button; button holds the button's handle
+    MouseButton,    // id 1 the left, 2 the right button; down says which way
+    MouseMove,      // x, y in the client area; buttons as the flags below
     MaximiseBox,    // the maximise box was clicked
     Minimise,       // the window is being minimised
     Restore,        // a minimised window is being restored
@@ -46,8 +70,17 @@ enum class WindowEventKind : std::uint8_t {
 };
 
 struct WindowEvent {
+    // The button flags of a mouse move.
+    static constexpr std::uint32_t LeftButton = 1;
+    static constexpr std::uint32_t RightButton = 2;
+
     WindowEventKind kind = WindowEventKind::Command;
     std::uint16_t id = 0;
+    std::int32_t button = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t buttons = 0;
+    bool down = false;
 };
 
 struct WindowSize {
@@ -62,7 +95,16 @@ public:
 
     // Creates and shows the window with a client area of that size.
     virtual bool create(std::string_view title, std::int32_t clientWidth, std::int32_t clientHeight) = 0;
-    // The next waiting command or event; false when none is waiting.
+    // Shows the menu bar with these items; called again with the same
+    // items and new captions whenever the captions change.
+    virtual void setMenuBar(const std::vector<MenuEntry>& bar) = 0;
+    // A push button in the client area; its caption wraps over several
+    // lines when multiLine is set. Returns the button's handle, never 0.
+    virtual std::int32_t createButton(std::string_view caption, ButtonPlacement placement, bool multiLine) = 0;
+    virtual void setButtonCaption(std::int32_t button, std::string_view caption) = 0;
+    virtual void moveButton(std::int32_t button, ButtonPlacement placement) = 0;
+    // The next waiting command or event; false when none is waiting. The
+    // first call of an iteration lets the platform deliver what is waiting.
     virtual bool nextEvent(WindowEvent& event) = 0;
     // Copies the picture into the client area at once.
     virtual void present(const PresentedFrame& frame) = 0;

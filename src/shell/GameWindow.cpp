@@ -24,6 +24,13 @@ GameWindow::~GameWindow()
     }
 }
 
+void GameWindow::setMenuResource(std::uint16_t id)
+{
+    if (!created_) {
+        menuBar_ = MenuBar::fromResource(id);
+    }
+}
+
 void GameWindow::setBackBufferSize(std::int32_t width, std::int32_t height)
 {
     if (created_) {
@@ -38,7 +45,11 @@ bool GameWindow::create()
         return true;
     }
     const Image& image = application_.backBuffer;
-    created_ = host_.create(title_, image.width() + ButtonBarWidth, image.height());
+    created_ = host_.create(title_, image.width() + buttonBar_.width(), image.height());
+    if (created_) {
+        menuBar_.show(&host_);
+        buttonBar_.createWindows(host_);
+    }
     return created_;
 }
 
@@ -54,6 +65,15 @@ void GameWindow::handle(const WindowEvent& event)
 {
     switch (event.kind) {
     case WindowEventKind::Command: pendingCommand = event.id; break;
+    case WindowEventKind::ButtonClick: {
+        // A window that is none of the buttons delivers the id it came
+        // with, as a menu item does.
+        const std::uint16_t command = buttonBar_.commandFor(event.button);
+        pendingCommand = command != 0 ? command : event.id;
+        break;
+    }
+    case WindowEventKind::MouseButton:
+    case WindowEventKind::MouseMove: mouseEvent(event); break;
     case WindowEventKind::MaximiseBox: fullScreenRequested = !fullScreenRequested; break;
     case WindowEventKind::Minimise:
         fullScreenBeforeMinimise = fullScreenActive;
@@ -72,6 +92,21 @@ void GameWindow::handle(const WindowEvent& event)
     case WindowEventKind::Destroy: requestQuit(); break;
     case WindowEventKind::PaletteChanged: paletteDirty = true; break;
     }
+}
+
+void GameWindow::mouseEvent(const WindowEvent& event)
+{
+    Mouse& mouse = application_.mouse;
+    if (event.kind == WindowEventKind::MouseButton) {
+        if (event.id == WindowEvent::LeftButton) {
+            mouse.leftButton(event.down);
+        } else if (event.id == WindowEvent::RightButton) {
+            mouse.rightButton(event.down);
+        }
+        return;
+    }
+    // The position is kept relative to the picture's top-left corner.
+    mouse.moved(event.buttons, event.x - pictureOffset_.x, event.y - pictureOffset_.y);
 }
 
 std::uint16_t GameWindow::takeCommand()
@@ -95,10 +130,10 @@ void GameWindow::leaveFullScreen()
     host_.leaveFullScreen();
 }
 
-Point GameWindow::pictureOffsetFor(WindowSize client, std::int32_t width, std::int32_t height)
+Point GameWindow::pictureOffsetFor(WindowSize client, std::int32_t width, std::int32_t height, std::int32_t barWidth)
 {
     // Integer division in C++ rounds toward zero, as the centring wants.
-    return {(client.width - width - ButtonBarWidth) / 2, (client.height - height) / 2};
+    return {(client.width - width - barWidth) / 2, (client.height - height) / 2};
 }
 
 void GameWindow::present()
@@ -116,6 +151,7 @@ void GameWindow::present()
     } else if (!fullScreenRequested && fullScreenActive) {
         leaveFullScreen();
         paletteDirty = true;
+        buttonBar_.moveAll(0, 0);
     }
     if (paletteDirty) {
         selectedPalette_ = nullptr;
@@ -160,7 +196,7 @@ void GameWindow::paint()
     if (!hasPixelStore_ || image.width() <= 0 || image.height() <= 0) {
         return;
     }
-    const Point offset = pictureOffsetFor(host_.clientSize(), image.width(), image.height());
+    const Point offset = pictureOffsetFor(host_.clientSize(), image.width(), image.height(), buttonBar_.width());
     PresentedFrame frame;
     frame.pixels = image.row(0);
     frame.width = image.width();
@@ -172,6 +208,7 @@ void GameWindow::paint()
     frame.offsetY = offset.y;
     host_.present(frame);
     if (offset != pictureOffset_) {
+        buttonBar_.moveAll(offset.x, offset.y);
         pictureOffset_ = offset;
         ++buttonMoves_;
     }

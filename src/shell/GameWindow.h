@@ -10,6 +10,8 @@
 #include "graphics/Geometry.h"
 #include "graphics/Palette.h"
 #include "platform/WindowHost.h"
+#include "ui/ButtonBar.h"
+#include "ui/MenuBar.h"
 
 #include <cstdint>
 #include <string>
@@ -21,9 +23,6 @@ class Application;
 
 class GameWindow : public GameHost {
 public:
-    // The column of on-screen buttons and the gap before it.
-    static constexpr std::int32_t ButtonColumnWidth = 130;
-    static constexpr std::int32_t ButtonBarWidth = ButtonColumnWidth + 2;
     static constexpr std::int32_t FullScreenWidth = 640;
     static constexpr std::int32_t FullScreenHeight = 480;
     static constexpr std::int32_t FullScreenBits = 8;
@@ -33,6 +32,8 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    // Before create only: the menu bar is the built-in menu of that number.
+    void setMenuResource(std::uint16_t id);
     // Before create only: the back buffer gets new memory of that size.
     void setBackBufferSize(std::int32_t width, std::int32_t height);
     // Creates the window once; the client area holds the picture and the
@@ -60,8 +61,11 @@ public:
 
     // Where the picture goes in a client area of that size: centred
     // together with the button column, rounding toward zero.
-    static Point pictureOffsetFor(WindowSize client, std::int32_t width, std::int32_t height);
+    // barWidth is the button column's with its gap.
+    static Point pictureOffsetFor(WindowSize client, std::int32_t width, std::int32_t height, std::int32_t barWidth);
 
+    ButtonBar& buttonBar() { return buttonBar_; }
+    MenuBar& menuBar() { return menuBar_; }
     const Palette& ownPalette() const { return ownPalette_; }
     const Palette* paletteSource() const { return paletteSource_; }
     const Palette* selectedPalette() const { return selectedPalette_; }
@@ -82,9 +86,13 @@ private:
     void rebuildPixelStore();
     void paint();
 
+    void mouseEvent(const WindowEvent& event);
+
     Application& application_;
     WindowHost& host_;
     std::string title_;
+    ButtonBar buttonBar_;
+    MenuBar menuBar_;
     Palette ownPalette_;
     const Palette* paletteSource_ = nullptr;
     const Palette* selectedPalette_ = nullptr;

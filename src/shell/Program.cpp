@@ -15,6 +15,10 @@ namespace velsker {
 namespace {
 
 constexpr std::uint32_t EnterPollMilliseconds = 10;
+constexpr std::uint16_t MenuResource = 128;
+constexpr std::int32_t ButtonColumnX = 422;
+constexpr std::int32_t ButtonColumnY = 2;
+constexpr std::int32_t ButtonColumnWidth = 130;
 
 } // namespace
 
@@ -63,10 +67,29 @@ void Program::startUp()
     storedPlayTime = settings_.getNumber("time");
 
     window_ = std::make_unique<GameWindow>(application_, adapters_.window, ProductName);
+    window_->setMenuResource(MenuResource);
     window_->setBackBufferSize(Application::PictureWidth, Application::PictureHeight);
+    ButtonBar& bar = window_->buttonBar();
+    bar.setLayout(ButtonColumnX, ButtonColumnY, ButtonColumnWidth);
+    // The heights fill the picture's 300 pixels from y 2 down.
+    struct ButtonSpec {
+        const char* caption;
+        std::uint16_t command;
+        std::int32_t height;
+    };
+    for (const ButtonSpec& spec : {ButtonSpec{"[bgrp_gamerules]", CommandId::GameRules, 38},
+             ButtonSpec{"[bgrp_compoinfo]", CommandId::CompetitionInfo, 49},
+             ButtonSpec{"[bgrp_reg]", CommandId::Register, 48}, ButtonSpec{"[bgrp_vembowww]", CommandId::VemboSite, 38},
+             ButtonSpec{"[bgrp_clientwww]", CommandId::ClientSite, 38},
+             ButtonSpec{"[bgrp_send]", CommandId::SendGame, 59}, ButtonSpec{"", 0, 28}}) {
+        bar.add(std::make_unique<Button>(spec.caption, spec.command), spec.height);
+    }
     window_->create();
+    application_.localizer.setWindow(&window_->menuBar());
+    application_.localizer.setButtonBar(&window_->buttonBar());
 
-    loadLanguage(settings_.getNumber("language"));
+    // A language given for this run only wins over the stored one.
+    loadLanguage(languageOverride ? *languageOverride : settings_.getNumber("language"));
 
     environment_.emplace(GameEnvironment{adapters_.clock, application_.keyboard, application_.mouse,
         application_.sound, *window_, adapters_.music, shell_});
@@ -236,6 +259,8 @@ void Program::shutDown()
     started_ = false;
     settings_.setNumber("time", storedPlayTime + shell_.runPlayTime);
     adapters_.window.close();
+    application_.localizer.setButtonBar(nullptr);
+    application_.localizer.setWindow(nullptr);
     window_.reset();
     game_.reset();
     environment_.reset();

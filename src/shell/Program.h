@@ -88,6 +88,9 @@ public:
     bool registerRequested = false;
     std::uint32_t bestScorePlayTime = 0;
     std::uint32_t storedPlayTime = 0;
+    // Set before startUp: the language of this run (0 German, 1 English)
+    // instead of the stored one, which stays as it is.
+    std::optional<std::uint32_t> languageOverride;
 
 private:
     void showInfo(const char* headKey, const char* bodyKey);

@@ -13,7 +13,11 @@ class GameWindowTest : public ::testing::Test {
 protected:
     GameWindowTest()
     {
+        window.setMenuResource(128);
         window.setBackBufferSize(420, 300);
+        window.buttonBar().setLayout(422, 2, 130);
+        window.buttonBar().add(std::make_unique<Button>("[bgrp_gamerules]", 40002), 38);
+        window.buttonBar().add(std::make_unique<Button>("", 0), 28);
         window.create();
     }
 
@@ -44,7 +48,7 @@ TEST_F(GameWindowTest, ClientAreaHoldsPictureAndButtonColumn)
     };
     for (const Case& c : {Case{{552, 300}, {0, 0}}, Case{{592, 320}, {20, 10}}, Case{{553, 301}, {0, 0}},
              Case{{500, 280}, {-26, -10}}, Case{{640, 442}, {44, 71}}}) {
-        EXPECT_EQ(GameWindow::pictureOffsetFor(c.client, 420, 300), c.offset) << c.client.width;
+        EXPECT_EQ(GameWindow::pictureOffsetFor(c.client, 420, 300, 132), c.offset) << c.client.width;
     }
 }
 
@@ -59,6 +63,45 @@ TEST_F(GameWindowTest, ButtonsMoveOnlyWhenTheOffsetChanges)
     EXPECT_EQ(window.pictureOffset(), (Point{20, 10}));
     EXPECT_EQ(window.buttonMoves(), 1u);
     EXPECT_EQ(host.lastFrame().offsetX, 20);
+    EXPECT_EQ(host.buttons()[0].placement, (ButtonPlacement{442, 12, 130, 38}));
+    EXPECT_EQ(host.buttons()[1].placement, (ButtonPlacement{442, 50, 130, 28}));
+    EXPECT_EQ(host.buttons()[1].moves, 1u);
+}
+
+TEST_F(GameWindowTest, ButtonsAndMenuReachTheMailbox)
+{
+    ASSERT_EQ(host.buttons().size(), 2u);
+    EXPECT_EQ(host.buttons()[0].caption, "[bgrp_gamerules]");
+    EXPECT_EQ(host.buttons()[0].placement, (ButtonPlacement{422, 2, 130, 38}));
+    EXPECT_EQ(host.menuBar().size(), 6u);
+    EXPECT_EQ(host.menuBar()[4], (MenuEntry{" ", 65535, false, {}}));
+    struct Case {
+        WindowEvent event;
+        std::uint16_t command;
+    };
+    for (const Case& c : {Case{{WindowEventKind::ButtonClick, 0, 1}, 40002}, Case{{WindowEventKind::ButtonClick, 0, 2}, 0},
+             Case{{WindowEventKind::ButtonClick, 0, 77}, 0}, Case{{WindowEventKind::Command, 40036}, 40036}}) {
+        window.postCommand(1);
+        host.queue(c.event);
+        window.pumpMessages();
+        EXPECT_EQ(window.takeCommand(), c.command) << c.event.button;
+    }
+}
+
+TEST_F(GameWindowTest, MouseStateIsRelativeToThePicture)
+{
+    host.setClientSize({592, 320});
+    window.present();
+    host.queue({WindowEventKind::MouseMove, 0, 0, 25, 13, WindowEvent::LeftButton});
+    window.pumpMessages();
+    application.mouse.update();
+    // A release over the picture is an edge in the next update.
+    host.queue({WindowEventKind::MouseButton, WindowEvent::LeftButton, 0, 0, 0, 0, false});
+    window.pumpMessages();
+    application.mouse.update();
+    EXPECT_EQ(application.mouse.positionX, 5);
+    EXPECT_EQ(application.mouse.positionY, 3);
+    EXPECT_EQ(application.mouse.button1Edge, 1);
 }
 
 TEST_F(GameWindowTest, PixelStoreIsRebuiltOncePerPaletteChange)
@@ -123,6 +166,8 @@ TEST_F(GameWindowTest, FullScreenFollowsRequestsAndWindowEvents)
     window.present();
     EXPECT_FALSE(host.fullScreen());
     EXPECT_EQ(host.clientSize(), (WindowSize{552, 300}));
+    // Leaving full screen put the buttons back where they belong.
+    EXPECT_EQ(host.buttons()[0].placement, (ButtonPlacement{422, 2, 130, 38}));
 }
 
 TEST_F(GameWindowTest, RefusedFullScreenIsRetriedEveryPresent)

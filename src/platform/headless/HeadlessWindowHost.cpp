@@ -58,6 +58,41 @@ bool HeadlessWindowHost::enterFullScreen(std::int32_t width, std::int32_t height
     return true;
 }
 
+void HeadlessWindowHost::setMenuBar(const std::vector<MenuEntry>& bar)
+{
+    menuBar_ = bar;
+    ++menuBarUpdates_;
+}
+
+std::int32_t HeadlessWindowHost::createButton(std::string_view caption, ButtonPlacement placement, bool multiLine)
+{
+    buttons_.push_back(ShownButton{std::string(caption), placement, multiLine, 0});
+    return static_cast<std::int32_t>(buttons_.size());
+}
+
+HeadlessWindowHost::ShownButton* HeadlessWindowHost::shown(std::int32_t button)
+{
+    if (button < 1 || static_cast<std::size_t>(button) > buttons_.size()) {
+        return nullptr;
+    }
+    return &buttons_[static_cast<std::size_t>(button) - 1];
+}
+
+void HeadlessWindowHost::setButtonCaption(std::int32_t button, std::string_view caption)
+{
+    if (ShownButton* b = shown(button)) {
+        b->caption = caption;
+    }
+}
+
+void HeadlessWindowHost::moveButton(std::int32_t button, ButtonPlacement placement)
+{
+    if (ShownButton* b = shown(button)) {
+        b->placement = placement;
+        ++b->moves;
+    }
+}
+
 void HeadlessWindowHost::leaveFullScreen()
 {
     fullScreen_ = false;

@@ -1,13 +1,15 @@
 #pragma once
 // A window that shows nothing: it queues the commands and events a script
 // or a test gives it, counts what it was asked to present and keeps the
-// last picture's placement. Full screen succeeds unless told otherwise.
+// last picture's placement, the menu bar's items and the buttons' captions
+// and places. Full screen succeeds unless told otherwise.
 
 #include "platform/WindowHost.h"
 
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace velsker {
 
@@ -23,6 +25,23 @@ public:
     bool enterFullScreen(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel) override;
     void leaveFullScreen() override;
     void close() override { closed_ = true; }
+    void setMenuBar(const std::vector<MenuEntry>& bar) override;
+    std::int32_t createButton(std::string_view caption, ButtonPlacement placement, bool multiLine) override;
+    void setButtonCaption(std::int32_t button, std::string_view caption) override;
+    void moveButton(std::int32_t button, ButtonPlacement placement) override;
+
+    struct ShownButton {
+        std::string caption;
+        ButtonPlacement placement;
+        bool multiLine = false;
+        std::uint32_t moves = 0;
+    };
+    const std::vector<MenuEntry>& menuBar() const { return menuBar_; }
+    std::uint32_t menuBarUpdates() const { return menuBarUpdates_; }
+    // Handles are the index here plus 1.
+    const std::vector<ShownButton>& buttons() const { return buttons_; }
+    // A click on the button with that handle, as the platform reports it.
+    void click(std::int32_t button) { queue(WindowEvent{WindowEventKind::ButtonClick, 0, button}); }
 
     void queueCommand(std::uint16_t id) { queue(WindowEvent{WindowEventKind::Command, id}); }
     void queue(WindowEvent event) { events_.push_back(event); }
@@ -42,7 +61,12 @@ public:
     const PresentedFrame& lastFrame() const { return last_; }
 
 private:
+    ShownButton* shown(std::int32_t button);
+
     std::deque<WindowEvent> events_;
+    std::vector<MenuEntry> menuBar_;
+    std::uint32_t menuBarUpdates_ = 0;
+    std::vector<ShownButton> buttons_;
     std::string title_;
     WindowSize windowed_;
     WindowSize client_;
