@@ -1,0 +1,27 @@
+#include "platform/qt/FormFields.h"
+
+#include "platform/qt/TextConversion.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace velsker {
+
+QGroupBox* fieldGroup(QWidget* parent, QLineEdit* field)
+{
+    auto* group = new QGroupBox(parent);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(field);
+    return group;
+}
+
+void showField(QLineEdit& field, const std::string& text)
+{
+    const QString shown = fromWindows1252(text);
+    if (field.text() != shown) {
+        field.setText(shown);
+    }
+}
+
+} // namespace velsker

@@ -1,0 +1,98 @@
+#include "platform/qt/RegisterFormDialog.h"
+
+#include "platform/qt/FormFields.h"
+#include "platform/qt/ParagraphText.h"
+#include "platform/qt/TextConversion.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velsker {
+
+RegisterFormDialog::RegisterFormDialog(QWidget* owner, RegisterFormHandler& handler)
+    : QDialog(owner)
+    , handler_(handler)
+{
+    handler_.open(form_);
+
+    body_ = new QLabel(this);
+    body_->setObjectName(QStringLiteral("body"));
+    body_->setTextFormat(Qt::PlainText);
+    body_->setWordWrap(true);
+    body_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    login_ = new QLineEdit(this);
+    login_->setObjectName(QStringLiteral("login"));
+    password_ = new QLineEdit(this);
+    password_->setObjectName(QStringLiteral("password"));
+    password_->setEchoMode(QLineEdit::Password);
+    loginGroup_ = fieldGroup(this, login_);
+    loginGroup_->setObjectName(QStringLiteral("loginGroup"));
+    passwordGroup_ = fieldGroup(this, password_);
+    passwordGroup_->setObjectName(QStringLiteral("passwordGroup"));
+
+    ok_ = new QPushButton(this);
+    ok_->setObjectName(QStringLiteral("ok"));
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(this);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    newUser_ = new QPushButton(this);
+    newUser_->setObjectName(QStringLiteral("newUser"));
+    connect(ok_, &QPushButton::clicked, this, [this] { press(RegisterButton::Ok); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { press(RegisterButton::Cancel); });
+    connect(newUser_, &QPushButton::clicked, this, [this] { press(RegisterButton::NewUser); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(newUser_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(body_, 1);
+    layout->addWidget(loginGroup_);
+    layout->addWidget(passwordGroup_);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+
+    showForm();
+    resize(354, 276);
+
+    switch (form_.focus) {
+    case RegisterFocus::Login: login_->setFocus(Qt::OtherFocusReason); break;
+    case RegisterFocus::Password: password_->setFocus(Qt::OtherFocusReason); break;
+    case RegisterFocus::OkButton: ok_->setFocus(Qt::OtherFocusReason); break;
+    }
+}
+
+void RegisterFormDialog::reject()
+{
+    press(RegisterButton::Cancel);
+}
+
+void RegisterFormDialog::press(RegisterButton button)
+{
+    form_.login = toWindows1252(login_->text());
+    form_.password = toWindows1252(password_->text());
+    if (handler_.pressed(button, form_)) {
+        done(QDialog::Accepted);
+        return;
+    }
+    showForm();
+}
+
+void RegisterFormDialog::showForm()
+{
+    setWindowTitle(paragraphText(form_.caption));
+    body_->setText(paragraphText(form_.body));
+    loginGroup_->setTitle(paragraphText(form_.loginGroup));
+    passwordGroup_->setTitle(paragraphText(form_.passwordGroup));
+    showField(*login_, form_.login);
+    showField(*password_, form_.password);
+    ok_->setText(paragraphText(form_.okCaption));
+    cancel_->setText(paragraphText(form_.cancelCaption));
+    newUser_->setText(paragraphText(form_.newUserCaption));
+}
+
+} // namespace velsker

@@ -1,0 +1,1 @@
+velsker_qt_test(test_qt_dialogs SOURCES qt/DialogHostTest.cpp)
