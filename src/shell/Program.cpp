@@ -135,6 +135,9 @@ int Program::run()
 void Program::iterate()
 {
     window_->pumpMessages();
+    if (onCommandPumped) {
+        onCommandPumped(window_->pendingCommand);
+    }
     game_->frame();
     window_->present();
 

@@ -14,6 +14,7 @@
 #include "shell/WebLinks.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,9 @@ public:
     // Set before startUp: the language of this run (0 German, 1 English)
     // instead of the stored one, which stays as it is.
     std::optional<std::uint32_t> languageOverride;
+    // Told, in every iteration, the command the message pump delivered
+    // (0 for none), before the game can post its own.
+    std::function<void(std::uint16_t)> onCommandPumped;
 
 private:
     void showInfo(const char* headKey, const char* bodyKey);

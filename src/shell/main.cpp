@@ -1,8 +1,10 @@
-// The program's entry point: picks the adapters (for now the headless ones)
-// and hands them to the program.
+// The program's entry point: the headless program when the command line
+// asks for it, otherwise the game in its window on the desktop.
 
+#include "shell/DesktopRun.h"
 #include "shell/HeadlessRun.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,12 +12,15 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--headless") == arguments.end()) {
+        return velsker::DesktopRun::main(argc, argv);
+    }
     std::string error;
     const auto options = velsker::HeadlessOptions::parse(arguments, error);
     if (!options) {
         std::cerr << "velsker-vidurezar: " << error << '\n'
                   << "usage: velsker-vidurezar --headless --script FILE --frames N [--state-log FILE.jsonl]\n"
-                     "       [--screenshot K:FILE.png]... [--settings DIR]\n";
+                     "       [--screenshot K:FILE.png]... [--settings DIR] [--bot] [--record FILE]\n";
         return 2;
     }
     return velsker::HeadlessRun::run(*options, std::cerr);

@@ -303,16 +303,24 @@ bool HeadlessScript::parseLine(std::string_view line, std::int32_t number, std::
 void HeadlessScript::apply(std::uint32_t frame, HeadlessClock& clock, HeadlessKeySource& keys,
     HeadlessWindowHost& window) const
 {
+    apply(frame, clock, keys, [&window](const WindowEvent& event) { window.queue(event); });
+}
+
+void HeadlessScript::apply(std::uint32_t frame, HeadlessClock& clock, HeadlessKeySource& keys,
+    const std::function<void(const WindowEvent&)>& queue) const
+{
     auto it = std::lower_bound(actions_.begin(), actions_.end(), frame,
         [](const ScriptAction& a, std::uint32_t f) { return a.frame < f; });
     for (; it != actions_.end() && it->frame == frame; ++it) {
         switch (it->type) {
         case ScriptActionType::KeyDown: keys.press(it->key); break;
         case ScriptActionType::KeyUp: keys.release(it->key); break;
-        case ScriptActionType::Command: window.queueCommand(static_cast<std::uint16_t>(it->value)); break;
+        case ScriptActionType::Command:
+            queue(WindowEvent{WindowEventKind::Command, static_cast<std::uint16_t>(it->value)});
+            break;
         case ScriptActionType::FocusOff:
             keys.setFocus(false);
-            window.queue(WindowEvent{WindowEventKind::Deactivate, 0});
+            queue(WindowEvent{WindowEventKind::Deactivate, 0});
             break;
         case ScriptActionType::FocusOn: keys.setFocus(true); break;
         case ScriptActionType::Stall: clock.advance(it->value); break;

@@ -5,9 +5,11 @@
 // described in docs/headless.md.
 
 #include "platform/KeySource.h"
+#include "platform/WindowHost.h"
 #include "platform/headless/DialogKind.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +57,10 @@ public:
     // keys and focus go to the key source, focus loss and commands to the
     // window's queue, stalls to the clock.
     void apply(std::uint32_t frame, HeadlessClock& clock, HeadlessKeySource& keys, HeadlessWindowHost& window) const;
+    // The same, with commands and focus losses handed to queue: a replay
+    // in a real window.
+    void apply(std::uint32_t frame, HeadlessClock& clock, HeadlessKeySource& keys,
+        const std::function<void(const WindowEvent&)>& queue) const;
 
     const std::vector<ScriptAction>& actions() const { return actions_; }
     const std::vector<DialogAnswer>& answers() const { return answers_; }

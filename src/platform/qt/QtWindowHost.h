@@ -1,0 +1,71 @@
+#pragma once
+// The game's window on the desktop: a top-level window with the menu bar
+// and the picture view, driven by the main loop. Waiting events of the
+// window system are delivered when the loop asks for the next event, so
+// the game's own loop stays in charge; the toolkit never runs a loop of
+// its own except inside modal dialogs.
+
+#include "platform/WindowHost.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace velsker {
+
+class GameMainWindow;
+class PictureView;
+
+class QtWindowHost : public QObject, public WindowHost {
+    Q_OBJECT
+
+public:
+    // scale: the windowed picture's whole-number scale.
+    explicit QtWindowHost(std::int32_t scale = 1);
+    ~QtWindowHost() override;
+
+    bool create(std::string_view title, std::int32_t clientWidth, std::int32_t clientHeight) override;
+    void setMenuBar(const std::vector<MenuEntry>& bar) override;
+    std::int32_t createButton(std::string_view caption, ButtonPlacement placement, bool multiLine) override;
+    void setButtonCaption(std::int32_t button, std::string_view caption) override;
+    void moveButton(std::int32_t button, ButtonPlacement placement) override;
+    bool nextEvent(WindowEvent& event) override;
+    void present(const PresentedFrame& frame) override;
+    WindowSize clientSize() override;
+    bool enterFullScreen(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel) override;
+    void leaveFullScreen() override;
+    void close() override;
+
+    // Puts an event into the queue as if the window system had sent it.
+    void queue(const WindowEvent& event);
+
+    // The top-level window, for dialogs' owner and the key source; hidden
+    // until create.
+    GameMainWindow* window() const { return window_; }
+    PictureView* view() const { return view_; }
+    // The menu bar's actions in menu order: each top-level item, then the
+    // items of its submenu.
+    const std::vector<QAction*>& menuActions() const { return actions_; }
+
+private:
+    void buildMenuBar(const std::vector<MenuEntry>& bar);
+    void fixWindowSize();
+
+    std::int32_t scale_;
+    GameMainWindow* window_ = nullptr;
+    PictureView* view_ = nullptr;
+    std::vector<MenuEntry> shape_;
+    std::vector<QAction*> actions_;
+    std::deque<WindowEvent> events_;
+    bool pumped_ = false;
+    bool created_ = false;
+    bool fullScreen_ = false;
+};
+
+} // namespace velsker

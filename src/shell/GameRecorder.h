@@ -1,0 +1,63 @@
+#pragma once
+// Records a game played in the window as a script of the headless format:
+// the keys as the game read them, the commands from the menu and the
+// buttons, the window's focus, the dialogs' answers and the time they
+// stayed open, and the stalls where real time ran ahead of the frames'
+// pace. Played with --replay or by the headless program, the script gives
+// the same game.
+//
+// The recorder stands between the program and the real clock, keys and
+// dialogs: hand its clock(), keys() and dialogs() to the program, and call
+// beginIteration before and endIteration after each main-loop iteration.
+// Passwords typed into the register form are never written.
+
+#include "platform/Clock.h"
+#include "platform/DialogHost.h"
+#include "platform/KeySource.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace velsker {
+
+class GameRecorder {
+public:
+    GameRecorder(Clock& clock, KeySource& keys, DialogHost& dialogs);
+    ~GameRecorder();
+    GameRecorder(const GameRecorder&) = delete;
+    GameRecorder& operator=(const GameRecorder&) = delete;
+
+    Clock& clock();
+    KeySource& keys();
+    DialogHost& dialogs();
+
+    void beginIteration(std::uint32_t frame);
+    // The command the message pump left in the mailbox, 0 for none.
+    void commandPumped(std::uint16_t command);
+    void endIteration();
+
+    std::string text() const { return out_.str(); }
+
+private:
+    class Clocked;
+    class Keys;
+    class Dialogs;
+    friend class Clocked;
+    friend class Keys;
+    friend class Dialogs;
+
+    void line(const std::string& text);
+    void answer(const std::string& words, std::uint32_t openMilliseconds);
+
+    std::unique_ptr<Clocked> clock_;
+    std::unique_ptr<Keys> keys_;
+    std::unique_ptr<Dialogs> dialogs_;
+    std::ostringstream out_;
+    std::optional<std::uint32_t> frame_;
+};
+
+} // namespace velsker
