@@ -62,7 +62,12 @@ std::optional<DesktopOptions> parseOptions(QCommandLineParser& parser, const QSt
         QStringLiteral("Watch a recorded game (a replay script) in the window."), QStringLiteral("FILE"));
     const QCommandLineOption headless(QStringLiteral("headless"),
         QStringLiteral("Run from a script with nothing shown; see the documentation of the headless program."));
-    parser.addOptions({fullScreen, scale, language, noSound, record, replay, headless});
+    const QCommandLineOption frames(QStringLiteral("frames"),
+        QStringLiteral("End the program after N frames (main-loop iterations)."), QStringLiteral("N"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+        QStringLiteral("After frame K, save the window as a PNG file; may be given several times."),
+        QStringLiteral("K:FILE"));
+    parser.addOptions({fullScreen, scale, language, noSound, record, replay, frames, screenshot, headless});
 
     status = 2;
     if (!parser.parse(arguments)) {
@@ -106,6 +111,25 @@ std::optional<DesktopOptions> parseOptions(QCommandLineParser& parser, const QSt
             std::cerr << "velsker-vidurezar: --lang wants de or en\n";
             return std::nullopt;
         }
+    }
+    if (parser.isSet(frames)) {
+        bool ok = false;
+        const uint n = parser.value(frames).toUInt(&ok);
+        if (!ok) {
+            std::cerr << "velsker-vidurezar: --frames wants a whole number\n";
+            return std::nullopt;
+        }
+        options.frames = n;
+    }
+    for (const QString& value : parser.values(screenshot)) {
+        const auto colon = value.indexOf(QLatin1Char(':'));
+        bool ok = false;
+        const uint frame = colon > 0 ? value.left(colon).toUInt(&ok) : 0;
+        if (!ok || colon + 1 >= value.size()) {
+            std::cerr << "velsker-vidurezar: --screenshot wants K:FILE.png\n";
+            return std::nullopt;
+        }
+        options.screenshots.push_back({frame, value.mid(colon + 1).toStdString()});
     }
     options.recordPath = parser.value(record).toStdString();
     options.replayPath = parser.value(replay).toStdString();
@@ -204,7 +228,8 @@ int DesktopRun::run(const DesktopOptions& options)
     if (options.fullScreen && program.window()) {
         program.window()->fullScreenRequested = true;
     }
-    for (std::uint32_t frame = 0; program.running(); ++frame) {
+    int status = 0;
+    for (std::uint32_t frame = 0; program.running() && (!options.frames || frame < *options.frames); ++frame) {
         if (replaying) {
             script.apply(frame, pacedClock, scriptKeys, [&window](const WindowEvent& event) { window.queue(event); });
         }
@@ -214,6 +239,12 @@ int DesktopRun::run(const DesktopOptions& options)
         program.iterate();
         if (recorder) {
             recorder->endIteration();
+        }
+        for (const auto& shot : options.screenshots) {
+            if (shot.frame == frame && !window.window()->grab().save(QString::fromStdString(shot.path), "PNG")) {
+                std::cerr << "velsker-vidurezar: cannot write the screenshot " << shot.path << '\n';
+                status = 1;
+            }
         }
     }
     program.shutDown();
@@ -226,7 +257,7 @@ int DesktopRun::run(const DesktopOptions& options)
             return 1;
         }
     }
-    return 0;
+    return status;
 }
 
 } // namespace velsker

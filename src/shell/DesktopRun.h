@@ -21,6 +21,14 @@ struct DesktopOptions {
     bool noSound = false;
     std::string recordPath;
     std::string replayPath;
+    // Ends the program after this many main-loop iterations.
+    std::optional<std::uint32_t> frames;
+    // After iteration K, the window as it shows as a PNG file.
+    struct Screenshot {
+        std::uint32_t frame = 0;
+        std::string path;
+    };
+    std::vector<Screenshot> screenshots;
 };
 
 class DesktopRun {

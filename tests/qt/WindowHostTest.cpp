@@ -1,0 +1,196 @@
+// The game's window on Qt's offscreen platform: the whole program runs on
+// it, with the other adapters headless.
+
+#include "platform/headless/HeadlessBrowser.h"
+#include "platform/headless/HeadlessClock.h"
+#include "platform/headless/HeadlessDialogHost.h"
+#include "platform/headless/HeadlessKeySource.h"
+#include "platform/qt/GameMainWindow.h"
+#include "platform/qt/PictureView.h"
+#include "platform/qt/QtKeySource.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/QtWindowHost.h"
+#include "platform/qt/TextConversion.h"
+#include "shell/Program.h"
+#include "shell/SilentMusic.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velsker {
+namespace {
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    WindowHostTest()
+    {
+        program.startUp();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+        window.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    }
+    ~WindowHostTest() override { program.shutDown(); }
+
+    QStringList menuTexts() const
+    {
+        QStringList texts;
+        for (const QAction* action : window.menuActions()) {
+            texts << action->text();
+        }
+        return texts;
+    }
+    // What the menu should read: the table's text for every key, the
+    // spacer blank.
+    QStringList expectedMenu()
+    {
+        QStringList texts;
+        const Localizer& localizer = program.application().localizer;
+        const MenuBar menu = MenuBar::fromResource(128);
+        for (const MenuEntry& entry : menu.items()) {
+            texts << (entry.caption == " " ? QStringLiteral(" ") : fromWindows1252(localizer.lookup(entry.caption)));
+            for (const MenuEntry& item : entry.items) {
+                texts << fromWindows1252(localizer.lookup(item.caption));
+            }
+        }
+        return texts.replaceInStrings(QStringLiteral("&"), QStringLiteral("&&"));
+    }
+    QString buttonText(std::int32_t handle) const
+    {
+        return window.view()->buttonWidget(handle)->findChild<QLabel*>()->text();
+    }
+
+    QTemporaryDir config;
+    HeadlessClock clock;
+    HeadlessKeySource keys;
+    QtWindowHost window;
+    HeadlessDialogHost dialogs{clock};
+    QtSettingsStore settings{config.path()};
+    HeadlessBrowser browser;
+    SilentMusic music;
+    Program program{ProgramAdapters{clock, keys, window, dialogs, settings, browser, music}};
+};
+
+TEST_F(WindowHostTest, TheWindowHoldsPictureMenuAndButtons)
+{
+    EXPECT_EQ(window.window()->windowTitle(), QStringLiteral("Velsker Vidurezar"));
+    EXPECT_EQ(window.view()->size(), QSize(552, 300));
+    EXPECT_EQ(window.window()->height(), 300 + window.window()->menuBar()->height());
+    program.iterate();
+    EXPECT_EQ(window.view()->image().size(), QSize(420, 300));
+    const int heights[] = {38, 49, 48, 38, 38, 59, 28};
+    int y = 2;
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(window.view()->buttonWidget(i + 1)->geometry(), QRect(422, y, 130, heights[i])) << i;
+        y += heights[i];
+    }
+    EXPECT_EQ(y, 300);
+}
+
+TEST_F(WindowHostTest, MenuAndButtonsFollowTheLanguageAtOnce)
+{
+    // German by default; English and back give exactly the first texts.
+    const QStringList german = menuTexts();
+    EXPECT_EQ(german, expectedMenu());
+    EXPECT_EQ(german.mid(1, 3), (QStringList{QStringLiteral("Neues Spiel (F1)"),
+                                    QStringLiteral("Spiel starten (Leertaste)"), QStringLiteral("Abbruch (Alt+F4)")}));
+    const QString germanRules = buttonText(1);
+
+    program.dispatch(40025);
+    const QStringList english = menuTexts();
+    EXPECT_EQ(english, expectedMenu());
+    EXPECT_EQ(english.mid(1, 3), (QStringList{QStringLiteral("New game (F1)"), QStringLiteral("Start game (space)"),
+                                     QStringLiteral("Quit (Alt+F4)")}));
+    EXPECT_EQ(buttonText(2), QStringLiteral("Info about\ncompetition"));
+    EXPECT_EQ(english[19], QStringLiteral(" "));
+    EXPECT_FALSE(window.menuActions()[19]->isEnabled());
+
+    program.dispatch(40026);
+    EXPECT_EQ(menuTexts(), german);
+    EXPECT_EQ(buttonText(1), germanRules);
+    EXPECT_EQ(buttonText(7), QString());
+}
+
+TEST_F(WindowHostTest, ButtonsDeliverTheirCommandsAndLeaveTheFocusWithTheGame)
+{
+    const std::uint16_t commands[] = {40002, 40030, 40007, 40010, 40009, 40031, 0};
+    for (int i = 0; i < 7; ++i) {
+        QTest::mouseClick(window.view()->buttonWidget(i + 1), Qt::LeftButton);
+        program.iterate();
+        EXPECT_EQ(program.lastCommand(), commands[i]) << i;
+        EXPECT_EQ(QApplication::focusWidget(), window.view()) << i;
+    }
+    // A menu item arrives the same way.
+    window.menuActions()[2]->trigger();
+    program.iterate();
+    EXPECT_EQ(program.lastCommand(), 40028);
+}
+
+TEST_F(WindowHostTest, KeysAreLatchedBetweenFramesAndOnlyForTheGameWindow)
+{
+    QtKeySource source;
+    source.setWindow(window.window());
+    ASSERT_TRUE(source.gameWindowInForeground());
+    // A tap shorter than a frame still reads as down once.
+    QTest::keyClick(window.view(), Qt::Key_Space);
+    EXPECT_TRUE(source.keyDown(Key::Space));
+    EXPECT_FALSE(source.keyDown(Key::Space));
+    QTest::keyPress(window.view(), Qt::Key_Down);
+    EXPECT_TRUE(source.keyDown(Key::Down));
+    EXPECT_TRUE(source.keyDown(Key::Down));
+    QTest::keyRelease(window.view(), Qt::Key_Down);
+    EXPECT_FALSE(source.keyDown(Key::Down));
+    QTest::keyClick(window.view(), Qt::Key_Return);
+    EXPECT_TRUE(source.keyDown(Key::Enter));
+
+    // Keys meant for another window do not count.
+    QWidget other;
+    other.show();
+    QTest::keyClick(&other, Qt::Key_Up);
+    EXPECT_FALSE(source.keyDown(Key::Up));
+}
+
+TEST_F(WindowHostTest, FullScreenCentresPictureAndButtonsOnTheVirtualScreen)
+{
+    program.iterate();
+    window.queue(WindowEvent{WindowEventKind::MaximiseBox});
+    program.iterate();
+    ASSERT_TRUE(program.window()->fullScreenActive);
+    EXPECT_EQ(window.clientSize(), (WindowSize{640, 480}));
+    // The picture and the buttons move together by the centring offset.
+    EXPECT_EQ(program.window()->pictureOffset(), (Point{44, 90}));
+    PictureView& view = *window.view();
+    const QPoint origin = view.origin();
+    const int k = view.factor();
+    EXPECT_GE(k, 1);
+    EXPECT_EQ(view.buttonWidget(1)->geometry(), QRect(origin + QPoint(466, 92) * k, QSize(130, 38) * k));
+
+    window.queue(WindowEvent{WindowEventKind::MaximiseBox});
+    program.iterate();
+    EXPECT_FALSE(program.window()->fullScreenActive);
+    EXPECT_EQ(window.view()->size(), QSize(552, 300));
+    EXPECT_EQ(view.buttonWidget(1)->geometry(), QRect(422, 2, 130, 38));
+}
+
+TEST_F(WindowHostTest, TheCloseBoxEndsTheLoopAndAnOverlongCaptionShowsItsLimit)
+{
+    program.window()->buttonBar().setCaption(0, std::string(50, 'x'));
+    EXPECT_EQ(buttonText(1), QStringLiteral("caption to long"));
+    program.window()->buttonBar().setCaption(0, std::string(49, 'x'));
+    EXPECT_EQ(buttonText(1), QString(49, QLatin1Char('x')));
+
+    EXPECT_FALSE(window.window()->close()); // refused: the game decides
+    program.iterate();
+    EXPECT_FALSE(program.running());
+}
+
+} // namespace
+} // namespace velsker

@@ -1,0 +1,13 @@
+# The real program in a real X server: a recorded game watched in the
+# window, with a screenshot, and recorded again on the way; the new
+# recording must give the same game as the old one.
+find_program(VELSKER_XVFB_RUN xvfb-run)
+if(VELSKER_XVFB_RUN)
+    add_test(NAME Desktop.Smoke
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:velsker-vidurezar> -DXVFB_RUN=${VELSKER_XVFB_RUN}
+            -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/../replays/short-game.script -DWORK=${CMAKE_CURRENT_BINARY_DIR}/smoke-work
+            -P ${CMAKE_CURRENT_LIST_DIR}/scripts/RunSmoke.cmake)
+    set_tests_properties(Desktop.Smoke PROPERTIES TIMEOUT 120)
+else()
+    message(WARNING "xvfb-run not found (Debian package xvfb): the desktop smoke test is left out")
+endif()
