@@ -163,12 +163,16 @@ void PictureView::paintEvent(QPaintEvent* event)
     if (hasFrame_ && !firstFrameReported_) {
         firstFrameReported_ = true;
         // For the start-up benchmark: when the first picture was on the
-        // screen, on the wall clock the benchmark's launch time uses.
+        // screen, on the wall clock the benchmark's launch time uses; and,
+        // if asked, the program ends there as if the window were closed.
         if (qEnvironmentVariableIsSet("VELSKER_REPORT_FIRST_FRAME")) {
             const auto since = std::chrono::system_clock::now().time_since_epoch();
             std::printf("first-frame-ns %lld\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
             std::fflush(stdout);
+        }
+        if (qEnvironmentVariableIsSet("VELSKER_QUIT_AFTER_FIRST_FRAME")) {
+            sink_(WindowEvent{WindowEventKind::Close});
         }
     }
 }
