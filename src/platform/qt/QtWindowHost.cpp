@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace velsker {
 
@@ -193,7 +194,13 @@ bool QtWindowHost::enterFullScreen(std::int32_t width, std::int32_t height, std:
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     view_->setVirtualScreen(true, width, height);
+    normalPlace_ = window_->pos();
     window_->showFullScreen();
+    // Without a window manager nobody else makes the window cover the
+    // screen.
+    if (const QScreen* screen = window_->screen()) {
+        window_->setGeometry(screen->geometry());
+    }
     window_->setManaging(false);
     fullScreen_ = true;
     return true;
@@ -210,6 +217,7 @@ void QtWindowHost::leaveFullScreen()
     window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
     view_->setVirtualScreen(false, 0, 0);
     fixWindowSize();
+    window_->move(normalPlace_);
     window_->setManaging(false);
 }
 

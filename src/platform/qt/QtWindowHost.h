@@ -8,6 +8,7 @@
 #include "platform/WindowHost.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <cstdint>
 #include <deque>
@@ -66,6 +67,8 @@ private:
     bool pumped_ = false;
     bool created_ = false;
     bool fullScreen_ = false;
+    // Where the window was before full screen.
+    QPoint normalPlace_;
 };
 
 } // namespace velsker
