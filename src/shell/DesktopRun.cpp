@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QScreen>
 
 #include <algorithm>
@@ -174,6 +175,8 @@ int DesktopRun::main(int argc, char** argv)
     QApplication application(argc, argv);
     // The desktop finds the window's icon and name through this.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
+    // The installed icon, for window systems that take it from the window.
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(DesktopId)));
     return run(*options);
 }
 
