@@ -175,8 +175,6 @@ int DesktopRun::main(int argc, char** argv)
     QApplication application(argc, argv);
     // The desktop finds the window's icon and name through this.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
-    // The installed icon, for window systems that take it from the window.
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(DesktopId)));
     return run(*options);
 }
 
@@ -242,6 +240,12 @@ int DesktopRun::run(const DesktopOptions& options)
         program.iterate();
         if (recorder) {
             recorder->endIteration();
+        }
+        if (frame == 0) {
+            // The installed icon, for window systems that take it from the
+            // window; looking it up in the icon theme takes a while, so it
+            // comes after the first frame is on the screen.
+            QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(DesktopId)));
         }
         for (const auto& shot : options.screenshots) {
             if (shot.frame == frame && !window.window()->grab().save(QString::fromStdString(shot.path), "PNG")) {
