@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace velsker {
 
@@ -188,14 +189,26 @@ void Image::buildCollisionMasks()
     for (int shift = 0; shift < 8; ++shift) {
         auto mask = std::make_unique<PixelBuffer>();
         mask->allocate(rowBytes, h, true);
-        for (std::int32_t r = 0; r < h && mask->bytes(); ++r) {
-            const std::uint8_t* row = pixels_.row(r);
-            std::uint8_t* bits = mask->row(r);
-            for (std::int32_t k = 0; shift + k < w; ++k)
-                if (row[shift + k] != TransparentIndex)
-                    bits[k / 8] = static_cast<std::uint8_t>(bits[k / 8] | 1u << (k % 8));
-        }
         masks_[static_cast<std::size_t>(shift)] = std::move(mask);
+    }
+    // Each row is packed once into opaque bits, pixel k at bit k % 8 of
+    // byte k / 8; the mask for a shift s holds pixel s + k at bit k, which
+    // is the packed row moved right by s bits across its bytes.
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(rowBytes) + 1);
+    for (std::int32_t r = 0; r < h && masks_[0]->bytes(); ++r) {
+        const std::uint8_t* row = pixels_.row(r);
+        std::fill(packed.begin(), packed.end(), std::uint8_t{0});
+        for (std::int32_t k = 0; k < w; ++k)
+            if (row[k] != TransparentIndex)
+                packed[static_cast<std::size_t>(k / 8)] |= static_cast<std::uint8_t>(1u << (k % 8));
+        for (int shift = 0; shift < 8; ++shift) {
+            std::uint8_t* bits = masks_[static_cast<std::size_t>(shift)]->row(r);
+            for (std::int32_t j = 0; j < rowBytes; ++j) {
+                const auto low = static_cast<unsigned>(packed[static_cast<std::size_t>(j)]);
+                const auto high = static_cast<unsigned>(packed[static_cast<std::size_t>(j) + 1]);
+                bits[j] = static_cast<std::uint8_t>((low >> shift) | (high << (8 - shift)));
+            }
+        }
     }
 }
 
