@@ -72,17 +72,17 @@ void Program::startUp()
     ButtonBar& bar = window_->buttonBar();
     bar.setLayout(ButtonColumnX, ButtonColumnY, ButtonColumnWidth);
     // The heights fill the picture's 300 pixels from y 2 down.
-    struct ButtonSpec {
+    struct ButtonEntry {
         const char* caption;
         std::uint16_t command;
         std::int32_t height;
     };
-    for (const ButtonSpec& spec : {ButtonSpec{"[bgrp_gamerules]", CommandId::GameRules, 38},
-             ButtonSpec{"[bgrp_compoinfo]", CommandId::CompetitionInfo, 49},
-             ButtonSpec{"[bgrp_reg]", CommandId::Register, 48}, ButtonSpec{"[bgrp_vembowww]", CommandId::VemboSite, 38},
-             ButtonSpec{"[bgrp_clientwww]", CommandId::ClientSite, 38},
-             ButtonSpec{"[bgrp_send]", CommandId::SendGame, 59}, ButtonSpec{"", 0, 28}}) {
-        bar.add(std::make_unique<Button>(spec.caption, spec.command), spec.height);
+    for (const ButtonEntry& entry : {ButtonEntry{"[bgrp_gamerules]", CommandId::GameRules, 38},
+             ButtonEntry{"[bgrp_compoinfo]", CommandId::CompetitionInfo, 49},
+             ButtonEntry{"[bgrp_reg]", CommandId::Register, 48}, ButtonEntry{"[bgrp_vembowww]", CommandId::VemboSite, 38},
+             ButtonEntry{"[bgrp_clientwww]", CommandId::ClientSite, 38},
+             ButtonEntry{"[bgrp_send]", CommandId::SendGame, 59}, ButtonEntry{"", 0, 28}}) {
+        bar.add(std::make_unique<Button>(entry.caption, entry.command), entry.height);
     }
     window_->create();
     application_.localizer.setWindow(&window_->menuBar());

@@ -145,7 +145,11 @@ void PictureView::showFrame(const PresentedFrame& frame)
     hasFrame_ = true;
     const QRect now = pictureRect();
     // The picture moved: what it covered before is black now.
-    repaint(now == before ? QRegion(now) : QRegion(rect()));
+    if (now == before) {
+        repaint(now);
+    } else {
+        repaint();
+    }
 }
 
 void PictureView::paintEvent(QPaintEvent* event)
@@ -154,11 +158,16 @@ void PictureView::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect target = pictureRect();
     if (hasFrame_) {
-        painter.setClipRegion(event->region());
         painter.drawImage(target, image_);
-        painter.setClipRegion(event->region().subtracted(QRegion(target)));
     }
-    painter.fillRect(rect(), Qt::black);
+    // Around the picture the client area is black. A frame's own repaint
+    // covers the picture alone and needs none of this.
+    if (!hasFrame_ || !target.contains(event->rect())) {
+        const QRegion around = hasFrame_ ? event->region().subtracted(QRegion(target)) : event->region();
+        for (const QRect& part : around) {
+            painter.fillRect(part, Qt::black);
+        }
+    }
     painter.end();
     if (hasFrame_ && !firstFrameReported_) {
         firstFrameReported_ = true;
