@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace velsker {
@@ -30,12 +32,22 @@ public:
     // the one still playing.
     void playEffect(std::uint16_t waveId);
 
+    // The caption of the box that reports a failed device.
+    static constexpr std::string_view ProbeCaption = "wave_device err";
+    // Asks the output once how opening the device went. The text to show
+    // in a message box for the failures the player is told about; none
+    // when the device is open, when there is no output, or for failures
+    // without a text.
+    std::optional<std::string_view> probe();
+    bool probed() const { return probed_; }
+
     // Follows the shell's sound-effects flag; the game writes it every frame.
     bool muted = false;
 
 private:
     SoundOutput* output_ = nullptr;
     Observer observer_;
+    bool probed_ = false;
 };
 
 } // namespace velsker

@@ -39,6 +39,12 @@ Program::~Program()
 
 void Program::startUp()
 {
+    // The sound device is tried first; a failure is shown once, with no
+    // window yet, and the game goes on silently.
+    if (const auto failure = application_.sound.probe()) {
+        adapters_.dialogs.showMessage(*failure, SoundDevice::ProbeCaption, MessageButtons::Ok);
+    }
+
     showInfoDialog = false;
     showRegisterQuery = false;
     registerRequested = false;

@@ -58,7 +58,8 @@ public:
 class RecordingSound : public SoundOutput {
 public:
     void play(std::uint16_t waveId) override { played.push_back(waveId); }
-    bool deviceAvailable() override { return true; }
+    WaveDeviceError deviceError() override { return error; }
+    WaveDeviceError error = WaveDeviceError::None;
     std::vector<std::uint16_t> played;
 };
 

@@ -142,5 +142,26 @@ TEST(SoundDeviceTest, MutedEffectsAreReportedButNotPlayed)
     silent.playEffect(228); // no output at all: nothing to do, nothing breaks
 }
 
+TEST(SoundDeviceTest, TheProbeNamesWhatFailedOrNothing)
+{
+    struct Case {
+        WaveDeviceError error;
+        std::optional<std::string_view> text;
+    };
+    for (const Case& c : {Case{WaveDeviceError::None, std::nullopt},
+             Case{WaveDeviceError::NoDriver, "No device driver is present."},
+             Case{WaveDeviceError::Allocated, "Specified resource is already allocated."},
+             Case{WaveDeviceError::BadFormat, "Attempted to open with an unsupported waveform-audio format."},
+             Case{WaveDeviceError::Other, std::nullopt}}) {
+        RecordingSound output;
+        output.error = c.error;
+        SoundDevice device(&output);
+        EXPECT_EQ(device.probe(), c.text) << static_cast<int>(c.error);
+        EXPECT_TRUE(device.probed());
+    }
+    SoundDevice none;
+    EXPECT_EQ(none.probe(), std::nullopt);
+}
+
 } // namespace
 } // namespace velsker::testing
