@@ -1,5 +1,6 @@
 #include "shell/DesktopRun.h"
 
+#include "platform/NoMidiOutput.h"
 #include "platform/SystemClock.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
@@ -11,9 +12,12 @@
 #include "platform/qt/QtKeySource.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtWindowHost.h"
+#include "platform/sdl/EffectPlayer.h"
+#include "platform/sdl/FluidMidiOutput.h"
+#include "platform/sdl/SdlAudioDevice.h"
 #include "shell/GameRecorder.h"
 #include "shell/Program.h"
-#include "shell/SilentMusic.h"
+#include "shell/TuneMusic.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -191,13 +195,30 @@ int DesktopRun::run(const DesktopOptions& options)
     const bool replaying = !options.replayPath.empty();
 
     QtSettingsStore settings;
+    SettingsKey key(settings);
+    key.open(SettingsKey::pathFor(Program::ProductName));
     std::int32_t scale = options.scale.value_or(0);
     if (scale == 0) {
-        SettingsKey key(settings);
-        key.open(SettingsKey::pathFor(Program::ProductName));
         const std::uint32_t stored = key.getNumber("scale");
         scale = stored >= 1 && stored <= MaxScale ? static_cast<std::int32_t>(stored) : screenScale();
     }
+
+    // The sound device first, then the soundfont loading beside the start.
+    SdlAudioDevice audio(!options.noSound);
+    EffectPlayer effects(audio);
+    NoMidiOutput noMidi;
+    std::unique_ptr<FluidMidiOutput> midi;
+    if (audio.open()) {
+        midi = std::make_unique<FluidMidiOutput>(&audio, audio.rate(), key.getText("soundfont").value_or(""));
+    }
+    TuneMusic music(midi ? static_cast<MidiOutput&>(*midi) : noMidi);
+    audio.setSources(midi.get(), &effects);
+    // The callback lets go of the sources before they go.
+    struct SourcesOff {
+        SdlAudioDevice& device;
+        ~SourcesOff() { device.setSources(nullptr, nullptr); }
+    } sourcesOff{audio};
+    audio.start();
 
     QtWindowHost window(scale);
     QtKeySource liveKeys;
@@ -209,7 +230,6 @@ int DesktopRun::run(const DesktopOptions& options)
     HeadlessDialogHost scriptDialogs(pacedClock);
     scriptDialogs.setAnswers(script.answers());
     QtBrowser browser;
-    SilentMusic music;
 
     Clock& clock = replaying ? static_cast<Clock&>(pacedClock) : realClock;
     KeySource& keys = replaying ? static_cast<KeySource&>(scriptKeys) : liveKeys;
@@ -220,7 +240,7 @@ int DesktopRun::run(const DesktopOptions& options)
     }
 
     Program program(ProgramAdapters{recorder ? recorder->clock() : clock, recorder ? recorder->keys() : keys,
-        window, recorder ? recorder->dialogs() : dialogs, settings, browser, music});
+        window, recorder ? recorder->dialogs() : dialogs, settings, browser, music, &effects});
     program.languageOverride = options.language;
     if (recorder) {
         program.onCommandPumped = [&recorder](std::uint16_t command) { recorder->commandPumped(command); };

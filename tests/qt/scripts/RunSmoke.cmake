@@ -4,6 +4,8 @@ file(MAKE_DIRECTORY ${WORK}/config ${WORK}/runtime)
 set(ENV{XDG_CONFIG_HOME} ${WORK}/config)
 set(ENV{XDG_RUNTIME_DIR} ${WORK}/runtime)
 set(ENV{QT_QPA_PLATFORM} xcb)
+# Sound goes to SDL's dummy device: the music and the effects run, unheard.
+set(ENV{SDL_AUDIODRIVER} dummy)
 
 execute_process(
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${PROGRAM} --lang en --replay ${SCRIPT} --frames 300

@@ -1,0 +1,106 @@
+#include "platform/sdl/EffectPlayer.h"
+
+#include "platform/ResourceTable.h"
+#include "platform/sdl/SdlAudioDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace velsker {
+
+namespace {
+
+// A WAVE file's samples at the device's rate, mono floats; empty when the
+// file cannot be read.
+std::vector<float> convert(std::span<const std::uint8_t> wave, int rate)
+{
+    std::vector<float> out;
+    SDL_RWops* source = SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size()));
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length))
+        return out;
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate);
+    if (stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
+        const int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(float)));
+        out.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(float) : 0);
+    }
+    if (stream)
+        SDL_FreeAudioStream(stream);
+    SDL_FreeWAV(buffer);
+    return out;
+}
+
+} // namespace
+
+EffectPlayer::EffectPlayer(SdlAudioDevice& device)
+    : device_(device)
+    , fadeFrames_(std::max(1, device.rate() * FadeMilliseconds / 1000))
+{
+    for (std::uint16_t id = FirstWave; id <= LastWave; ++id) {
+        const EmbeddedResource* wave = findEmbeddedResource(ResourceType::Wave, id);
+        waves_.push_back(wave ? convert(wave->bytes(), device.rate()) : std::vector<float>());
+    }
+}
+
+const std::vector<float>& EffectPlayer::samples(std::uint16_t waveId) const
+{
+    if (waveId < FirstWave || waveId > LastWave)
+        return none_;
+    return waves_[waveId - FirstWave];
+}
+
+void EffectPlayer::play(std::uint16_t waveId)
+{
+    if (waveId < FirstWave || waveId > LastWave)
+        return;
+    const std::uint32_t sequence = (request_.load(std::memory_order_relaxed) >> 8) + 1;
+    request_.store(sequence << 8 | static_cast<std::uint32_t>(waveId - FirstWave), std::memory_order_release);
+}
+
+WaveDeviceError EffectPlayer::deviceError()
+{
+    return device_.error();
+}
+
+void EffectPlayer::mixVoice(Voice& voice, float* stereo, int frames, bool fading)
+{
+    if (!voice.samples)
+        return;
+    const std::vector<float>& samples = *voice.samples;
+    for (int i = 0; i < frames && voice.position < samples.size(); ++i) {
+        float value = samples[voice.position++];
+        if (fading) {
+            if (voice.fadeLeft <= 0) {
+                voice.samples = nullptr;
+                return;
+            }
+            value *= static_cast<float>(voice.fadeLeft--) / static_cast<float>(fadeFrames_);
+        }
+        stereo[2 * i] += value;
+        stereo[2 * i + 1] += value;
+    }
+    if (voice.position >= samples.size())
+        voice.samples = nullptr;
+}
+
+void EffectPlayer::render(float* stereo, int frames, bool replace)
+{
+    if (replace)
+        std::fill(stereo, stereo + 2 * frames, 0.0f);
+    const std::uint32_t request = request_.load(std::memory_order_acquire);
+    if ((request >> 8) != served_) {
+        served_ = request >> 8;
+        // One voice: what plays now fades out, the new one starts.
+        fading_ = current_;
+        fading_.fadeLeft = fadeFrames_;
+        current_ = Voice{&waves_[request & 0xFF], 0, 0};
+    }
+    mixVoice(fading_, stereo, frames, true);
+    mixVoice(current_, stereo, frames, false);
+}
+
+} // namespace velsker

@@ -1,0 +1,305 @@
+#include "platform/sdl/FluidMidiOutput.h"
+
+#include "platform/sdl/SdlAudioDevice.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace velsker {
+
+namespace {
+
+constexpr std::uint32_t DefaultTempo = 500000; // microseconds per quarter note
+// How long the reverb and the released notes ring on after the last voice.
+constexpr int TailSeconds = 3;
+// A block that takes no time may be followed by the next within the same
+// render call only this often, so a tune whose events all fall on one
+// tick cannot hold the audio thread.
+constexpr int ZeroLengthBlocksPerRender = 8;
+constexpr double SynthGain = 0.5;
+
+bool usable(const std::string& path)
+{
+    return !path.empty() && fluid_is_soundfont(path.c_str());
+}
+
+} // namespace
+
+std::vector<std::string> FluidMidiOutput::systemSoundfonts()
+{
+    return {"/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/default-GM.sf2"};
+}
+
+FluidMidiOutput::FluidMidiOutput(SdlAudioDevice* device, int rate, std::string soundfont)
+    : device_(device)
+    , rate_(rate)
+{
+    // The synthesiser reports through our results, not on the terminal.
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+        fluid_set_log_function(level, nullptr, nullptr);
+    settings_ = new_fluid_settings();
+    if (settings_) {
+        fluid_settings_setnum(settings_, "synth.sample-rate", static_cast<double>(rate));
+        fluid_settings_setnum(settings_, "synth.gain", SynthGain);
+        // One thread renders, the audio thread; no worker threads.
+        fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+        // Every call into the synthesiser happens with the device locked
+        // or on the audio thread, so its own lock is not needed.
+        fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
+        synth_ = new_fluid_synth(settings_);
+    }
+    samplesPerTick_ = 0.0;
+    if (!synth_) {
+        load_ = Load::Failed;
+        return;
+    }
+    loader_ = std::thread([this, named = std::move(soundfont)] { load(named); });
+}
+
+FluidMidiOutput::~FluidMidiOutput()
+{
+    if (loader_.joinable())
+        loader_.join();
+    close();
+    if (synth_)
+        delete_fluid_synth(synth_);
+    if (settings_)
+        delete_fluid_settings(settings_);
+}
+
+void FluidMidiOutput::load(std::string named)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> candidates;
+    if (!named.empty()) {
+        candidates.push_back(named);
+    } else {
+        char* configured = nullptr;
+        if (fluid_settings_dupstr(settings_, "synth.default-soundfont", &configured) == FLUID_OK && configured) {
+            candidates.emplace_back(configured);
+            fluid_free(configured);
+        }
+        for (auto& path : systemSoundfonts())
+            candidates.push_back(std::move(path));
+    }
+    for (const std::string& path : candidates) {
+        if (usable(path) && fluid_synth_sfload(synth_, path.c_str(), 1) != FLUID_FAILED) {
+            soundfont_ = path;
+            loadMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            load_.store(Load::Loaded, std::memory_order_release);
+            return;
+        }
+    }
+    loadMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    load_.store(Load::Failed, std::memory_order_release);
+}
+
+void FluidMidiOutput::waitUntilLoaded()
+{
+    if (loader_.joinable())
+        loader_.join();
+}
+
+std::string FluidMidiOutput::soundfont() const
+{
+    return load_.load(std::memory_order_acquire) == Load::Loaded ? soundfont_ : std::string();
+}
+
+bool FluidMidiOutput::pending() const
+{
+    return load_.load(std::memory_order_acquire) == Load::Loading;
+}
+
+void FluidMidiOutput::lock()
+{
+    if (device_)
+        device_->lock();
+}
+
+void FluidMidiOutput::unlock()
+{
+    if (device_)
+        device_->unlock();
+}
+
+bool FluidMidiOutput::open(MidiStreamClient& client)
+{
+    if (load_.load(std::memory_order_acquire) != Load::Loaded || (device_ && !device_->open()))
+        return false;
+    lock();
+    client_ = &client;
+    opened_ = true;
+    playing_ = false;
+    queuedData_ = nullptr;
+    block_ = nullptr;
+    division_ = 0;
+    samplesPerTick_ = 0.0;
+    unlock();
+    return true;
+}
+
+bool FluidMidiOutput::setTimeDivision(std::uint16_t division)
+{
+    // Ticks per quarter note only; SMPTE divisions have the top bit set.
+    if (!opened_ || division == 0 || (division & 0x8000) != 0)
+        return false;
+    lock();
+    division_ = division;
+    samplesPerTick_ = static_cast<double>(DefaultTempo) * 1e-6 * rate_ / division;
+    unlock();
+    return true;
+}
+
+void FluidMidiOutput::queue(std::span<const StreamEvent> block)
+{
+    if (!opened_ || block.empty() || queuedData_.load(std::memory_order_acquire) != nullptr)
+        return;
+    queuedSize_.store(block.size(), std::memory_order_relaxed);
+    queuedData_.store(block.data(), std::memory_order_release);
+}
+
+void FluidMidiOutput::restart()
+{
+    if (opened_)
+        playing_.store(true, std::memory_order_release);
+}
+
+void FluidMidiOutput::silence()
+{
+    playing_ = false;
+    block_ = nullptr;
+    next_ = 0;
+    timed_ = false;
+    untilNext_ = 0.0;
+    queuedData_ = nullptr;
+    if (synth_ && load_.load(std::memory_order_acquire) == Load::Loaded)
+        fluid_synth_all_notes_off(synth_, -1);
+}
+
+void FluidMidiOutput::stop()
+{
+    if (!opened_)
+        return;
+    lock();
+    const bool hadBlock = block_ != nullptr || queuedData_.load() != nullptr;
+    silence();
+    unlock();
+    // The dropped block counts as done, as a stopped stream returns its
+    // buffers; a client that has stopped queues nothing.
+    if (hadBlock && client_)
+        client_->blockDone();
+}
+
+void FluidMidiOutput::close()
+{
+    if (!opened_)
+        return;
+    lock();
+    silence();
+    opened_ = false;
+    client_ = nullptr;
+    unlock();
+}
+
+void FluidMidiOutput::dispatch(std::uint32_t event)
+{
+    if ((event >> StreamEventKindShift) == StreamEventTempo) {
+        const std::uint32_t tempo = event & 0xFFFFFF;
+        const std::uint16_t division = division_.load(std::memory_order_relaxed);
+        if (tempo != 0 && division != 0)
+            samplesPerTick_ = static_cast<double>(tempo) * 1e-6 * rate_ / division;
+        return;
+    }
+    if ((event >> StreamEventKindShift) != 0)
+        return;
+    const int status = static_cast<int>(event & 0xFF);
+    const int channel = status & 0x0F;
+    const int first = static_cast<int>((event >> 8) & 0x7F);
+    const int second = static_cast<int>((event >> 16) & 0x7F);
+    switch (status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth_, channel, first); break;
+    case 0x90: fluid_synth_noteon(synth_, channel, first, second); break;
+    case 0xA0: fluid_synth_key_pressure(synth_, channel, first, second); break;
+    case 0xB0: fluid_synth_cc(synth_, channel, first, second); break;
+    case 0xC0: fluid_synth_program_change(synth_, channel, first); break;
+    case 0xD0: fluid_synth_channel_pressure(synth_, channel, first); break;
+    case 0xE0: fluid_synth_pitch_bend(synth_, channel, first | second << 7); break;
+    default: break;
+    }
+}
+
+void FluidMidiOutput::renderSynth(float* stereo, int frames)
+{
+    if (frames <= 0)
+        return;
+    if (fluid_synth_get_active_voice_count(synth_) > 0) {
+        quietFrames_ = 0;
+    } else if (quietFrames_ > static_cast<std::int64_t>(TailSeconds) * rate_) {
+        // Nothing sounds and the reverb has died away: no need to run it.
+        std::fill(stereo, stereo + 2 * frames, 0.0f);
+        return;
+    }
+    quietFrames_ += frames;
+    fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
+}
+
+void FluidMidiOutput::render(float* stereo, int frames, bool replace)
+{
+    // The music comes first in the mix and always writes its frames.
+    static_cast<void>(replace);
+    if (load_.load(std::memory_order_acquire) != Load::Loaded) {
+        std::fill(stereo, stereo + 2 * frames, 0.0f);
+        return;
+    }
+    int done = 0;
+    int zeroLengthBlocks = 0;
+    while (done < frames) {
+        if (!playing_.load(std::memory_order_acquire) || samplesPerTick_ <= 0.0) {
+            renderSynth(stereo + 2 * done, frames - done);
+            return;
+        }
+        if (!block_) {
+            block_ = queuedData_.load(std::memory_order_acquire);
+            if (!block_) {
+                renderSynth(stereo + 2 * done, frames - done);
+                return;
+            }
+            blockSize_ = queuedSize_.load(std::memory_order_relaxed);
+            next_ = 0;
+            timed_ = false;
+            blockSamples_ = 0;
+        }
+        if (next_ == blockSize_) {
+            const bool tookNoTime = blockSamples_ == 0;
+            block_ = nullptr;
+            queuedData_.store(nullptr, std::memory_order_release);
+            if (client_)
+                client_->blockDone();
+            if (tookNoTime && ++zeroLengthBlocks >= ZeroLengthBlocksPerRender) {
+                renderSynth(stereo + 2 * done, frames - done);
+                return;
+            }
+            continue;
+        }
+        if (!timed_) {
+            untilNext_ += block_[next_].delta * samplesPerTick_;
+            timed_ = true;
+        }
+        if (untilNext_ >= 1.0) {
+            const int run = static_cast<int>(std::min(untilNext_, static_cast<double>(frames - done)));
+            renderSynth(stereo + 2 * done, run);
+            untilNext_ -= run;
+            done += run;
+            blockSamples_ += static_cast<std::uint64_t>(run);
+            continue;
+        }
+        dispatch(block_[next_].event);
+        ++next_;
+        timed_ = false;
+    }
+}
+
+} // namespace velsker

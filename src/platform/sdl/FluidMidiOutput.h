@@ -1,0 +1,107 @@
+#pragma once
+// The MIDI stream output on a FluidSynth synthesiser, rendered inside the
+// audio callback: one queued block of stream events at a time, played with
+// sample-accurate timing (delta ticks at the stream's time division and the
+// tempo events' tempo), each finished block reported to the client from
+// the audio thread, where the client queues the next one.
+//
+// The soundfont loads on a thread of its own, so the first frame never
+// waits for it; until it is loaded the output is pending, and when none
+// can be loaded the stream cannot be opened. Soundfonts are tried in this
+// order: the one named by the caller, FluidSynth's configured default, then
+// the system's default General MIDI soundfonts.
+//
+// Threads: open, setTimeDivision, restart, stop and close are the main
+// thread's; render and the block-done report run on the audio thread.
+// queue may come from either, and only stores the block in a slot the
+// audio thread takes it from. stop holds the device's lock for the moment
+// it takes to drop the block and silence the notes.
+
+#include "platform/MidiOutput.h"
+#include "platform/sdl/AudioSource.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+
+namespace velsker {
+
+class SdlAudioDevice;
+
+class FluidMidiOutput : public MidiOutput, public AudioSource {
+public:
+    // The system's default General MIDI soundfonts, in the order tried.
+    static std::vector<std::string> systemSoundfonts();
+
+    // Starts loading the soundfont: the named one, or the defaults when
+    // the name is empty. rate is the device's sample rate.
+    FluidMidiOutput(SdlAudioDevice* device, int rate, std::string soundfont);
+    ~FluidMidiOutput() override;
+    FluidMidiOutput(const FluidMidiOutput&) = delete;
+    FluidMidiOutput& operator=(const FluidMidiOutput&) = delete;
+
+    // Waits until the soundfont has loaded or failed (tests, benchmark).
+    void waitUntilLoaded();
+    // The soundfont that loaded, empty when none did (yet).
+    std::string soundfont() const;
+    // How long the load took, in milliseconds.
+    double loadMilliseconds() const { return loadMilliseconds_.load(); }
+
+    bool pending() const override;
+    bool open(MidiStreamClient& client) override;
+    bool setTimeDivision(std::uint16_t division) override;
+    void queue(std::span<const StreamEvent> block) override;
+    void restart() override;
+    void stop() override;
+    void close() override;
+
+    void render(float* stereo, int frames, bool replace) override;
+
+private:
+    enum class Load : int { Loading, Loaded, Failed };
+
+    void load(std::string named);
+    void dispatch(std::uint32_t event);
+    void renderSynth(float* stereo, int frames);
+    void silence();
+    void lock();
+    void unlock();
+
+    SdlAudioDevice* device_;
+    int rate_;
+    _fluid_hashtable_t* settings_ = nullptr;
+    _fluid_synth_t* synth_ = nullptr;
+    std::thread loader_;
+    std::atomic<Load> load_{Load::Loading};
+    std::atomic<double> loadMilliseconds_{0.0};
+    std::string soundfont_;
+
+    // Main thread.
+    MidiStreamClient* client_ = nullptr;
+    bool opened_ = false;
+
+    // Shared: the slot of the queued block, and whether to play.
+    std::atomic<const StreamEvent*> queuedData_{nullptr};
+    std::atomic<std::size_t> queuedSize_{0};
+    std::atomic<bool> playing_{false};
+    std::atomic<std::uint16_t> division_{0};
+
+    // Audio thread (or the main thread with the device locked).
+    const StreamEvent* block_ = nullptr;
+    std::size_t blockSize_ = 0;
+    std::size_t next_ = 0;
+    bool timed_ = false;
+    double untilNext_ = 0.0;
+    double samplesPerTick_ = 0.0;
+    std::uint64_t blockSamples_ = 0;
+    // Frames since the last voice sounded; past the reverb's tail the
+    // synthesiser is not run at all.
+    std::int64_t quietFrames_ = 0;
+};
+
+} // namespace velsker

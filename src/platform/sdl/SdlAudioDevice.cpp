@@ -1,0 +1,114 @@
+#include "platform/sdl/SdlAudioDevice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace velsker {
+
+namespace {
+
+// What an SDL failure most likely was, in the terms the game reports.
+WaveDeviceError classify(const std::string& text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.find("busy") != std::string::npos || lower.find("in use") != std::string::npos)
+        return WaveDeviceError::Allocated;
+    if (lower.find("memory") != std::string::npos)
+        return WaveDeviceError::NoMemory;
+    if (lower.find("format") != std::string::npos)
+        return WaveDeviceError::BadFormat;
+    if (lower.find("no such") != std::string::npos || lower.find("not found") != std::string::npos)
+        return WaveDeviceError::BadDeviceId;
+    return WaveDeviceError::Allocated;
+}
+
+} // namespace
+
+SdlAudioDevice::SdlAudioDevice(bool enabled)
+{
+    if (!enabled) {
+        error_ = WaveDeviceError::Other;
+        return;
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Velsker Vidurezar");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velsker Vidurezar");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Game");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        // No audio driver at all.
+        error_ = WaveDeviceError::NoDriver;
+        errorText_ = SDL_GetError();
+        return;
+    }
+    subsystem_ = true;
+    SDL_AudioSpec wanted{};
+    wanted.freq = PreferredRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = Channels;
+    wanted.samples = 1024;
+    wanted.callback = &SdlAudioDevice::callback;
+    wanted.userdata = this;
+    SDL_AudioSpec got{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+        errorText_ = SDL_GetError();
+        // A driver with no device to open says so by having none.
+        error_ = SDL_GetNumAudioDevices(0) == 0 ? WaveDeviceError::NoDriver : classify(errorText_);
+        return;
+    }
+    rate_ = got.freq;
+}
+
+SdlAudioDevice::~SdlAudioDevice()
+{
+    if (device_ != 0)
+        SDL_CloseAudioDevice(device_);
+    if (subsystem_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioDevice::setSources(AudioSource* music, AudioSource* effects)
+{
+    lock();
+    music_ = music;
+    effects_ = effects;
+    unlock();
+}
+
+void SdlAudioDevice::start()
+{
+    if (device_ != 0)
+        SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudioDevice::lock()
+{
+    if (device_ != 0)
+        SDL_LockAudioDevice(device_);
+}
+
+void SdlAudioDevice::unlock()
+{
+    if (device_ != 0)
+        SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudioDevice::mix(float* stereo, int frames)
+{
+    if (music_)
+        music_->render(stereo, frames, true);
+    else
+        std::memset(stereo, 0, static_cast<std::size_t>(frames) * Channels * sizeof(float));
+    if (effects_)
+        effects_->render(stereo, frames, false);
+}
+
+void SdlAudioDevice::callback(void* self, Uint8* stream, int length)
+{
+    auto* device = static_cast<SdlAudioDevice*>(self);
+    device->mix(reinterpret_cast<float*>(stream), length / static_cast<int>(Channels * sizeof(float)));
+}
+
+} // namespace velsker
