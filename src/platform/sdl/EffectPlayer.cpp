@@ -23,10 +23,21 @@ std::vector<float> convert(std::span<const std::uint8_t> wave, int rate)
     if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length))
         return out;
     SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate);
-    if (stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
-        out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
-        const int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(float)));
-        out.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(float) : 0);
+    // The resampler holds back the end of what it was given even when
+    // flushed, so silence follows the sound and the result is cut to the
+    // sound's length at the new rate.
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const std::vector<Uint8> padding(static_cast<std::size_t>(frameBytes) * 1024,
+        static_cast<Uint8>(SDL_AUDIO_ISSIGNED(spec.format) ? 0 : 0x80));
+    if (stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0
+        && SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size())) == 0
+        && SDL_AudioStreamFlush(stream) == 0) {
+        float piece[1024];
+        int got = 0;
+        while ((got = SDL_AudioStreamGet(stream, piece, sizeof piece)) > 0)
+            out.insert(out.end(), piece, piece + static_cast<std::size_t>(got) / sizeof(float));
+        const auto frames = static_cast<std::size_t>(length / static_cast<Uint32>(frameBytes));
+        out.resize(std::min(out.size(), frames * static_cast<std::size_t>(rate) / static_cast<std::size_t>(spec.freq)));
     }
     if (stream)
         SDL_FreeAudioStream(stream);
