@@ -9,6 +9,7 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "platform/SoundOutput.h"
 #include "shell/CommandId.h"
 #include "shell/SilentMusic.h"
 
@@ -27,7 +28,8 @@ namespace {
 // One run of the program on headless adapters; the settings directory
 // outlives the run so that a second run can read what the first wrote.
 struct ShellRun {
-    explicit ShellRun(const std::filesystem::path& settingsDirectory, const std::string& answers = {})
+    explicit ShellRun(const std::filesystem::path& settingsDirectory, const std::string& answers = {},
+        SoundOutput* sound = nullptr)
         : settings(settingsDirectory)
     {
         HeadlessScript script;
@@ -35,7 +37,7 @@ struct ShellRun {
         EXPECT_TRUE(script.parse(answers, error)) << error;
         dialogs.setAnswers(script.answers());
         program = std::make_unique<Program>(
-            ProgramAdapters{clock, keys, window, dialogs, settings, browser, music});
+            ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound});
     }
 
     void frames(int n)
@@ -321,6 +323,32 @@ TEST_F(ProgramTest, SoundAndMusicFlagsReachTheGame)
     run.frames(1);
     EXPECT_TRUE(run.music.playing());
     EXPECT_FALSE(run.program->application().sound.muted);
+}
+
+TEST_F(ProgramTest, AFailedSoundDeviceIsReportedOnceAndTheGameGoesOn)
+{
+    struct Sound : SoundOutput {
+        void play(std::uint16_t id) override { played.push_back(id); }
+        WaveDeviceError deviceError() override { return error; }
+        WaveDeviceError error = WaveDeviceError::None;
+        std::vector<std::uint16_t> played;
+    };
+    for (const WaveDeviceError error : {WaveDeviceError::NoDriver, WaveDeviceError::None}) {
+        Sound sound;
+        sound.error = error;
+        ShellRun run(directory, {}, &sound);
+        run.program->startUp();
+        const auto opened = run.dialogs.takeOpened();
+        if (error == WaveDeviceError::None) {
+            EXPECT_TRUE(opened.empty());
+            continue;
+        }
+        ASSERT_EQ(opened, (std::vector<DialogKind>{DialogKind::Message}));
+        EXPECT_EQ(run.dialogs.lastCaption(), "wave_device err");
+        EXPECT_EQ(run.dialogs.lastText(), "No device driver is present.");
+        EXPECT_TRUE(run.startGame());
+        EXPECT_TRUE(run.dialogs.takeOpened().empty());
+    }
 }
 
 TEST_F(ProgramTest, F1StartsANewGameOnlyWithTheFocus)
