@@ -113,6 +113,19 @@ TEST_F(AudioTest, TheTunePlaysFromItsFirstNoteAndStopsClean)
     player.play();
     const std::vector<float> again = renderMix(device, 1.0);
     EXPECT_NEAR(static_cast<double>(firstSound(again)), firstNote, device.rate() * 0.010);
+
+    // And it loops: two seconds past its end it is still playing.
+    double length = 0;
+    microsecondsPerTick = 500000.0 / player.timeDivision();
+    for (const StreamEvent& e : player.events()) {
+        length += e.delta * microsecondsPerTick * 1e-6;
+        if ((e.event >> 24) == StreamEventTempo) {
+            microsecondsPerTick = static_cast<double>(e.event & 0xFFFFFF) / player.timeDivision();
+        }
+    }
+    renderMix(device, length);
+    const std::vector<float> looped = renderMix(device, 2.0);
+    EXPECT_GT(rms(looped, 0, looped.size()), 0.01);
 }
 
 TEST_F(AudioTest, AnEffectSoundsWhenPlayedAndANewOneCutsIt)
