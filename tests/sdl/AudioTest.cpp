@@ -80,12 +80,10 @@ TEST_F(AudioTest, TheTunePlaysFromItsFirstNoteAndStopsClean)
 
     // Where the file puts its first sounding note, in frames at the
     // tempo it sets.
-    std::uint64_t ticks = 0;
     double microsecondsPerTick = 500000.0 / player.timeDivision();
     double firstNote = -1;
     double at = 0;
     for (const StreamEvent& e : player.events()) {
-        ticks += e.delta;
         at += e.delta * microsecondsPerTick;
         if ((e.event >> 24) == StreamEventTempo) {
             microsecondsPerTick = static_cast<double>(e.event & 0xFFFFFF) / player.timeDivision();
