@@ -31,9 +31,7 @@ void SendGameDialog::open(SendGameForm& form)
 
 std::string SendGameDialog::address(const std::string& sender, const std::string& recipient) const
 {
-    return links_.webSiteAddress("/sendgamefromgame.asp?computerid=" + WebLinks::queryValue(machineId_) +
-        "&gameid=" + std::to_string(GameId) + "&from=" + WebLinks::queryValue(sender) +
-        "&to=" + WebLinks::queryValue(recipient));
+    return links_.sendGameAddress(machineId_, sender, recipient);
 }
 
 bool SendGameDialog::pressed(SendGameButton button, SendGameForm& form)

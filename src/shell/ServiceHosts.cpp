@@ -3,14 +3,15 @@
 #include "shell/SettingsKey.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace velsker {
 
-bool ServiceHosts::isHostName(std::string_view text)
+namespace {
+
+bool isHostName(std::string_view name)
 {
-    const auto colon = text.find(':');
-    const std::string_view name = text.substr(0, colon);
-    if (name.empty() || name.size() > 253 || name.front() == '.' || name.front() == '-') {
+    if (name.empty() || name.size() > 253 || name.front() == '.' || name.front() == '-' || name.back() == '.') {
         return false;
     }
     for (const char c : name) {
@@ -18,30 +19,81 @@ bool ServiceHosts::isHostName(std::string_view text)
             return false;
         }
     }
-    if (colon != std::string_view::npos) {
-        const std::string_view port = text.substr(colon + 1);
-        if (port.empty() || port.size() > 5) {
-            return false;
-        }
-        for (const char c : port) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) {
-                return false;
-            }
-        }
-    }
     return true;
+}
+
+constexpr std::uint16_t defaultPort(std::string_view scheme)
+{
+    return scheme == "https" ? 443 : 80;
+}
+
+} // namespace
+
+std::optional<ServiceHost> ServiceHost::parse(std::string_view text)
+{
+    ServiceHost result;
+    if (const auto scheme = text.find("://"); scheme != std::string_view::npos) {
+        result.scheme = std::string(text.substr(0, scheme));
+        if (result.scheme != "http" && result.scheme != "https") {
+            return std::nullopt;
+        }
+        text.remove_prefix(scheme + 3);
+    }
+    result.port = defaultPort(result.scheme);
+    if (const auto colon = text.find(':'); colon != std::string_view::npos) {
+        const std::string_view digits = text.substr(colon + 1);
+        unsigned port = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+        if (error != std::errc() || end != digits.data() + digits.size() || port == 0 || port > 65535) {
+            return std::nullopt;
+        }
+        result.port = static_cast<std::uint16_t>(port);
+        text = text.substr(0, colon);
+    }
+    if (!isHostName(text)) {
+        return std::nullopt;
+    }
+    result.host = std::string(text);
+    return result;
+}
+
+std::string ServiceHost::origin() const
+{
+    std::string out = scheme + "://" + host;
+    if (port != defaultPort(scheme)) {
+        out += ':' + std::to_string(port);
+    }
+    return out;
 }
 
 void ServiceHosts::load(SettingsKey& settings)
 {
-    const auto take = [&](std::string_view name, std::string& host) {
-        if (const auto value = settings.getText(name); value && isHostName(*value)) {
-            host = *value;
+    const auto take = [&](std::string_view name, ServiceHost& host) {
+        if (const auto value = settings.getText(name)) {
+            if (const auto parsed = ServiceHost::parse(*value)) {
+                host = *parsed;
+            }
         }
     };
     take("redirectHost", redirect);
     take("webSiteHost", webSite);
     take("scoreServerHost", scoreServer);
+    if (const std::uint32_t value = settings.getNumber("connectTimeout"); value > 0) {
+        connectTimeout = value;
+    }
+    if (const std::uint32_t value = settings.getNumber("requestTimeout"); value > 0) {
+        requestTimeout = value;
+    }
+}
+
+bool ServiceHosts::serves(std::string_view scheme, std::string_view host, std::uint16_t port) const
+{
+    for (const ServiceHost* h : {&redirect, &webSite, &scoreServer}) {
+        if (h->scheme == scheme && h->host == host && h->port == port) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace velsker

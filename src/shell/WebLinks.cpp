@@ -3,24 +3,13 @@
 #include "platform/Browser.h"
 #include "platform/DialogHost.h"
 
-#include <cctype>
+#include <curl/curl.h>
+
+#include <memory>
 #include <string_view>
 #include <utility>
 
 namespace velsker {
-
-namespace {
-
-constexpr char Hex[] = "0123456789ABCDEF";
-
-void appendEscaped(std::string& out, unsigned char c)
-{
-    out += '%';
-    out += Hex[c >> 4];
-    out += Hex[c & 15];
-}
-
-} // namespace
 
 WebLinks::WebLinks(Browser& browser, DialogHost& dialogs, ServiceHosts hosts)
     : browser_(browser)
@@ -31,7 +20,8 @@ WebLinks::WebLinks(Browser& browser, DialogHost& dialogs, ServiceHosts hosts)
 
 bool WebLinks::open(std::string_view address)
 {
-    if (browser_.open(address)) {
+    const std::string canonicalAddress = canonical(address);
+    if (!canonicalAddress.empty() && browser_.open(canonicalAddress)) {
         return true;
     }
     dialogs_.showMessage("Unable to open web browser window", "error", MessageButtons::Ok);
@@ -40,42 +30,55 @@ bool WebLinks::open(std::string_view address)
 
 std::string WebLinks::redirectAddress(std::string_view button) const
 {
-    return "http://" + hosts_.redirect + "/redirect.asp?gameid=" + std::to_string(GameId) + "&button=" +
-        std::string(button);
+    return hosts_.redirect.origin() + "/redirect.asp?gameid=" + std::to_string(GameId) + "&button=" +
+        queryValue(button);
 }
 
 std::string WebLinks::webSiteAddress(std::string_view pathAndQuery) const
 {
-    return "http://" + hosts_.webSite + std::string(pathAndQuery);
+    return hosts_.webSite.origin() + std::string(pathAndQuery);
+}
+
+std::string WebLinks::memberPageAddress(std::string_view machineId, std::string_view login,
+    std::string_view password) const
+{
+    return webSiteAddress("/user/default.asp?computerid=" + queryValue(machineId) + "&gameid=" +
+        std::to_string(GameId) + "&loginname=" + queryValue(login) + "&loginpassword=" + queryValue(password) +
+        "&showable=1");
+}
+
+std::string WebLinks::sendGameAddress(std::string_view machineId, std::string_view from, std::string_view to) const
+{
+    return webSiteAddress("/sendgamefromgame.asp?computerid=" + queryValue(machineId) + "&gameid=" +
+        std::to_string(GameId) + "&from=" + queryValue(from) + "&to=" + queryValue(to));
 }
 
 std::string WebLinks::queryValue(std::string_view text)
 {
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '@') {
-            out += ch;
-        } else {
-            appendEscaped(out, c);
-        }
-    }
-    return out;
+    // libcurl escapes every byte but the unreserved ones (letters, digits
+    // and -._~); it needs no handle for that.
+    const std::unique_ptr<char, decltype(&curl_free)> escaped(
+        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
+    return escaped ? std::string(escaped.get()) : std::string();
 }
 
 std::string WebLinks::canonical(std::string_view address)
 {
-    constexpr std::string_view unsafe = "\"<>\\^`{|}";
-    std::string out;
-    for (const char ch : address) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c >= 0x7F || unsafe.find(ch) != std::string_view::npos) {
-            appendEscaped(out, c);
-        } else {
-            out += ch;
-        }
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    if (!url) {
+        return {};
     }
-    return out;
+    const std::string text(address);
+    // Only web addresses: a scheme the URL parser must not guess.
+    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        return {};
+    }
+    char* out = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_URL, &out, 0) != CURLUE_OK || !out) {
+        return {};
+    }
+    const std::unique_ptr<char, decltype(&curl_free)> owned(out, &curl_free);
+    return std::string(owned.get());
 }
 
 } // namespace velsker

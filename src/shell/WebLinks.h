@@ -21,20 +21,25 @@ public:
 
     WebLinks(Browser& browser, DialogHost& dialogs, ServiceHosts hosts);
 
-    // Opens the address; false (after the message) when no browser started.
+    // Puts the address into canonical form and opens it; false (after the
+    // message) when no browser started.
     bool open(std::string_view address);
 
-    // "http://" and the redirect host, "/redirect.asp?gameid=73&button="
-    // and the button value.
+    // The redirect host's "/redirect.asp?gameid=73&button=" and the value.
     std::string redirectAddress(std::string_view button) const;
-    // "http://", the web site's host and the path with its query.
+    // The web site's origin and the path with its query.
     std::string webSiteAddress(std::string_view pathAndQuery) const;
+    // The member pages of a login: the web site reads the login and the
+    // password from the address.
+    std::string memberPageAddress(std::string_view machineId, std::string_view login, std::string_view password) const;
+    // The web site's page that mails the game from one address to another.
+    std::string sendGameAddress(std::string_view machineId, std::string_view from, std::string_view to) const;
 
-    // A value for a query: everything but letters, digits and -._~@ as %XX,
-    // so what a user typed cannot add parameters or change the path.
+    // A value for a query, percent-encoded whole, so what a user typed
+    // cannot add parameters, cut the address or change its path.
     static std::string queryValue(std::string_view text);
-    // The address with every byte that may not stand in one (controls,
-    // space, non-ASCII, "<>\^`{|}) as %XX.
+    // The address in canonical form (characters that may not stand in an
+    // address percent-encoded); empty when it is not an address at all.
     static std::string canonical(std::string_view address);
 
     const ServiceHosts& hosts() const { return hosts_; }

@@ -86,7 +86,7 @@ if(dt GREATER 80)
 endif()
 
 list(GET lines 25 line)
-expect_match("${line}" "\"links\":\\[\"http://redirect.vembo.example/redirect.asp\\?gameid=73&button=highscore\"\\]}$"
+expect_match("${line}" "\"links\":\\[\"http://127.0.0.1:8073/redirect.asp\\?gameid=73&button=highscore\"\\]}$"
     "the high-score link")
 
 # The stall moves the clock before the frame.

@@ -233,7 +233,7 @@ TEST_F(ProgramTest, RegisterOnlyBetweenGamesWithABestScore)
     run.frames(2);
     run.command(CommandId::Register);
     EXPECT_EQ(run.dialogs.takeOpened(), std::vector<DialogKind>{DialogKind::Register});
-    EXPECT_EQ(run.browser.takeOpened(), std::vector<std::string>{"http://www.vembo.example/dll/"});
+    EXPECT_EQ(run.browser.takeOpened(), std::vector<std::string>{"http://127.0.0.1:8073/dll/"});
     EXPECT_EQ(run.program->report().loginName, "me@x.example");
     EXPECT_EQ(run.program->report().score, 0);
     EXPECT_EQ(run.program->bestScore().get(), 150); // nothing was registered
@@ -288,13 +288,13 @@ TEST_F(ProgramTest, CommandsOpenTheirPages)
         run.command(c.command);
         EXPECT_EQ(run.browser.takeOpened(),
             std::vector<std::string>{
-                std::string("http://redirect.vembo.example/redirect.asp?gameid=73&button=") + c.button});
+                std::string("http://127.0.0.1:8073/redirect.asp?gameid=73&button=") + c.button});
     }
     run.command(CommandId::SendGame);
     EXPECT_EQ(run.dialogs.takeOpened(), (std::vector<DialogKind>{DialogKind::SendGame, DialogKind::Message}));
     EXPECT_EQ(run.browser.takeOpened(),
-        std::vector<std::string>{"http://www.vembo.example/sendgamefromgame.asp?computerid=&gameid=73"
-                                 "&from=me@x.example&to=you%20x"});
+        std::vector<std::string>{"http://127.0.0.1:8073/sendgamefromgame.asp?computerid=&gameid=73"
+                                 "&from=me%40x.example&to=you%20x"});
 
     run.browser.setAccepting(false);
     run.command(CommandId::HighScores);
