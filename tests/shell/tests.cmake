@@ -4,6 +4,7 @@ velsker_test(test_shell
         shell/HeadlessAdaptersTest.cpp
         shell/GameWindowTest.cpp
         shell/ProgramTest.cpp
+        shell/WebLinksTest.cpp
     LIBS velsker_shell)
 
 # The headless program run as other programs run it: a script in, the state
