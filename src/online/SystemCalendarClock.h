@@ -1,0 +1,15 @@
+#pragma once
+// The system's calendar time.
+
+#include "online/CalendarClock.h"
+
+#include <ctime>
+
+namespace velsker {
+
+class SystemCalendarClock : public CalendarClock {
+public:
+    std::int64_t seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+};
+
+} // namespace velsker

@@ -1,0 +1,3 @@
+# The online core: the score report's form, the machine's identity and the
+# report sent over a fake HTTP client.
+velsker_test(test_online SOURCES online/OnlineTest.cpp LIBS velsker_online velsker_headless)
