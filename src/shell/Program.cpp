@@ -7,6 +7,7 @@
 #include "platform/KeySource.h"
 #include "shell/CommandId.h"
 #include "shell/RegisterDialog.h"
+#include "shell/ScoreSubmitter.h"
 #include "shell/SendGameDialog.h"
 #include "ui/StringTables.h"
 
@@ -15,6 +16,19 @@ namespace velsker {
 namespace {
 
 constexpr std::uint32_t EnterPollMilliseconds = 10;
+
+// The score report sent by the online core.
+class ReporterSubmitter : public ScoreSubmitter {
+public:
+    explicit ReporterSubmitter(ScoreReporter& reporter)
+        : reporter_(reporter)
+    {
+    }
+    void submit(ScoreReport& report) override { reporter_.registerScore(report); }
+
+private:
+    ScoreReporter& reporter_;
+};
 constexpr std::uint16_t MenuResource = 128;
 constexpr std::int32_t ButtonColumnX = 422;
 constexpr std::int32_t ButtonColumnY = 2;
@@ -51,13 +65,24 @@ void Program::startUp()
     shell_.musicOn = true;
     shell_.soundEffectsOn = true;
 
-    settings_.open(SettingsKey::pathFor(ProductName));
+    const std::string keyPath = SettingsKey::pathFor(ProductName);
+    settings_.open(keyPath);
     ServiceHosts hosts;
     hosts.load(settings_);
     links_.setHosts(hosts);
+    if (adapters_.http) {
+        ScoreReporter::Options options;
+        options.server = ScoreServer{hosts.scoreServer.scheme, hosts.scoreServer.host, hosts.scoreServer.port,
+            hosts.connectTimeout, hosts.requestTimeout};
+        options.fieldKey = ScoreProtocol::loadFieldKey(adapters_.settings, keyPath);
+        reporter_ = std::make_unique<ScoreReporter>(*adapters_.http, adapters_.settings, machine_,
+            adapters_.calendar ? *adapters_.calendar : systemCalendar_, std::move(options));
+        reporterSubmitter_ = std::make_unique<ReporterSubmitter>(*reporter_);
+    }
 
     waitForEnterRelease();
 
+    machine_.ensureMachineId(adapters_.settings);
     report_ = ScoreReport{};
     bestScore_.bindStorage(&report_.bestScoreValue, &report_.bestScoreCheck);
     report_.gameId = GameId;
@@ -188,11 +213,18 @@ void Program::askRegisterQuestion()
     game_->resync();
 }
 
+ScoreSubmitter* Program::submitter()
+{
+    return adapters_.scoreSubmitter ? adapters_.scoreSubmitter : reporterSubmitter_.get();
+}
+
 void Program::openRegisterForm()
 {
     if (bestScore_.get() > 0) {
+        machine_.ensureMachineId(adapters_.settings);
         RegisterDialog dialog(RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime, shell_,
-            settings_, application_.localizer, links_, adapters_.dialogs, adapters_.scoreSubmitter, ScoreDisplay});
+            settings_, application_.localizer, links_, adapters_.dialogs, submitter(), ScoreDisplay,
+            machine_.machineIdText()});
         adapters_.dialogs.runRegisterForm(dialog);
         game_->resync();
     }
@@ -238,8 +270,9 @@ void Program::dispatch(std::uint16_t command)
         }
         break;
     case CommandId::SendGame: {
-        // The computer's identifier is not known yet, so it goes empty.
-        SendGameDialog dialog(application_.localizer, links_, adapters_.dialogs, report_.loginName, std::string());
+        machine_.ensureMachineId(adapters_.settings);
+        SendGameDialog dialog(
+            application_.localizer, links_, adapters_.dialogs, report_.loginName, machine_.machineIdText());
         adapters_.dialogs.runSendGameForm(dialog);
         game_->resync();
         break;

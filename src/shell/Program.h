@@ -7,6 +7,9 @@
 #include "game/BarGame.h"
 #include "game/GameEnvironment.h"
 #include "graphics/ProtectedCounter.h"
+#include "online/MachineIdentity.h"
+#include "online/ScoreReporter.h"
+#include "online/SystemCalendarClock.h"
 #include "shell/Application.h"
 #include "shell/GameWindow.h"
 #include "shell/ScoreReport.h"
@@ -23,7 +26,9 @@ namespace velsker {
 
 class Browser;
 class Clock;
+class CalendarClock;
 class DialogHost;
+class HttpClient;
 class KeySource;
 class ScoreSubmitter;
 class SettingsStore;
@@ -42,6 +47,11 @@ struct ProgramAdapters {
     SoundOutput* sound = nullptr;
     // May be null: a score cannot be sent.
     ScoreSubmitter* scoreSubmitter = nullptr;
+    // May be null: the online features fail as without a network library.
+    // Used for the score report when no submitter is given.
+    HttpClient* http = nullptr;
+    // May be null: the system's calendar, for the report's speed figure.
+    CalendarClock* calendar = nullptr;
 };
 
 class Program {
@@ -76,6 +86,7 @@ public:
     ShellState& shell() { return shell_; }
     SettingsKey& settings() { return settings_; }
     ScoreReport& report() { return report_; }
+    MachineIdentity& machine() { return machine_; }
     WebLinks& links() { return links_; }
     const ProtectedCounter& bestScore() const { return bestScore_; }
 
@@ -105,8 +116,14 @@ private:
     void openInfoDialog();
     void loadLanguage(std::uint32_t language);
 
+    ScoreSubmitter* submitter();
+
     ProgramAdapters adapters_;
     Application application_;
+    MachineIdentity machine_;
+    SystemCalendarClock systemCalendar_;
+    std::unique_ptr<ScoreReporter> reporter_;
+    std::unique_ptr<ScoreSubmitter> reporterSubmitter_;
     SettingsKey settings_;
     ScoreReport report_;
     ProtectedCounter bestScore_;

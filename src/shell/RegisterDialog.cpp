@@ -93,10 +93,9 @@ bool RegisterDialog::sendReport(RegisterForm& form)
             MessageButtons::OkCancel);
         c_.settings.setText("lastLogin", report.loginName);
         if (answer.answer == MessageAnswer::Ok) {
-            // The member pages ask for the password themselves; it is not
-            // put into an address.
-            c_.links.open(c_.links.webSiteAddress("/user/default.asp?gameid=" + std::to_string(report.gameId) +
-                "&loginname=" + WebLinks::queryValue(report.loginName) + "&showable=1"));
+            // The web site reads the login and the password from the
+            // address of its member pages.
+            c_.links.open(c_.links.memberPageAddress(c_.machineId, report.loginName, report.password));
         }
         close = true;
         break;

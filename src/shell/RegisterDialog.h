@@ -2,11 +2,12 @@
 // What the register-score form does: it fills the score report from the
 // run's best score, sends it, and reacts to the server's answer by the
 // result code. Without a score submitter the report cannot be sent, which
-// is handled as a connection that could not be made (result -1).
+// is handled as a network library that could not be found (result -1).
 
 #include "platform/DialogHost.h"
 
 #include <cstdint>
+#include <string>
 
 namespace velsker {
 
@@ -31,6 +32,8 @@ struct RegisterContext {
     ScoreSubmitter* submitter;
     // Shown on the screen; set to 0 after a successful registration.
     ProtectedCounter* scoreDisplay;
+    // The computer's identifier, for the member pages.
+    std::string machineId;
 };
 
 class RegisterDialog : public RegisterFormHandler {

@@ -100,7 +100,7 @@ if(NOT dt EQUAL 500)
 endif()
 
 # Play time reached the settings at shutdown.
-file(GLOB stored ${WORK}/settings/*.settings)
+set(stored "${WORK}/settings/SOFTWARE%5Cvembo%5CVelsker_Vidurezar.settings")
 file(STRINGS ${stored} time REGEX "^time number ")
 list(GET lines 39 line)
 field(played "${line}" runPlayTime)

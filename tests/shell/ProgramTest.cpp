@@ -293,8 +293,8 @@ TEST_F(ProgramTest, CommandsOpenTheirPages)
     run.command(CommandId::SendGame);
     EXPECT_EQ(run.dialogs.takeOpened(), (std::vector<DialogKind>{DialogKind::SendGame, DialogKind::Message}));
     EXPECT_EQ(run.browser.takeOpened(),
-        std::vector<std::string>{"http://127.0.0.1:8073/sendgamefromgame.asp?computerid=&gameid=73"
-                                 "&from=me%40x.example&to=you%20x"});
+        std::vector<std::string>{"http://127.0.0.1:8073/sendgamefromgame.asp?computerid=" +
+            run.program->machine().machineIdText() + "&gameid=73&from=me%40x.example&to=you%20x"});
 
     run.browser.setAccepting(false);
     run.command(CommandId::HighScores);
