@@ -9,7 +9,9 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "platform/HttpClient.h"
 #include "platform/SoundOutput.h"
+#include "online/CalendarClock.h"
 #include "shell/CommandId.h"
 #include "shell/SilentMusic.h"
 
@@ -29,7 +31,7 @@ namespace {
 // outlives the run so that a second run can read what the first wrote.
 struct ShellRun {
     explicit ShellRun(const std::filesystem::path& settingsDirectory, const std::string& answers = {},
-        SoundOutput* sound = nullptr)
+        SoundOutput* sound = nullptr, HttpClient* http = nullptr)
         : settings(settingsDirectory)
     {
         HeadlessScript script;
@@ -37,8 +39,15 @@ struct ShellRun {
         EXPECT_TRUE(script.parse(answers, error)) << error;
         dialogs.setAnswers(script.answers());
         program = std::make_unique<Program>(
-            ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound});
+            ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, nullptr, http, &calendar});
     }
+
+    // A calendar that moves a second at every reading, so the report's
+    // speed figure takes no real time.
+    struct SteppingCalendar : CalendarClock {
+        std::int64_t seconds() override { return now++; }
+        std::int64_t now = 0;
+    } calendar;
 
     void frames(int n)
     {
@@ -237,6 +246,80 @@ TEST_F(ProgramTest, RegisterOnlyBetweenGamesWithABestScore)
     EXPECT_EQ(run.program->report().loginName, "me@x.example");
     EXPECT_EQ(run.program->report().score, 0);
     EXPECT_EQ(run.program->bestScore().get(), 150); // nothing was registered
+}
+
+TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
+{
+    // A score server that answers every report the same way.
+    struct Server : HttpClient {
+        bool available() override { return up; }
+        HttpReply send(const HttpRequest& request) override
+        {
+            ++requests;
+            password = request.body.find("&f3=") != std::string::npos;
+            return HttpReply{true, status, body, 0, {}};
+        }
+        bool up = true;
+        std::int32_t status = 200;
+        std::string body;
+        int requests = 0;
+        bool password = false;
+    };
+    struct Case {
+        bool up;
+        std::int32_t status;
+        const char* body;
+        std::vector<std::string> links; // after the member id is filled in
+        std::int32_t bestAfter;
+        const char* okCaption;          // the button after the press, when the form stays
+    };
+    const std::string site = "http://127.0.0.1:8073";
+    const std::string member = site + "/user/default.asp?computerid=ID&gameid=73&loginname=a%20b%40x.example"
+                                      "&loginpassword=p%26w&showable=1";
+    const Case cases[] = {
+             Case{true, 200, "0\n1", {member}, 0, ""},
+             Case{true, 200, "  1", {member}, 0, ""},
+             Case{true, 200, "0\n80", {site + "/version.asp?gameid=80", member}, 0, ""},
+             Case{true, 200, "2", {site + "/redirect.asp?gameid=73&button=new_user"}, 150, "[reg_again_btn]"},
+             Case{true, 200, "3", {site + "/getpass.asp?mail=a%20b%40x.example"}, 150, "[reg_again_btn]"},
+             Case{true, 200, "7", {}, 150, "[reg_sending_btn]"},
+             Case{true, 200, "", {}, 150, "[reg_sending_btn]"},
+             Case{true, 502, "0", {}, 150, "[reg_sending_btn]"},
+             Case{true, 200, "99999999999", {}, 150, "[reg_sending_btn]"},
+             Case{false, 200, "0", {site + "/dll/"}, 150, "[reg_again_btn]"},
+         };
+    for (const Case& c : cases) {
+        Server server;
+        server.up = c.up;
+        server.status = c.status;
+        server.body = c.body;
+        const auto folder = directory / std::to_string(&c - &cases[0]);
+        std::filesystem::create_directories(folder);
+        ShellRun run(folder, "answer regquery yes\nanswer register login=a%20b@x.example password=p&w ok\n"
+                             "answer message ok\n", nullptr, &server);
+        run.program->startUp();
+        run.frames(3);
+        ScoreDisplay->set(150);
+        run.frames(1);
+        std::vector<std::string> expected;
+        for (std::string link : c.links) {
+            if (const auto id = link.find("computerid=ID"); id != std::string::npos) {
+                link.replace(id + 11, 2, run.program->machine().machineIdText());
+            }
+            expected.push_back(link);
+        }
+        EXPECT_EQ(run.browser.takeOpened(), expected) << c.body;
+        EXPECT_EQ(run.program->bestScore().get(), c.bestAfter) << c.body;
+        EXPECT_EQ(server.requests, c.up ? 1 : 0) << c.body;
+        const bool registered = c.bestAfter == 0;
+        EXPECT_EQ(run.program->settings().getText("lastLogin").value_or(""), registered ? "a b@x.example" : "")
+            << c.body;
+        // The password lives in memory only.
+        EXPECT_EQ(run.program->settings().getText("password"), std::nullopt);
+        if (!registered) {
+            EXPECT_EQ(run.dialogs.lastRegisterForm().okCaption, run.texts().lookup(c.okCaption)) << c.body;
+        }
+    }
 }
 
 TEST_F(ProgramTest, YesToTheQuestionOpensTheFormInTheSameIteration)

@@ -81,7 +81,9 @@ DialogOutcome HeadlessDialogHost::runRegisterForm(RegisterFormHandler& handler)
             const RegisterButton button = word == "ok" ? RegisterButton::Ok
                 : word == "newuser"                    ? RegisterButton::NewUser
                                                        : RegisterButton::Cancel;
-            if (handler.pressed(button, form)) {
+            const bool closes = handler.pressed(button, form);
+            lastRegisterForm_ = form;
+            if (closes) {
                 return {clock_.now() - start};
             }
         }

@@ -38,6 +38,9 @@ public:
     // What the last dialog showed: its caption and main text.
     const std::string& lastCaption() const { return lastCaption_; }
     const std::string& lastText() const { return lastText_; }
+    // The register form as it stood after the last press of a scripted
+    // button.
+    const RegisterForm& lastRegisterForm() const { return lastRegisterForm_; }
 
 private:
     std::optional<DialogAnswer> nextAnswer(DialogKind kind);
@@ -48,6 +51,7 @@ private:
     std::vector<DialogKind> opened_;
     std::string lastCaption_;
     std::string lastText_;
+    RegisterForm lastRegisterForm_;
 };
 
 } // namespace velsker
