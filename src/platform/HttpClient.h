@@ -16,7 +16,7 @@ struct HttpRequest {
     std::string method = "POST";
     // The path and query, starting with '/'.
     std::string target;
-    // Extra header lines, each without its line end.
+    // The Content-Type header's value; empty sends none.
     std::string contentType;
     std::string body;
     std::string userAgent;

@@ -7,7 +7,8 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/qt/GameMainWindow.h"
-#include "platform/qt/QtBrowser.h"
+#include "platform/curl/CurlHttpClient.h"
+#include "platform/qt/DesktopBrowser.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtKeySource.h"
 #include "platform/qt/QtSettingsStore.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl/SdlAudioDevice.h"
 #include "shell/GameRecorder.h"
 #include "shell/Program.h"
+#include "shell/ServiceHosts.h"
 #include "shell/TuneMusic.h"
 
 #include <QApplication>
@@ -229,7 +231,11 @@ int DesktopRun::run(const DesktopOptions& options)
     QtDialogHost liveDialogs(window.window(), realClock);
     HeadlessDialogHost scriptDialogs(pacedClock);
     scriptDialogs.setAnswers(script.answers());
-    QtBrowser browser;
+    // Only the online services' own pages are handed to the browser.
+    ServiceHosts hosts;
+    hosts.load(key);
+    DesktopBrowser browser({hosts.redirect.host, hosts.webSite.host, hosts.scoreServer.host});
+    CurlHttpClient http;
 
     Clock& clock = replaying ? static_cast<Clock&>(pacedClock) : realClock;
     KeySource& keys = replaying ? static_cast<KeySource&>(scriptKeys) : liveKeys;
@@ -240,7 +246,7 @@ int DesktopRun::run(const DesktopOptions& options)
     }
 
     Program program(ProgramAdapters{recorder ? recorder->clock() : clock, recorder ? recorder->keys() : keys,
-        window, recorder ? recorder->dialogs() : dialogs, settings, browser, music, &effects});
+        window, recorder ? recorder->dialogs() : dialogs, settings, browser, music, &effects, nullptr, &http});
     program.languageOverride = options.language;
     if (recorder) {
         program.onCommandPumped = [&recorder](std::uint16_t command) { recorder->commandPumped(command); };
