@@ -322,6 +322,28 @@ TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
     }
 }
 
+TEST_F(ProgramTest, AnEmptyFieldSendsNothing)
+{
+    struct Server : HttpClient {
+        bool available() override { return true; }
+        HttpReply send(const HttpRequest&) override
+        {
+            ++requests;
+            return HttpReply{true, 200, "0", 0, {}};
+        }
+        int requests = 0;
+    } server;
+    ShellRun run(directory, "answer regquery yes\nanswer register login=me@x.example ok ok cancel\n", nullptr, &server);
+    run.program->startUp();
+    run.frames(3);
+    ScoreDisplay->set(40);
+    run.frames(1);
+    EXPECT_EQ(server.requests, 0);
+    EXPECT_EQ(run.program->bestScore().get(), 40);
+    EXPECT_EQ(run.dialogs.lastRegisterForm().okCaption, run.texts().lookup("[ok]"));
+    EXPECT_TRUE(run.browser.takeOpened().empty());
+}
+
 TEST_F(ProgramTest, YesToTheQuestionOpensTheFormInTheSameIteration)
 {
     ShellRun run(directory, "answer regquery yes\n");
