@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velsker {
 
 RegisterFormDialog::RegisterFormDialog(QWidget* owner, RegisterFormHandler& handler)
@@ -57,7 +59,8 @@ RegisterFormDialog::RegisterFormDialog(QWidget* owner, RegisterFormHandler& hand
     layout->addLayout(buttons);
 
     showForm();
-    resize(354, 276);
+    // As large as the form was, and taller where the text needs it.
+    resize(354, std::max(276, layout->totalHeightForWidth(354)));
 
     switch (form_.focus) {
     case RegisterFocus::Login: login_->setFocus(Qt::OtherFocusReason); break;

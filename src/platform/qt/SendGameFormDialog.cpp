@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velsker {
 
 SendGameFormDialog::SendGameFormDialog(QWidget* owner, SendGameFormHandler& handler)
@@ -55,7 +57,8 @@ SendGameFormDialog::SendGameFormDialog(QWidget* owner, SendGameFormHandler& hand
     layout->addLayout(buttons);
 
     showForm();
-    resize(279, 271);
+    // As large as the form was, and taller where the text needs it.
+    resize(279, std::max(271, layout->totalHeightForWidth(279)));
     // The first field, as a dialog without a wish of its own starts.
     sender_->setFocus(Qt::OtherFocusReason);
 }
