@@ -17,18 +17,18 @@ std::vector<float> convert(std::span<const std::uint8_t> wave, int rate)
 {
     std::vector<float> out;
     SDL_RWops* source = SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec loaded{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length))
+    if (!source || !SDL_LoadWAV_RW(source, 1, &loaded, &buffer, &length))
         return out;
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate);
+    SDL_AudioStream* stream = SDL_NewAudioStream(loaded.format, loaded.channels, loaded.freq, AUDIO_F32SYS, 1, rate);
     // The resampler holds back the end of what it was given even when
     // flushed, so silence follows the sound and the result is cut to the
     // sound's length at the new rate.
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const int frameBytes = SDL_AUDIO_BITSIZE(loaded.format) / 8 * loaded.channels;
     const std::vector<Uint8> padding(static_cast<std::size_t>(frameBytes) * 1024,
-        static_cast<Uint8>(SDL_AUDIO_ISSIGNED(spec.format) ? 0 : 0x80));
+        static_cast<Uint8>(SDL_AUDIO_ISSIGNED(loaded.format) ? 0 : 0x80));
     if (stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0
         && SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size())) == 0
         && SDL_AudioStreamFlush(stream) == 0) {
@@ -37,7 +37,7 @@ std::vector<float> convert(std::span<const std::uint8_t> wave, int rate)
         while ((got = SDL_AudioStreamGet(stream, piece, sizeof piece)) > 0)
             out.insert(out.end(), piece, piece + static_cast<std::size_t>(got) / sizeof(float));
         const auto frames = static_cast<std::size_t>(length / static_cast<Uint32>(frameBytes));
-        out.resize(std::min(out.size(), frames * static_cast<std::size_t>(rate) / static_cast<std::size_t>(spec.freq)));
+        out.resize(std::min(out.size(), frames * static_cast<std::size_t>(rate) / static_cast<std::size_t>(loaded.freq)));
     }
     if (stream)
         SDL_FreeAudioStream(stream);
