@@ -1,0 +1,107 @@
+#pragma once
+// Where the score service keeps its members, the reports they send and the
+// mail it would send (the outbox). The pages and the report handler speak
+// only to this interface; SqliteStorage and PostgresStorage implement it.
+//
+// Every call is safe to make from several threads at once. No call throws:
+// a failure of the database is a result (Failed, false, nothing, or an
+// empty list), never an exception.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velsker::service {
+
+// One member: the login (an e-mail-like text) and the password as a salted
+// slow hash (crypto_pwhash_str); the clear password is never stored.
+struct Member {
+    std::int64_t id = 0;
+    std::string login;
+    std::string passwordHash;
+    std::string createdAt; // UTC, ISO-8601 ("2024-05-01T12:00:00Z")
+};
+
+// One report as it arrived: the 19 fields unscrambled, as texts (the
+// password field f3 is never stored and stays empty here), and what the
+// service made of it.
+struct ReportRow {
+    std::string login;          // f1
+    std::string gameId;         // f2
+    std::string score;          // f4, plain or marked, as sent
+    std::string bestGameTime;   // f5
+    std::string totalPlayTime;  // f5b
+    std::string cpuSpeed;       // f6
+    std::string system;         // f7
+    std::string checksum;       // f8
+    std::string fileSize;       // f9
+    std::string loginCheck;     // fa
+    std::string fileCheck;      // fb
+    std::string machineId;      // fc
+    std::string spareNumber;    // fd
+    std::string bestScoreValue; // fe
+    std::string bestScoreCheck; // ff
+    std::string spareText1;     // fg
+    std::string spareText2;     // fh
+    std::string spareText3;     // fi
+
+    std::int64_t scoreValue = 0; // the parsed score (0 when it did not parse)
+    bool marked = false;         // the score carried the mark
+    bool verified = false;       // both check values were right
+    std::int32_t resultCode = 0; // the reply's first number
+    std::string receivedAt;      // UTC, ISO-8601
+};
+
+// One line of the high-score list.
+struct HighScore {
+    std::string login;
+    std::int64_t score = 0;
+    std::string receivedAt;
+};
+
+// One message the service would send: "sendgame" (a member passes the game
+// to a friend) or "getpass" (a forgotten password).
+struct OutboxMessage {
+    std::string kind;
+    std::string from;
+    std::string to;
+    std::string machineId;
+    std::string gameId;
+    std::string createdAt; // UTC, ISO-8601
+};
+
+class Storage {
+public:
+    enum class CreateResult { Created, Exists, Failed };
+
+    virtual ~Storage() = default;
+
+    // Creates the tables and indexes that are missing; true when the schema
+    // is ready afterwards. Called once before any other call.
+    virtual bool openSchema() = 0;
+
+    // A new member; Exists when the login is taken (logins compare exactly).
+    virtual CreateResult createMember(const std::string& login, const std::string& passwordHash) = 0;
+    virtual std::optional<Member> findMember(const std::string& login) = 0;
+
+    // Stores the row in one transaction: all of it or nothing. The row's
+    // login need not be a member's (unknown logins are kept too).
+    virtual bool storeReport(const ReportRow& row) = 0;
+
+    // The best verified, unmarked, successful (result 0 or 1) report of each
+    // member for the game, highest score first (the earlier one first on a
+    // tie), at most limit lines.
+    virtual std::vector<HighScore> highScores(const std::string& gameId, int limit) = 0;
+
+    // The reports stored under the login for the game, newest first, at
+    // most limit rows.
+    virtual std::vector<ReportRow> memberReports(const std::string& login, const std::string& gameId, int limit) = 0;
+
+    virtual bool addOutboxMessage(const OutboxMessage& message) = 0;
+
+    // All outbox messages, oldest first (for the tests and the operator).
+    virtual std::vector<OutboxMessage> outbox(int limit) = 0;
+};
+
+} // namespace velsker::service
