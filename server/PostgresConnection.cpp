@@ -1,0 +1,113 @@
+#include "PostgresConnection.h"
+
+#include <charconv>
+
+namespace velsker::service {
+
+std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& connectionString, std::string& error)
+{
+    PGconn* connection = PQconnectdb(connectionString.c_str());
+    if (connection == nullptr) {
+        error = "out of memory";
+        return nullptr;
+    }
+    if (PQstatus(connection) != CONNECTION_OK) {
+        error = PQerrorMessage(connection);
+        PQfinish(connection);
+        return nullptr;
+    }
+    // "relation already exists, skipping" and the like are not for the
+    // service's output.
+    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    // The stored time stamps are made and read in UTC, whatever the server's
+    // own zone is.
+    PostgresResult zone{PQexec(connection, "SET TIME ZONE 'UTC'")};
+    if (!succeeded(zone)) {
+        error = PQerrorMessage(connection);
+        PQfinish(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<PostgresConnection>(new PostgresConnection(connection));
+}
+
+PostgresConnection::~PostgresConnection()
+{
+    PQfinish(connection_);
+}
+
+bool PostgresConnection::usable() const
+{
+    return PQstatus(connection_) == CONNECTION_OK;
+}
+
+PostgresResult PostgresConnection::run(const char* sql, const std::vector<PostgresParam>& params)
+{
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    values.reserve(params.size());
+    lengths.reserve(params.size());
+    formats.reserve(params.size());
+    for (const PostgresParam& param : params) {
+        values.push_back(param.value.c_str());
+        lengths.push_back(static_cast<int>(param.value.size()));
+        formats.push_back(param.bytes ? 1 : 0);
+    }
+    return PostgresResult{PQexecParams(connection_, sql, static_cast<int>(params.size()), nullptr, values.data(),
+        lengths.data(), formats.data(), 0)};
+}
+
+bool PostgresConnection::execute(const char* sql, const std::vector<PostgresParam>& params)
+{
+    return succeeded(run(sql, params));
+}
+
+std::string PostgresConnection::lastError() const
+{
+    return PQerrorMessage(connection_);
+}
+
+bool PostgresConnection::succeeded(const PostgresResult& result)
+{
+    if (!result)
+        return false;
+    const ExecStatusType status = PQresultStatus(result.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+std::string PostgresConnection::text(const PGresult* result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return {};
+    return std::string(PQgetvalue(result, row, column), static_cast<std::size_t>(PQgetlength(result, row, column)));
+}
+
+std::string PostgresConnection::bytes(const PGresult* result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return {};
+    std::size_t length = 0;
+    unsigned char* decoded =
+        PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result, row, column)), &length);
+    if (decoded == nullptr)
+        return {};
+    std::string value(reinterpret_cast<const char*>(decoded), length);
+    PQfreemem(decoded);
+    return value;
+}
+
+std::int64_t PostgresConnection::number(const PGresult* result, int row, int column)
+{
+    const char* value = PQgetvalue(result, row, column);
+    const char* end = value + PQgetlength(result, row, column);
+    std::int64_t number = 0;
+    std::from_chars(value, end, number);
+    return number;
+}
+
+bool PostgresConnection::flag(const PGresult* result, int row, int column)
+{
+    return PQgetlength(result, row, column) > 0 && PQgetvalue(result, row, column)[0] == 't';
+}
+
+} // namespace velsker::service

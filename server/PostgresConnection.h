@@ -1,0 +1,72 @@
+#pragma once
+// One libpq connection of the PostgreSQL storage and the statements run on
+// it. Every statement goes with bound parameters, as texts or as raw bytes
+// for bytea columns; results come back as texts. A failure is a result (a
+// null or failed PGresult), never an exception.
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velsker::service {
+
+struct PostgresResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using PostgresResult = std::unique_ptr<PGresult, PostgresResultDeleter>;
+
+// One bound parameter: a text in PostgreSQL's text form (numbers, booleans,
+// time stamps), or raw bytes for a bytea column, sent as they are.
+struct PostgresParam {
+    std::string value;
+    bool bytes = false;
+
+    static PostgresParam text(std::string value) { return {std::move(value), false}; }
+    static PostgresParam raw(std::string value) { return {std::move(value), true}; }
+    static PostgresParam number(std::int64_t value) { return {std::to_string(value), false}; }
+    static PostgresParam flag(bool value) { return {value ? "t" : "f", false}; }
+};
+
+class PostgresConnection {
+public:
+    // A connection to the database that the connection string names (a
+    // postgresql:// address or key=value pairs); nothing when it cannot be
+    // made, with libpq's message in error.
+    static std::unique_ptr<PostgresConnection> open(const std::string& connectionString, std::string& error);
+
+    ~PostgresConnection();
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    // False once the server has gone away or the connection broke.
+    bool usable() const;
+
+    // Runs one statement with its parameters ($1, $2, ...); the result is
+    // null when the statement could not even be sent.
+    PostgresResult run(const char* sql, const std::vector<PostgresParam>& params = {});
+    // Runs a statement that returns no rows; true when it succeeded.
+    bool execute(const char* sql, const std::vector<PostgresParam>& params = {});
+
+    // The last error libpq reported on this connection.
+    std::string lastError() const;
+
+    // True when the result holds rows or a command's success.
+    static bool succeeded(const PostgresResult& result);
+    // The field as a text ("" for NULL).
+    static std::string text(const PGresult* result, int row, int column);
+    // A bytea field's bytes ("" for NULL or a field that does not decode).
+    static std::string bytes(const PGresult* result, int row, int column);
+    static std::int64_t number(const PGresult* result, int row, int column);
+    static bool flag(const PGresult* result, int row, int column);
+
+private:
+    explicit PostgresConnection(PGconn* connection) : connection_(connection) {}
+
+    PGconn* connection_;
+};
+
+} // namespace velsker::service

@@ -1,0 +1,49 @@
+#pragma once
+// The storage in a PostgreSQL database, for one service or several sharing
+// it: a small pool of libpq connections, the schema made under an advisory
+// lock so that two instances starting together do not race, the member's
+// login unique in the table, and every statement with bound parameters.
+//
+// The texts that come from the network (logins, the report's fields, the
+// outbox's addresses) are kept as bytea, byte for byte as they arrived: a
+// UTF-8 database would refuse some of them as text.
+
+#include "PostgresPool.h"
+#include "Storage.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velsker::service {
+
+class PostgresStorage : public Storage {
+public:
+    static constexpr std::size_t DefaultConnections = 8;
+
+    // True when target reads as a PostgreSQL connection string: a
+    // postgresql:// or postgres:// address, or key=value pairs such as
+    // "host=localhost dbname=scores".
+    static bool isConnectionString(std::string_view target);
+
+    // Connects only when first needed: openSchema() tells whether the
+    // database can be reached.
+    explicit PostgresStorage(std::string connectionString, std::size_t connections = DefaultConnections);
+
+    bool openSchema() override;
+    CreateResult createMember(const std::string& login, const std::string& passwordHash) override;
+    std::optional<Member> findMember(const std::string& login) override;
+    bool storeReport(const ReportRow& row) override;
+    std::vector<HighScore> highScores(const std::string& gameId, int limit) override;
+    std::vector<ReportRow> memberReports(const std::string& login, const std::string& gameId, int limit) override;
+    bool addOutboxMessage(const OutboxMessage& message) override;
+    std::vector<OutboxMessage> outbox(int limit) override;
+
+    // libpq's message from the last connection that could not be made.
+    std::string lastError() const { return pool_.lastError(); }
+
+private:
+    PostgresPool pool_;
+};
+
+} // namespace velsker::service
