@@ -1,0 +1,295 @@
+#include "SqliteStorage.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace velsker::service {
+
+namespace {
+
+constexpr int BusyTimeoutMilliseconds = 5000;
+
+constexpr const char* Schema = R"sql(
+CREATE TABLE IF NOT EXISTS members (
+    id INTEGER PRIMARY KEY,
+    login TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS reports (
+    id INTEGER PRIMARY KEY,
+    login TEXT NOT NULL,
+    game_id TEXT NOT NULL,
+    score TEXT NOT NULL,
+    best_game_time TEXT NOT NULL,
+    total_play_time TEXT NOT NULL,
+    cpu_speed TEXT NOT NULL,
+    system TEXT NOT NULL,
+    checksum TEXT NOT NULL,
+    file_size TEXT NOT NULL,
+    login_check TEXT NOT NULL,
+    file_check TEXT NOT NULL,
+    machine_id TEXT NOT NULL,
+    spare_number TEXT NOT NULL,
+    best_score_value TEXT NOT NULL,
+    best_score_check TEXT NOT NULL,
+    spare_text1 TEXT NOT NULL,
+    spare_text2 TEXT NOT NULL,
+    spare_text3 TEXT NOT NULL,
+    score_value INTEGER NOT NULL,
+    marked INTEGER NOT NULL,
+    verified INTEGER NOT NULL,
+    result_code INTEGER NOT NULL,
+    received_at TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS reports_by_game ON reports (game_id, verified, marked, result_code);
+CREATE INDEX IF NOT EXISTS reports_by_login ON reports (login, game_id, received_at);
+CREATE TABLE IF NOT EXISTS outbox (
+    id INTEGER PRIMARY KEY,
+    kind TEXT NOT NULL,
+    sender TEXT NOT NULL,
+    recipient TEXT NOT NULL,
+    machine_id TEXT NOT NULL,
+    game_id TEXT NOT NULL,
+    created_at TEXT NOT NULL
+);
+)sql";
+
+// One prepared statement, finalised on every way out.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt_ != nullptr && ok_; }
+
+    Statement& text(const std::string& value)
+    {
+        if (stmt_ && sqlite3_bind_text(stmt_, ++index_, value.data(), static_cast<int>(value.size()),
+                         SQLITE_TRANSIENT) != SQLITE_OK) {
+            ok_ = false;
+        }
+        return *this;
+    }
+    Statement& integer(std::int64_t value)
+    {
+        if (stmt_ && sqlite3_bind_int64(stmt_, ++index_, value) != SQLITE_OK) {
+            ok_ = false;
+        }
+        return *this;
+    }
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return ok() ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+
+    std::string column(int i) const
+    {
+        const unsigned char* value = sqlite3_column_text(stmt_, i);
+        return value ? std::string(reinterpret_cast<const char*>(value),
+                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)))
+                     : std::string();
+    }
+    std::int64_t columnInteger(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int index_ = 0;
+    bool ok_ = true;
+};
+
+constexpr const char* ReportColumns =
+    "login, game_id, score, best_game_time, total_play_time, cpu_speed, system, checksum, file_size, "
+    "login_check, file_check, machine_id, spare_number, best_score_value, best_score_check, "
+    "spare_text1, spare_text2, spare_text3, score_value, marked, verified, result_code, received_at";
+
+} // namespace
+
+SqliteStorage::SqliteStorage(const std::filesystem::path& file)
+{
+    const std::string name = file.string();
+    if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+            nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(db_, BusyTimeoutMilliseconds);
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+SqliteStorage::~SqliteStorage() { sqlite3_close(db_); }
+
+bool SqliteStorage::execute(const char* sql)
+{
+    return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteStorage::openSchema()
+{
+    const std::lock_guard lock(mutex_);
+    if (!db_) {
+        return false;
+    }
+    // WAL lets the pages read while a report is written.
+    {
+        Statement wal(db_, "PRAGMA journal_mode=WAL");
+        if (wal.step() != SQLITE_ROW || wal.column(0) != "wal") {
+            return false;
+        }
+    }
+    return execute("PRAGMA synchronous=NORMAL") && execute("BEGIN IMMEDIATE") &&
+        (execute(Schema) ? execute("COMMIT") : (execute("ROLLBACK"), false));
+}
+
+Storage::CreateResult SqliteStorage::createMember(const std::string& login, const std::string& passwordHash)
+{
+    const std::lock_guard lock(mutex_);
+    if (!db_) {
+        return CreateResult::Failed;
+    }
+    Statement insert(db_, "INSERT INTO members (login, password_hash, created_at) "
+                          "VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))");
+    insert.text(login).text(passwordHash);
+    const int rc = insert.step();
+    if (rc == SQLITE_DONE) {
+        return CreateResult::Created;
+    }
+    return rc == SQLITE_CONSTRAINT_UNIQUE ? CreateResult::Exists : CreateResult::Failed;
+}
+
+std::optional<Member> SqliteStorage::findMember(const std::string& login)
+{
+    const std::lock_guard lock(mutex_);
+    if (!db_) {
+        return std::nullopt;
+    }
+    Statement select(db_, "SELECT id, login, password_hash, created_at FROM members WHERE login = ?");
+    select.text(login);
+    if (select.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return Member{select.columnInteger(0), select.column(1), select.column(2), select.column(3)};
+}
+
+bool SqliteStorage::storeReport(const ReportRow& row)
+{
+    const std::lock_guard lock(mutex_);
+    if (!execute("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    const std::string sql = std::string("INSERT INTO reports (") + ReportColumns +
+        ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    bool stored = false;
+    {
+        Statement insert(db_, sql.c_str());
+        insert.text(row.login).text(row.gameId).text(row.score).text(row.bestGameTime).text(row.totalPlayTime);
+        insert.text(row.cpuSpeed).text(row.system).text(row.checksum).text(row.fileSize);
+        insert.text(row.loginCheck).text(row.fileCheck).text(row.machineId).text(row.spareNumber);
+        insert.text(row.bestScoreValue).text(row.bestScoreCheck);
+        insert.text(row.spareText1).text(row.spareText2).text(row.spareText3);
+        insert.integer(row.scoreValue).integer(row.marked ? 1 : 0).integer(row.verified ? 1 : 0);
+        insert.integer(row.resultCode).text(row.receivedAt);
+        stored = insert.step() == SQLITE_DONE;
+    }
+    if (stored && execute("COMMIT")) {
+        return true;
+    }
+    execute("ROLLBACK");
+    return false;
+}
+
+std::vector<HighScore> SqliteStorage::highScores(const std::string& gameId, int limit)
+{
+    const std::lock_guard lock(mutex_);
+    std::vector<HighScore> scores;
+    if (!db_) {
+        return scores;
+    }
+    Statement select(db_, R"sql(
+        SELECT login, score_value, received_at FROM (
+            SELECT r.login, r.score_value, r.received_at,
+                   ROW_NUMBER() OVER (PARTITION BY r.login
+                                      ORDER BY r.score_value DESC, r.received_at ASC, r.id ASC) AS place
+            FROM reports r JOIN members m ON m.login = r.login
+            WHERE r.game_id = ? AND r.verified = 1 AND r.marked = 0 AND r.result_code IN (0, 1)
+        ) best
+        WHERE place = 1
+        ORDER BY score_value DESC, received_at ASC, login ASC
+        LIMIT ?)sql");
+    select.text(gameId).integer(limit);
+    while (select.step() == SQLITE_ROW) {
+        scores.push_back(HighScore{select.column(0), select.columnInteger(1), select.column(2)});
+    }
+    return scores;
+}
+
+std::vector<ReportRow> SqliteStorage::memberReports(const std::string& login, const std::string& gameId, int limit)
+{
+    const std::lock_guard lock(mutex_);
+    std::vector<ReportRow> rows;
+    if (!db_) {
+        return rows;
+    }
+    const std::string sql = std::string("SELECT ") + ReportColumns +
+        " FROM reports WHERE login = ? AND game_id = ? ORDER BY received_at DESC, id DESC LIMIT ?";
+    Statement select(db_, sql.c_str());
+    select.text(login).text(gameId).integer(limit);
+    while (select.step() == SQLITE_ROW) {
+        ReportRow row;
+        int i = 0;
+        for (std::string* field : {&row.login, &row.gameId, &row.score, &row.bestGameTime, &row.totalPlayTime,
+                 &row.cpuSpeed, &row.system, &row.checksum, &row.fileSize, &row.loginCheck, &row.fileCheck,
+                 &row.machineId, &row.spareNumber, &row.bestScoreValue, &row.bestScoreCheck, &row.spareText1,
+                 &row.spareText2, &row.spareText3}) {
+            *field = select.column(i++);
+        }
+        row.scoreValue = select.columnInteger(i++);
+        row.marked = select.columnInteger(i++) != 0;
+        row.verified = select.columnInteger(i++) != 0;
+        row.resultCode = static_cast<std::int32_t>(select.columnInteger(i++));
+        row.receivedAt = select.column(i);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool SqliteStorage::addOutboxMessage(const OutboxMessage& message)
+{
+    const std::lock_guard lock(mutex_);
+    if (!db_) {
+        return false;
+    }
+    Statement insert(db_, "INSERT INTO outbox (kind, sender, recipient, machine_id, game_id, created_at) "
+                          "VALUES (?, ?, ?, ?, ?, ?)");
+    insert.text(message.kind).text(message.from).text(message.to).text(message.machineId);
+    insert.text(message.gameId).text(message.createdAt);
+    return insert.step() == SQLITE_DONE;
+}
+
+std::vector<OutboxMessage> SqliteStorage::outbox(int limit)
+{
+    const std::lock_guard lock(mutex_);
+    std::vector<OutboxMessage> messages;
+    if (!db_) {
+        return messages;
+    }
+    Statement select(db_, "SELECT kind, sender, recipient, machine_id, game_id, created_at FROM outbox "
+                          "ORDER BY id ASC LIMIT ?");
+    select.integer(limit);
+    while (select.step() == SQLITE_ROW) {
+        messages.push_back(OutboxMessage{select.column(0), select.column(1), select.column(2), select.column(3),
+            select.column(4), select.column(5)});
+    }
+    return messages;
+}
+
+} // namespace velsker::service

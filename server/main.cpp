@@ -1,0 +1,92 @@
+// velsker-service: the score service the game reports to and whose pages it
+// opens. See docs/service.md.
+
+#include "CommandLine.h"
+#include "PasswordHasher.h"
+#include "ScoreService.h"
+#include "SqliteStorage.h"
+
+#ifdef VELSKER_POSTGRES
+#include "PostgresStorage.h"
+#endif
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+velsker::service::ScoreService* runningService = nullptr;
+
+extern "C" void onSignal(int)
+{
+    if (runningService) {
+        runningService->stop();
+    }
+}
+
+// The storage the --db value names; nothing, with a message, when it
+// cannot be opened.
+std::unique_ptr<velsker::service::Storage> openStorage(const std::string& database)
+{
+    using namespace velsker::service;
+    if (CommandLine::isPostgres(database)) {
+#ifdef VELSKER_POSTGRES
+        // The PostgreSQL backend, built with -DVELSKER_POSTGRES=ON.
+        return std::make_unique<PostgresStorage>(database);
+#else
+        std::fprintf(stderr, "velsker-service: this build has no PostgreSQL support (configure with -DVELSKER_POSTGRES=ON)\n");
+        return nullptr;
+#endif
+    }
+    auto sqlite = std::make_unique<SqliteStorage>(database);
+    if (!sqlite->ready()) {
+        std::fprintf(stderr, "velsker-service: cannot open %s\n", database.c_str());
+        return nullptr;
+    }
+    return sqlite;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace velsker::service;
+    const CommandLine::Options options = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "velsker-service: %s\n%s", options.error.c_str(), CommandLine::usage().c_str());
+        return 2;
+    }
+    if (!PasswordHasher::initialise()) {
+        std::fprintf(stderr, "velsker-service: libsodium does not start\n");
+        return 1;
+    }
+    const std::unique_ptr<Storage> storage = openStorage(options.database);
+    if (!storage) {
+        return 1;
+    }
+    if (!storage->openSchema()) {
+        std::fprintf(stderr, "velsker-service: cannot create the tables\n");
+        return 1;
+    }
+    ScoreService service(*storage, options.settings);
+    if (!service.bind()) {
+        std::fprintf(stderr, "velsker-service: cannot listen on %s:%u\n", options.settings.host.c_str(),
+            static_cast<unsigned>(options.settings.port));
+        return 1;
+    }
+    runningService = &service;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::fprintf(stderr, "velsker-service: serving on %s:%u\n", options.settings.host.c_str(),
+        static_cast<unsigned>(service.port()));
+    const bool served = service.run();
+    runningService = nullptr;
+    return served ? 0 : 1;
+}
