@@ -1,7 +1,7 @@
 #include "PostgresStorage.h"
 
 #include <array>
-#include <cctype>
+#include <cstdio>
 #include <limits>
 
 namespace velsker::service {
@@ -71,11 +71,6 @@ PostgresParam limitParam(int limit)
     return PostgresParam::number(limit < 0 ? std::numeric_limits<std::int64_t>::max() : limit);
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // Rolls back a transaction that did not reach its commit.
 class Transaction {
 public:
@@ -105,32 +100,6 @@ private:
 
 } // namespace
 
-bool PostgresStorage::isConnectionString(std::string_view target)
-{
-    if (startsWith(target, "postgresql://") || startsWith(target, "postgres://"))
-        return true;
-    // key=value pairs: a word of letters and underscores, then '='.
-    std::size_t i = 0;
-    while (i < target.size() && target[i] == ' ')
-        ++i;
-    const std::size_t start = i;
-    while (i < target.size() && (std::isalpha(static_cast<unsigned char>(target[i])) || target[i] == '_'))
-        ++i;
-    if (i == start || i == target.size())
-        return false;
-    const std::string_view key = target.substr(start, i - start);
-    while (i < target.size() && target[i] == ' ')
-        ++i;
-    if (i == target.size() || target[i] != '=')
-        return false;
-    for (std::string_view known : {"host", "hostaddr", "port", "dbname", "user", "password", "service", "sslmode",
-             "connect_timeout", "application_name", "options"}) {
-        if (key == known)
-            return true;
-    }
-    return false;
-}
-
 PostgresStorage::PostgresStorage(std::string connectionString, std::size_t connections)
     : pool_(std::move(connectionString), connections)
 {
@@ -139,8 +108,11 @@ PostgresStorage::PostgresStorage(std::string connectionString, std::size_t conne
 bool PostgresStorage::openSchema()
 {
     PostgresPool::Lease connection = pool_.borrow();
-    if (!connection)
+    if (!connection) {
+        // The one place an operator learns why the database is out of reach.
+        std::fprintf(stderr, "PostgreSQL: %s", pool_.lastError().c_str());
         return false;
+    }
     Transaction transaction(*connection);
     if (!transaction.open() ||
         !connection->execute("SELECT pg_advisory_xact_lock($1)", {PostgresParam::number(SchemaLockKey)}))

@@ -13,18 +13,13 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace velsker::service {
 
 class PostgresStorage : public Storage {
 public:
+    // As many as the service has threads by default.
     static constexpr std::size_t DefaultConnections = 8;
-
-    // True when target reads as a PostgreSQL connection string: a
-    // postgresql:// or postgres:// address, or key=value pairs such as
-    // "host=localhost dbname=scores".
-    static bool isConnectionString(std::string_view target);
 
     // Connects only when first needed: openSchema() tells whether the
     // database can be reached.
