@@ -155,6 +155,10 @@ private:
         server.Get("/", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/highscores.asp?gameid=73", 302);
         });
+        // Does nothing: a liveness probe, and the load benchmark's yardstick.
+        server.Get("/ping", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("ok\n", TextType);
+        });
     }
 
     static void redirect(const httplib::Request& request, httplib::Response& response)
