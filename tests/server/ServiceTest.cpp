@@ -1,0 +1,411 @@
+// The score service on loopback, spoken to by the game's own report code
+// (ScoreReporter over libcurl) and by a browser's requests: every reply
+// code, the pages, the escaping, the limits and the outbox.
+
+#include "Html.h"
+#include "LanguageChoice.h"
+#include "PasswordHasher.h"
+#include "ReportHandler.h"
+#include "ScoreService.h"
+#include "SqliteStorage.h"
+
+#include "online/CalendarClock.h"
+#include "online/MachineIdentity.h"
+#include "online/ScoreProtocol.h"
+#include "online/ScoreReport.h"
+#include "online/ScoreReporter.h"
+#include "platform/curl/CurlHttpClient.h"
+#include "platform/headless/DirectorySettingsStore.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velsker::service {
+namespace {
+
+// A calendar that moves one second at every reading: the speed figure
+// costs no time.
+struct SteppingCalendar : CalendarClock {
+    std::int64_t seconds() override { return now++; }
+    std::int64_t now = 0;
+};
+
+const std::string Hostile = "<script>alert(1)</script>@x.example";
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("no_proxy", "*", 1);
+        ASSERT_TRUE(PasswordHasher::initialise());
+        folder = std::filesystem::path(::testing::TempDir()) / "velsker-service";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "settings");
+        std::ofstream(folder / "program") << "abc";
+        store.emplace(folder / "settings");
+        storage.emplace(folder / "scores.db");
+        ASSERT_TRUE(storage->openSchema());
+        ServiceSettings settings;
+        settings.port = 0;
+        settings.announcedGame = 80;
+        service.emplace(*storage, settings);
+        ASSERT_TRUE(service->bind());
+        thread = std::thread([this] { service->run(); });
+        for (int i = 0; i < 200 && !service->running(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(service->running());
+    }
+    void TearDown() override
+    {
+        if (service && thread.joinable()) {
+            service->stop();
+            thread.join();
+        }
+        service.reset();
+        storage.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    httplib::Client client(const std::string& language = "en")
+    {
+        httplib::Client c("127.0.0.1", service->port());
+        c.set_default_headers({{"Accept-Language", language}});
+        c.set_read_timeout(10, 0);
+        return c;
+    }
+
+    // The status and body of a GET; status 0 when nothing came back.
+    std::pair<int, std::string> get(const std::string& target, const std::string& language = "en")
+    {
+        const httplib::Result result = client(language).Get(target);
+        return result ? std::pair(result->status, result->body) : std::pair(0, std::string());
+    }
+
+    std::pair<int, std::string> post(const std::string& target, const std::string& body, const char* type)
+    {
+        const httplib::Result result = client().Post(target, body, type);
+        return result ? std::pair(result->status, result->body) : std::pair(0, std::string());
+    }
+
+    int signUp(const std::string& login, const std::string& password)
+    {
+        const httplib::Params form{{"login", login}, {"password", password}};
+        const httplib::Result result = client().Post("/signup.asp", form);
+        return result ? result->status : 0;
+    }
+
+    ScoreReport record(const std::string& login, const std::string& password, std::int32_t score, bool marked = false)
+    {
+        ScoreReport report;
+        report.loginName = login;
+        report.password = password;
+        report.score = score;
+        report.bestGameTime = 56000;
+        report.totalPlayTime = 789000;
+        report.integrityFlag = marked ? 1 : 0;
+        report.gameId = 73;
+        report.bestScoreValue = score;
+        report.bestScoreCheck = -460219695;
+        return report;
+    }
+
+    // What the game files after sending the report.
+    ScoreReport sendReport(const std::string& login, const std::string& password, std::int32_t score, bool marked = false)
+    {
+        ScoreReporter::Options options;
+        options.server = ScoreServer{"http", "127.0.0.1", service->port(), 2000, 20000};
+        options.programFile = folder / "program";
+        options.systemText = "CPU INTEL PENTIUM Ver 6.1 Build 0";
+        ScoreReporter reporter(http, *store, machine, calendar, options);
+        ScoreReport report = record(login, password, score, marked);
+        reporter.registerScore(report);
+        return report;
+    }
+
+    // The body the game would send, before anything is done to it.
+    std::string genuineBody(const std::string& login, const std::string& password, std::int32_t score)
+    {
+        const ReportForm form = ScoreProtocol::formFor(record(login, password, score), 73,
+            ScoreProtocol::MachineFacts{1998, "CPU INTEL PENTIUM Ver 6.1 Build 0", 891568578, 3, "04030201-0605"},
+            ScoreProtocol::DefaultFieldKey);
+        return ScoreProtocol::buildBody(form, ScoreProtocol::DefaultFieldKey);
+    }
+
+    std::filesystem::path folder;
+    std::optional<DirectorySettingsStore> store;
+    std::optional<SqliteStorage> storage;
+    std::optional<ScoreService> service;
+    std::thread thread;
+    CurlHttpClient http;
+    MachineIdentity machine;
+    SteppingCalendar calendar;
+};
+
+TEST_F(ServiceTest, TheGamesReportGetsEachReply)
+{
+    ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
+    struct Case {
+        const char* what;
+        const char* login;
+        const char* password;
+        std::int32_t score;
+        bool marked;
+        std::int32_t result;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"unknown login", "nobody@bar.example", "pw1", 1111, false, ScoreProtocol::UnknownLogin, false},
+        {"wrong password", "ann@bar.example", "pw2", 2222, false, ScoreProtocol::WrongPassword, false},
+        {"registered", "ann@bar.example", "pw1", 1234, false, ScoreProtocol::Registered, true},
+        {"marked", "ann@bar.example", "pw1", 98765, true, ReportHandler::MarkedScore, false},
+    };
+    for (const Case& c : cases) {
+        const ScoreReport report = sendReport(c.login, c.password, c.score, c.marked);
+        EXPECT_EQ(report.resultCode, c.result) << c.what << ": " << report.resultText;
+        EXPECT_EQ(report.newVersionId, 80) << c.what;
+        const std::string page = get("/highscores.asp?gameid=73").second;
+        EXPECT_EQ(page.find("<td>" + std::to_string(c.score) + "</td>") != std::string::npos, c.listed) << c.what;
+    }
+    const std::vector<ReportRow> rows = storage->memberReports("ann@bar.example", "73", 10);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].score, "X98765");
+    EXPECT_TRUE(rows[0].marked);
+    EXPECT_TRUE(rows[0].verified);
+    EXPECT_EQ(rows[1].score, "1234");
+    EXPECT_EQ(rows[1].system, "CPU INTEL PENTIUM Ver 6.1 Build 0");
+    EXPECT_EQ(rows[1].fileSize, "3");
+    EXPECT_EQ(storage->memberReports("nobody@bar.example", "73", 10).size(), 1u);
+}
+
+TEST_F(ServiceTest, AnEditedReportFailsItsChecksAndIsNotListed)
+{
+    ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
+    const std::string body = genuineBody("ann@bar.example", "pw1", 1234);
+    EXPECT_EQ(post("/r0005.asp", body, "application/x-www-form-urlencoded").second, "0\r\n80\r\n");
+
+    const std::string score = "&f4=" + ScoreProtocol::scrambleField("1234", ScoreProtocol::DefaultFieldKey) + "&";
+    std::string edited = body;
+    edited.replace(edited.find(score), score.size(),
+        "&f4=" + ScoreProtocol::scrambleField("999999", ScoreProtocol::DefaultFieldKey) + "&");
+    EXPECT_EQ(post("/r0005.asp", edited, "application/x-www-form-urlencoded").second,
+        std::to_string(ReportHandler::FailedChecks) + "\r\n80\r\n");
+    const std::string page = get("/highscores.asp?gameid=73").second;
+    EXPECT_NE(page.find("<td>1234</td>"), std::string::npos);
+    EXPECT_EQ(page.find("999999"), std::string::npos);
+    const std::vector<ReportRow> rows = storage->memberReports("ann@bar.example", "73", 10);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].verified);
+    EXPECT_EQ(rows[0].resultCode, ReportHandler::FailedChecks);
+}
+
+TEST_F(ServiceTest, AMalformedBodyIsAnsweredAndNotStored)
+{
+    ASSERT_EQ(signUp("mal@bar.example", "pw1"), 200);
+    const std::string body = genuineBody("mal@bar.example", "pw1", 1234);
+    const std::string password = "&f3=" + ScoreProtocol::scrambleField("pw1", ScoreProtocol::DefaultFieldKey) + "&";
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string out = body;
+        out.replace(out.find(from), from.size(), to);
+        return out;
+    };
+    const std::string cases[] = {
+        "",
+        "f1=00",
+        "garbage\x01\xff",
+        body.substr(0, body.size() - 4),            // no fi
+        body + "&f1=00",                             // f1 twice
+        replaced(password, "&f3=ABC&"),              // odd length
+        replaced(password, "&f3=ZZ&"),               // not hex
+        replaced("&f2=73&", "&f2=seventy&"),         // not a number
+        replaced(password, "&f3=" + ScoreProtocol::scrambleField(std::string("p\0w", 3), ScoreProtocol::DefaultFieldKey) + "&"),
+        std::string(ScoreProtocol::MaxBodyBytes + 1, 'f'),
+    };
+    for (const std::string& bad : cases) {
+        const auto [status, reply] = post("/r0005.asp", bad, "text/plain");
+        EXPECT_EQ(status, 200) << bad.substr(0, 40);
+        EXPECT_EQ(reply, std::to_string(ReportHandler::Malformed) + "\r\n80\r\n") << bad.substr(0, 40);
+    }
+    EXPECT_TRUE(storage->memberReports("mal@bar.example", "73", 10).empty());
+    EXPECT_TRUE(storage->memberReports("", "73", 10).empty());
+}
+
+TEST_F(ServiceTest, TheMemberPageNeedsTheRightPassword)
+{
+    ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
+    ASSERT_EQ(sendReport("ann@bar.example", "pw1", 4321).resultCode, 0);
+    const std::string page = "/user/default.asp?computerid=X&gameid=73&loginname=ann%40bar.example&showable=1&loginpassword=";
+    for (const char* wrong : {"pw2", "", "pw1%20", "PW1"}) {
+        const auto [status, body] = get(page + wrong);
+        EXPECT_EQ(status, 403) << wrong;
+        EXPECT_EQ(body.find("4321"), std::string::npos) << wrong;
+    }
+    EXPECT_EQ(get("/user/default.asp?gameid=73&loginname=bob%40bar.example&loginpassword=pw1").first, 403);
+    const auto [status, body] = get(page + "pw1");
+    EXPECT_EQ(status, 200);
+    EXPECT_NE(body.find("<td>4321</td>"), std::string::npos);
+}
+
+TEST_F(ServiceTest, AHostileLoginIsEscapedOnEveryPage)
+{
+    ASSERT_EQ(signUp(Hostile, "pw1"), 200);
+    ASSERT_EQ(sendReport(Hostile, "pw1", 555).resultCode, 0);
+    const std::string query = httplib::detail::encode_query_param(Hostile);
+    const std::vector<std::pair<std::string, int>> pages = {
+        {"/highscores.asp?gameid=73", 200},
+        {"/user/default.asp?computerid=1&gameid=73&loginname=" + query + "&loginpassword=pw1&showable=1", 200},
+        {"/sendgamefromgame.asp?computerid=" + query + "&gameid=73&from=" + query + "&to=" + query, 200},
+        {"/getpass.asp?mail=" + query, 200},
+        {"/version.asp?gameid=" + query, 200},
+    };
+    for (const auto& [target, expected] : pages) {
+        const auto [status, body] = get(target);
+        EXPECT_EQ(status, expected) << target;
+        EXPECT_EQ(body.find("<script>"), std::string::npos) << target;
+    }
+    EXPECT_NE(get(pages[0].first).second.find("&lt;script&gt;alert(1)&lt;/script&gt;@x.example"), std::string::npos);
+    EXPECT_NE(get(pages[1].first).second.find("&lt;script&gt;"), std::string::npos);
+    const httplib::Result again = client().Post("/signup.asp", httplib::Params{{"login", Hostile}, {"password", "pw1"}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 409);
+    EXPECT_EQ(again->body.find("<script>"), std::string::npos);
+    EXPECT_NE(again->body.find("value=\"&lt;script&gt;"), std::string::npos);
+}
+
+TEST_F(ServiceTest, SignUpTakesOnlyGoodLoginsAndPasswords)
+{
+    struct Case {
+        std::string login;
+        std::string password;
+        int status;
+    };
+    const Case cases[] = {
+        {"ann@bar.example", "p", 200},
+        {"ann@bar.example", "p", 409},
+        {std::string(54, 'a') + "@b.example", "1234567890123456", 200}, // 64 bytes
+        {std::string(55, 'a') + "@b.example", "pw", 400},
+        {"bob@bar.example", "", 400},
+        {"bob@bar.example", "12345678901234567", 400},
+        {"no-at-sign.example", "pw", 400},
+        {"two@at@bar.example", "pw", 400},
+        {"space @bar.example", "pw", 400},
+        {"", "pw", 400},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(signUp(c.login, c.password), c.status) << c.login << " / " << c.password;
+    }
+    EXPECT_FALSE(storage->findMember("bob@bar.example"));
+    const auto ann = storage->findMember("ann@bar.example");
+    ASSERT_TRUE(ann);
+    EXPECT_NE(ann->passwordHash, "p");
+    EXPECT_EQ(ann->passwordHash.rfind("$argon2", 0), 0u);
+}
+
+TEST_F(ServiceTest, OversizeAndFloodedRequestsLeaveTheServiceAnswering)
+{
+    const auto [status, body] = post("/r0005.asp", std::string(128 * 1024, 'A'), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(status == 413 || body.rfind("4\r\n", 0) == 0) << status;
+    EXPECT_EQ(get("/" + std::string(20000, 'a')).first, 414);
+    for (int i = 0; i < 100; ++i) {
+        post("/r0005.asp", "f1=" + std::to_string(i) + "&f2=%%%", "application/x-www-form-urlencoded");
+        get("/user/default.asp?loginname=&loginpassword=" + std::string(static_cast<std::size_t>(i), 'x'));
+    }
+    EXPECT_EQ(get("/highscores.asp?gameid=73").first, 200);
+    EXPECT_EQ(post("/r0005.asp", "f1=00", "text/plain").second, "4\r\n80\r\n");
+}
+
+TEST_F(ServiceTest, ForgottenPasswordAnswersAlikeForEveryAddress)
+{
+    ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
+    const auto known = get("/getpass.asp?mail=ann%40bar.example");
+    const auto unknown = get("/getpass.asp?mail=nobody%40bar.example");
+    EXPECT_EQ(known.first, 200);
+    EXPECT_EQ(known, unknown);
+    const std::vector<OutboxMessage> messages = storage->outbox(10);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].kind, "getpass");
+    EXPECT_EQ(messages[0].to, "ann@bar.example");
+    EXPECT_EQ(messages[1].to, "nobody@bar.example");
+}
+
+TEST_F(ServiceTest, SendingTheGameLandsInTheOutbox)
+{
+    const auto [status, body] = get(
+        "/sendgamefromgame.asp?computerid=04030201-0605&gameid=73&from=ann%40bar.example&to=bob%40bar.example", "de");
+    EXPECT_EQ(status, 200);
+    EXPECT_NE(body.find("unterwegs zu bob@bar.example"), std::string::npos);
+    EXPECT_EQ(get("/sendgamefromgame.asp?computerid=1&gameid=73&from=a&to=").first, 400);
+    const std::vector<OutboxMessage> messages = storage->outbox(10);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, "sendgame");
+    EXPECT_EQ(messages[0].from, "ann@bar.example");
+    EXPECT_EQ(messages[0].to, "bob@bar.example");
+    EXPECT_EQ(messages[0].machineId, "04030201-0605");
+    EXPECT_EQ(messages[0].gameId, "73");
+}
+
+TEST_F(ServiceTest, TheGamesButtonsLeadToTheirPages)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"highscore", "/highscores.asp?gameid=73"},
+        {"vembo", "/about.asp"},
+        {"client", "/sponsor.asp"},
+        {"competition", "/competition.asp"},
+        {"new_user", "/signup.asp"},
+    };
+    for (const auto& [button, target] : cases) {
+        const httplib::Result result = client().Get(std::string("/redirect.asp?gameid=73&button=") + button);
+        ASSERT_TRUE(result) << button;
+        EXPECT_EQ(result->status, 302) << button;
+        EXPECT_EQ(result->get_header_value("Location"), target) << button;
+        EXPECT_EQ(get(target).first, 200) << target;
+    }
+    EXPECT_EQ(get("/redirect.asp?gameid=73&button=other").first, 404);
+    for (const char* page : {"/dll/", "/version.asp?gameid=80", "/signup.asp"}) {
+        EXPECT_EQ(get(page).first, 200) << page;
+    }
+}
+
+TEST(ServicePages, TheLanguageFollowsAcceptLanguage)
+{
+    const std::pair<const char*, Language> cases[] = {
+        {"de", Language::German},
+        {"de-DE,de;q=0.9,en;q=0.8", Language::German},
+        {"en-US,en;q=0.9,de;q=0.8", Language::English},
+        {"fr;q=0.5, DE-at;q=0.7", Language::German},
+        {"de;q=0, en", Language::English},
+        {"", Language::English},
+        {"dex", Language::English},
+        {"de;q=abc", Language::English},
+    };
+    for (const auto& [header, language] : cases) {
+        EXPECT_EQ(LanguageChoice::fromAcceptLanguage(header), language) << header;
+    }
+}
+
+TEST(ServicePages, EscapingLeavesNoMarkup)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"},
+        {"<a href=\"x\">'&'</a>", "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;"},
+        {"zw\xC3\xB6lf", "zw\xC3\xB6lf"},
+        {"bad\xC3(", "bad\xEF\xBF\xBD("},
+        {"nul\x01", "nul\xEF\xBF\xBD"},
+    };
+    for (const auto& [text, escaped] : cases) {
+        EXPECT_EQ(Html::escape(text), escaped) << text;
+    }
+}
+
+} // namespace
+} // namespace velsker::service

@@ -1,0 +1,165 @@
+// The storage contract: members, reports, the high-score list and the
+// outbox, for each backend.
+
+#include "StorageTest.h"
+
+#include "SqliteStorage.h"
+
+#include <vector>
+
+namespace velsker::service::test {
+
+void StorageTest::SetUp()
+{
+    folder = std::filesystem::path(::testing::TempDir()) / ("velsker-storage-" + GetParam().name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    storage = GetParam().make(folder);
+    ASSERT_TRUE(storage);
+    ASSERT_TRUE(storage->openSchema());
+    ASSERT_TRUE(storage->openSchema()) << "opening the schema twice must work";
+}
+
+void StorageTest::TearDown()
+{
+    storage.reset();
+    std::filesystem::remove_all(folder);
+}
+
+ReportRow reportRow(const std::string& login, std::int64_t score, const std::string& receivedAt)
+{
+    ReportRow row;
+    row.login = login;
+    row.gameId = "73";
+    row.score = std::to_string(score);
+    row.scoreValue = score;
+    row.verified = true;
+    row.receivedAt = receivedAt;
+    return row;
+}
+
+namespace {
+
+TEST_P(StorageTest, MembersAreCreatedOnceAndFound)
+{
+    EXPECT_EQ(storage->createMember("ann@bar.example", "hash-a"), Storage::CreateResult::Created);
+    EXPECT_EQ(storage->createMember("ann@bar.example", "hash-b"), Storage::CreateResult::Exists);
+    EXPECT_EQ(storage->createMember("Ann@bar.example", "hash-c"), Storage::CreateResult::Created);
+    const auto ann = storage->findMember("ann@bar.example");
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->login, "ann@bar.example");
+    EXPECT_EQ(ann->passwordHash, "hash-a");
+    EXPECT_FALSE(storage->findMember("bob@bar.example"));
+    EXPECT_FALSE(storage->findMember("ann@bar.example' OR '1'='1"));
+}
+
+TEST_P(StorageTest, AReportComesBackAsItWasStored)
+{
+    ReportRow row = reportRow("ann@bar.example", -5, "2024-05-01T12:00:00Z");
+    row.score = "X-5";
+    row.marked = true;
+    row.verified = false;
+    row.resultCode = 6;
+    row.system = "CPU INTEL PENTIUM Ver 6.1 Build 0 '; DROP TABLE reports; --";
+    row.machineId = "04030201-0605-4807-8A0B-0C0D0E0F1011";
+    row.spareText3 = "zw\xC3\xB6lf";
+    ASSERT_TRUE(storage->storeReport(row));
+    const std::vector<ReportRow> rows = storage->memberReports("ann@bar.example", "73", 10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, "X-5");
+    EXPECT_EQ(rows[0].scoreValue, -5);
+    EXPECT_TRUE(rows[0].marked);
+    EXPECT_FALSE(rows[0].verified);
+    EXPECT_EQ(rows[0].resultCode, 6);
+    EXPECT_EQ(rows[0].system, row.system);
+    EXPECT_EQ(rows[0].machineId, row.machineId);
+    EXPECT_EQ(rows[0].spareText3, row.spareText3);
+    EXPECT_EQ(rows[0].receivedAt, row.receivedAt);
+    EXPECT_TRUE(storage->memberReports("ann@bar.example", "74", 10).empty());
+}
+
+TEST_P(StorageTest, AMembersReportsComeNewestFirstUpToTheLimit)
+{
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(storage->storeReport(reportRow("ann@bar.example", i, "2024-05-0" + std::to_string(i) + "T00:00:00Z")));
+    }
+    ASSERT_TRUE(storage->storeReport(reportRow("bob@bar.example", 99, "2024-05-09T00:00:00Z")));
+    const std::vector<ReportRow> rows = storage->memberReports("ann@bar.example", "73", 3);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].scoreValue, 4);
+    EXPECT_EQ(rows[1].scoreValue, 3);
+    EXPECT_EQ(rows[2].scoreValue, 2);
+}
+
+TEST_P(StorageTest, TheHighScoresHoldEachMembersBestCountingReport)
+{
+    for (const char* login : {"ann@x.example", "bob@x.example", "cid@x.example", "dan@x.example"}) {
+        ASSERT_EQ(storage->createMember(login, "h"), Storage::CreateResult::Created);
+    }
+    struct Case {
+        const char* login;
+        std::int64_t score;
+        bool marked;
+        bool verified;
+        std::int32_t result;
+        const char* game;
+    };
+    const Case cases[] = {
+        {"ann@x.example", 500, false, true, 0, "73"},
+        {"ann@x.example", 700, false, true, 1, "73"},    // ann's best
+        {"ann@x.example", 9000, true, true, 6, "73"},    // marked
+        {"bob@x.example", 9100, false, false, 5, "73"},  // failed checks
+        {"bob@x.example", 600, false, true, 0, "73"},    // bob's best
+        {"bob@x.example", 9200, false, true, 3, "73"},   // wrong password
+        {"cid@x.example", 9300, false, true, 0, "74"},   // another game
+        {"eve@x.example", 9400, false, true, 2, "73"},   // not a member
+        {"dan@x.example", 600, false, true, 0, "73"},    // ties with bob, later
+    };
+    int second = 0;
+    for (const Case& c : cases) {
+        ReportRow row = reportRow(c.login, c.score, "2024-05-01T00:00:0" + std::to_string(second++) + "Z");
+        row.marked = c.marked;
+        row.verified = c.verified;
+        row.resultCode = c.result;
+        row.gameId = c.game;
+        ASSERT_TRUE(storage->storeReport(row));
+    }
+    const std::vector<HighScore> scores = storage->highScores("73", 10);
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_EQ(scores[0].login, "ann@x.example");
+    EXPECT_EQ(scores[0].score, 700);
+    EXPECT_EQ(scores[1].login, "bob@x.example");
+    EXPECT_EQ(scores[1].score, 600);
+    EXPECT_EQ(scores[2].login, "dan@x.example");
+    EXPECT_EQ(storage->highScores("73", 1).size(), 1u);
+    ASSERT_EQ(storage->highScores("74", 10).size(), 1u);
+    EXPECT_TRUE(storage->highScores("75", 10).empty());
+}
+
+TEST_P(StorageTest, TheOutboxKeepsItsMessagesInOrder)
+{
+    const OutboxMessage sent{"sendgame", "ann@x.example", "bob@x.example", "04030201-0605-4807-8A0B-0C0D0E0F1011", "73",
+        "2024-05-01T00:00:00Z"};
+    const OutboxMessage asked{"getpass", "", "ann@x.example", "", "73", "2024-05-01T00:00:01Z"};
+    ASSERT_TRUE(storage->addOutboxMessage(sent));
+    ASSERT_TRUE(storage->addOutboxMessage(asked));
+    const std::vector<OutboxMessage> messages = storage->outbox(10);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].kind, "sendgame");
+    EXPECT_EQ(messages[0].from, sent.from);
+    EXPECT_EQ(messages[0].to, sent.to);
+    EXPECT_EQ(messages[0].machineId, sent.machineId);
+    EXPECT_EQ(messages[0].gameId, "73");
+    EXPECT_EQ(messages[1].kind, "getpass");
+    EXPECT_EQ(messages[1].createdAt, asked.createdAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, StorageTest,
+    ::testing::Values(StorageBackend{"Sqlite",
+        [](const std::filesystem::path& folder) -> std::unique_ptr<Storage> {
+            return std::make_unique<SqliteStorage>(folder / "scores.db");
+        }}),
+    [](const ::testing::TestParamInfo<StorageBackend>& backend) { return backend.param.name; });
+
+} // namespace
+} // namespace velsker::service::test

@@ -1,0 +1,34 @@
+#pragma once
+// The storage's tests, run against every backend: a backend adds itself with
+// INSTANTIATE_TEST_SUITE_P(Name, StorageTest, ::testing::Values(StorageBackend{...})).
+
+#include "Storage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velsker::service::test {
+
+struct StorageBackend {
+    std::string name;
+    // A fresh, empty storage; the folder is the test's own and removed after.
+    std::function<std::unique_ptr<Storage>(const std::filesystem::path& folder)> make;
+};
+
+class StorageTest : public ::testing::TestWithParam<StorageBackend> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path folder;
+    std::unique_ptr<Storage> storage;
+};
+
+// A verified, unmarked, registered report of the score.
+ReportRow reportRow(const std::string& login, std::int64_t score, const std::string& receivedAt);
+
+} // namespace velsker::service::test
