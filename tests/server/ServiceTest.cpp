@@ -2,6 +2,7 @@
 // (ScoreReporter over libcurl) and by a browser's requests: every reply
 // code, the pages, the escaping, the limits and the outbox.
 
+#include "CommandLine.h"
 #include "Html.h"
 #include "LanguageChoice.h"
 #include "PasswordHasher.h"
@@ -405,6 +406,44 @@ TEST(ServicePages, EscapingLeavesNoMarkup)
     for (const auto& [text, escaped] : cases) {
         EXPECT_EQ(Html::escape(text), escaped) << text;
     }
+}
+
+} // namespace
+} // namespace velsker::service
+
+namespace velsker::service {
+namespace {
+
+TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"--listen", "0.0.0.0:9000", "--db", "x.db", "--announce-game", "80", "--field-key", "12345678"}, true},
+        {{"--help"}, true},
+        {{"--listen", "9000"}, false},
+        {{"--listen", "host:70000"}, false},
+        {{"--announce-game", "x"}, false},
+        {{"--field-key", "short"}, false},
+        {{"--db"}, false},
+        {{"--verbose"}, false},
+    };
+    for (const Case& c : cases) {
+        const CommandLine::Options options = CommandLine::parse(c.arguments);
+        EXPECT_EQ(options.error.empty(), c.ok) << (c.arguments.empty() ? "" : c.arguments[0]) << options.error;
+    }
+    const CommandLine::Options options = CommandLine::parse(cases[1].arguments);
+    EXPECT_EQ(options.settings.host, "0.0.0.0");
+    EXPECT_EQ(options.settings.port, 9000);
+    EXPECT_EQ(options.settings.announcedGame, 80);
+    EXPECT_EQ(options.settings.fieldKey[0], '1');
+    EXPECT_EQ(options.database, "x.db");
+    EXPECT_TRUE(CommandLine::isPostgres("postgresql://localhost/scores"));
+    EXPECT_TRUE(CommandLine::isPostgres("host=/tmp dbname=scores"));
+    EXPECT_FALSE(CommandLine::isPostgres("scores.db"));
 }
 
 } // namespace
