@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace velsker::service {
 namespace {
 
@@ -49,7 +51,8 @@ protected:
     {
         setenv("no_proxy", "*", 1);
         ASSERT_TRUE(PasswordHasher::initialise());
-        folder = std::filesystem::path(::testing::TempDir()) / "velsker-service";
+        // Each test its own folder: ctest runs them side by side.
+        folder = std::filesystem::path(::testing::TempDir()) / ("velsker-service-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "settings");
         std::ofstream(folder / "program") << "abc";

@@ -5,13 +5,18 @@
 
 #include "SqliteStorage.h"
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace velsker::service::test {
 
 void StorageTest::SetUp()
 {
-    folder = std::filesystem::path(::testing::TempDir()) / ("velsker-storage-" + GetParam().name);
+    // Each test its own folder: ctest runs them side by side.
+    static int count = 0;
+    folder = std::filesystem::path(::testing::TempDir()) /
+        ("velsker-storage-" + GetParam().name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     storage = GetParam().make(folder);
