@@ -1,8 +1,7 @@
 #include "platform/sdl/FluidMidiOutput.h"
 
+#include "platform/sdl/FluidLibrary.h"
 #include "platform/sdl/SdlAudioDevice.h"
-
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,10 +20,6 @@ constexpr int TailSeconds = 3;
 constexpr int ZeroLengthBlocksPerRender = 8;
 constexpr double SynthGain = 0.5;
 
-bool usable(const std::string& path)
-{
-    return !path.empty() && fluid_is_soundfont(path.c_str());
-}
 
 } // namespace
 
@@ -37,25 +32,8 @@ FluidMidiOutput::FluidMidiOutput(SdlAudioDevice* device, int rate, std::string s
     : device_(device)
     , rate_(rate)
 {
-    // The synthesiser reports through our results, not on the terminal.
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-        fluid_set_log_function(level, nullptr, nullptr);
-    settings_ = new_fluid_settings();
-    if (settings_) {
-        fluid_settings_setnum(settings_, "synth.sample-rate", static_cast<double>(rate));
-        fluid_settings_setnum(settings_, "synth.gain", SynthGain);
-        // One thread renders, the audio thread; no worker threads.
-        fluid_settings_setint(settings_, "synth.cpu-cores", 1);
-        // Every call into the synthesiser happens with the device locked
-        // or on the audio thread, so its own lock is not needed.
-        fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-        synth_ = new_fluid_synth(settings_);
-    }
-    samplesPerTick_ = 0.0;
-    if (!synth_) {
-        load_ = Load::Failed;
-        return;
-    }
+    // The library, the synthesiser and the soundfont all come on the
+    // loader's thread.
     loader_ = std::thread([this, named = std::move(soundfont)] { load(named); });
 }
 
@@ -65,28 +43,52 @@ FluidMidiOutput::~FluidMidiOutput()
         loader_.join();
     close();
     if (synth_)
-        delete_fluid_synth(synth_);
+        fluid_->deleteSynth(synth_);
     if (settings_)
-        delete_fluid_settings(settings_);
+        fluid_->deleteSettings(settings_);
 }
 
 void FluidMidiOutput::load(std::string named)
 {
     const auto start = std::chrono::steady_clock::now();
+    const FluidLibrary* fluid = FluidLibrary::get();
+    if (fluid) {
+        // The synthesiser reports through our results, not on the terminal.
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid->setLogFunction(level, nullptr, nullptr);
+        settings_ = fluid->newSettings();
+    }
+    if (settings_) {
+        fluid->setNumber(settings_, "synth.sample-rate", static_cast<double>(rate_));
+        fluid->setNumber(settings_, "synth.gain", SynthGain);
+        // One thread renders, the audio thread; no worker threads.
+        fluid->setInteger(settings_, "synth.cpu-cores", 1);
+        // Every call into the synthesiser happens with the device locked
+        // or on the audio thread, so its own lock is not needed.
+        fluid->setInteger(settings_, "synth.threadsafe-api", 0);
+        synth_ = fluid->newSynth(settings_);
+    }
+    fluid_ = fluid;
+    if (!synth_) {
+        loadMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        load_.store(Load::Failed, std::memory_order_release);
+        return;
+    }
     std::vector<std::string> candidates;
     if (!named.empty()) {
         candidates.push_back(named);
     } else {
         char* configured = nullptr;
-        if (fluid_settings_dupstr(settings_, "synth.default-soundfont", &configured) == FLUID_OK && configured) {
+        if (fluid->duplicateText(settings_, "synth.default-soundfont", &configured) == FLUID_OK && configured) {
             candidates.emplace_back(configured);
-            fluid_free(configured);
+            fluid->free(configured);
         }
         for (auto& path : systemSoundfonts())
             candidates.push_back(std::move(path));
     }
     for (const std::string& path : candidates) {
-        if (usable(path) && fluid_synth_sfload(synth_, path.c_str(), 1) != FLUID_FAILED) {
+        if (!path.empty() && fluid->isSoundfont(path.c_str())
+            && fluid->loadSoundfont(synth_, path.c_str(), 1) != FLUID_FAILED) {
             soundfont_ = path;
             loadMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             load_.store(Load::Loaded, std::memory_order_release);
@@ -176,7 +178,7 @@ void FluidMidiOutput::silence()
     untilNext_ = 0.0;
     queuedData_ = nullptr;
     if (synth_ && load_.load(std::memory_order_acquire) == Load::Loaded)
-        fluid_synth_all_notes_off(synth_, -1);
+        fluid_->allNotesOff(synth_, -1);
 }
 
 void FluidMidiOutput::stop()
@@ -220,13 +222,13 @@ void FluidMidiOutput::dispatch(std::uint32_t event)
     const int first = static_cast<int>((event >> 8) & 0x7F);
     const int second = static_cast<int>((event >> 16) & 0x7F);
     switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(synth_, channel, first); break;
-    case 0x90: fluid_synth_noteon(synth_, channel, first, second); break;
-    case 0xA0: fluid_synth_key_pressure(synth_, channel, first, second); break;
-    case 0xB0: fluid_synth_cc(synth_, channel, first, second); break;
-    case 0xC0: fluid_synth_program_change(synth_, channel, first); break;
-    case 0xD0: fluid_synth_channel_pressure(synth_, channel, first); break;
-    case 0xE0: fluid_synth_pitch_bend(synth_, channel, first | second << 7); break;
+    case 0x80: fluid_->noteOff(synth_, channel, first); break;
+    case 0x90: fluid_->noteOn(synth_, channel, first, second); break;
+    case 0xA0: fluid_->keyPressure(synth_, channel, first, second); break;
+    case 0xB0: fluid_->controlChange(synth_, channel, first, second); break;
+    case 0xC0: fluid_->programChange(synth_, channel, first); break;
+    case 0xD0: fluid_->channelPressure(synth_, channel, first); break;
+    case 0xE0: fluid_->pitchBend(synth_, channel, first | second << 7); break;
     default: break;
     }
 }
@@ -235,7 +237,7 @@ void FluidMidiOutput::renderSynth(float* stereo, int frames)
 {
     if (frames <= 0)
         return;
-    if (fluid_synth_get_active_voice_count(synth_) > 0) {
+    if (fluid_->activeVoices(synth_) > 0) {
         quietFrames_ = 0;
     } else if (quietFrames_ > static_cast<std::int64_t>(TailSeconds) * rate_) {
         // Nothing sounds and the reverb has died away: no need to run it.
@@ -243,7 +245,7 @@ void FluidMidiOutput::renderSynth(float* stereo, int frames)
         return;
     }
     quietFrames_ += frames;
-    fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
+    fluid_->writeFloat(synth_, frames, stereo, 0, 2, stereo, 1, 2);
 }
 
 void FluidMidiOutput::render(float* stereo, int frames, bool replace)

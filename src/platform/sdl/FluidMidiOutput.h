@@ -32,6 +32,7 @@ struct _fluid_synth_t;
 namespace velsker {
 
 class SdlAudioDevice;
+struct FluidLibrary;
 
 class FluidMidiOutput : public MidiOutput, public AudioSource {
 public:
@@ -76,6 +77,8 @@ private:
     int rate_;
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
+    // Set by the loader before it reports Loaded.
+    const FluidLibrary* fluid_ = nullptr;
     std::thread loader_;
     std::atomic<Load> load_{Load::Loading};
     std::atomic<double> loadMilliseconds_{0.0};

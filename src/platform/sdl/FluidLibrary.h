@@ -1,0 +1,41 @@
+#pragma once
+// FluidSynth, loaded when the tune's soundfont is: the library and the
+// many it depends on (audio servers, sound files, compression) are not
+// mapped at program start, so they cost the first frame nothing. The
+// functions the stream output uses are resolved by name once; when the
+// library or one of them is missing, the music cannot play and the game
+// stays silent.
+
+#include <fluidsynth.h>
+
+namespace velsker {
+
+struct FluidLibrary {
+    decltype(&::new_fluid_settings) newSettings = nullptr;
+    decltype(&::delete_fluid_settings) deleteSettings = nullptr;
+    decltype(&::fluid_settings_setnum) setNumber = nullptr;
+    decltype(&::fluid_settings_setint) setInteger = nullptr;
+    decltype(&::fluid_settings_dupstr) duplicateText = nullptr;
+    decltype(&::fluid_free) free = nullptr;
+    decltype(&::fluid_set_log_function) setLogFunction = nullptr;
+    decltype(&::new_fluid_synth) newSynth = nullptr;
+    decltype(&::delete_fluid_synth) deleteSynth = nullptr;
+    decltype(&::fluid_is_soundfont) isSoundfont = nullptr;
+    decltype(&::fluid_synth_sfload) loadSoundfont = nullptr;
+    decltype(&::fluid_synth_noteon) noteOn = nullptr;
+    decltype(&::fluid_synth_noteoff) noteOff = nullptr;
+    decltype(&::fluid_synth_key_pressure) keyPressure = nullptr;
+    decltype(&::fluid_synth_cc) controlChange = nullptr;
+    decltype(&::fluid_synth_program_change) programChange = nullptr;
+    decltype(&::fluid_synth_channel_pressure) channelPressure = nullptr;
+    decltype(&::fluid_synth_pitch_bend) pitchBend = nullptr;
+    decltype(&::fluid_synth_all_notes_off) allNotesOff = nullptr;
+    decltype(&::fluid_synth_write_float) writeFloat = nullptr;
+    decltype(&::fluid_synth_get_active_voice_count) activeVoices = nullptr;
+
+    // Loads the library once (thread-safe); null when it or a function
+    // is missing.
+    static const FluidLibrary* get();
+};
+
+} // namespace velsker
