@@ -3,13 +3,46 @@
 #include "platform/Browser.h"
 #include "platform/DialogHost.h"
 
+#include "platform/curl/CurlLibrary.h"
+
 #include <curl/curl.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string_view>
 #include <utility>
 
 namespace velsker {
+
+namespace {
+
+// Without libcurl: every byte but the unreserved ones (letters, digits and
+// -._~) as %XX.
+std::string percentEncoded(std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out.push_back(c);
+        } else {
+            out += {'%', Hex[byte >> 4], Hex[byte & 0x0f]};
+        }
+    }
+    return out;
+}
+
+// Without libcurl an address is taken as it is, if it is visible ASCII
+// only.
+bool isPlainAddress(std::string_view address)
+{
+    return std::all_of(address.begin(), address.end(), [](char c) { return c > ' ' && c < '\x7f'; });
+}
+
+} // namespace
 
 WebLinks::WebLinks(Browser& browser, DialogHost& dialogs, ServiceHosts hosts)
     : browser_(browser)
@@ -55,29 +88,39 @@ std::string WebLinks::sendGameAddress(std::string_view machineId, std::string_vi
 
 std::string WebLinks::queryValue(std::string_view text)
 {
+    const CurlLibrary& library = CurlLibrary::instance();
+    if (!library.loaded()) {
+        return percentEncoded(text);
+    }
+    const CurlFunctions& curl = library.functions();
     // libcurl escapes every byte but the unreserved ones (letters, digits
     // and -._~); it needs no handle for that.
-    const std::unique_ptr<char, decltype(&curl_free)> escaped(
-        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
+    const std::unique_ptr<char, decltype(CurlFunctions::free)> escaped(
+        curl.easy_escape(nullptr, text.data(), static_cast<int>(text.size())), curl.free);
     return escaped ? std::string(escaped.get()) : std::string();
 }
 
 std::string WebLinks::canonical(std::string_view address)
 {
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    const CurlLibrary& library = CurlLibrary::instance();
+    if (!library.loaded()) {
+        return isPlainAddress(address) ? std::string(address) : std::string();
+    }
+    const CurlFunctions& curl = library.functions();
+    const std::unique_ptr<CURLU, decltype(CurlFunctions::url_cleanup)> url(curl.url(), curl.url_cleanup);
     if (!url) {
         return {};
     }
     const std::string text(address);
     // Only web addresses: a scheme the URL parser must not guess.
-    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    if (curl.url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return {};
     }
     char* out = nullptr;
-    if (curl_url_get(url.get(), CURLUPART_URL, &out, 0) != CURLUE_OK || !out) {
+    if (curl.url_get(url.get(), CURLUPART_URL, &out, 0) != CURLUE_OK || !out) {
         return {};
     }
-    const std::unique_ptr<char, decltype(&curl_free)> owned(out, &curl_free);
+    const std::unique_ptr<char, decltype(CurlFunctions::free)> owned(out, curl.free);
     return std::string(owned.get());
 }
 

@@ -1,4 +1,5 @@
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/curl/CurlLibrary.h"
 #include "support/LoopbackServer.h"
 
 #include <curl/curl.h>
@@ -84,6 +85,16 @@ std::string reply200(const std::string& body)
 TEST_F(CurlHttpClientTest, IsAvailable)
 {
     EXPECT_TRUE(client.available());
+}
+
+TEST_F(CurlHttpClientTest, LoadsEveryFunctionOfLibcurlOnFirstUse)
+{
+    const CurlLibrary& library = CurlLibrary::instance();
+    ASSERT_TRUE(library.loaded()) << library.error();
+    EXPECT_EQ(library.error(), "");
+#define VELSKER_CURL_EXPECT_FOUND(name) EXPECT_NE(library.functions().name, nullptr) << "curl_" #name;
+    VELSKER_CURL_FUNCTIONS(VELSKER_CURL_EXPECT_FOUND)
+#undef VELSKER_CURL_EXPECT_FOUND
 }
 
 TEST_F(CurlHttpClientTest, SendsExactlyTheRequestLineHeadersAndBody)

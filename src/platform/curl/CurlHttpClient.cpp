@@ -1,5 +1,7 @@
 #include "platform/curl/CurlHttpClient.h"
 
+#include "platform/curl/CurlLibrary.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -14,26 +16,35 @@ namespace velsker {
 
 namespace {
 
-// libcurl's program-wide state, set up once and kept to the end.
-struct CurlLibrary {
-    CURLcode code;
-    CurlLibrary()
-        : code(curl_global_init(CURL_GLOBAL_DEFAULT))
+// libcurl's program-wide state, set up once and kept to the end: loaded
+// and initialised, or the reason why not.
+struct CurlState {
+    const CurlFunctions& curl;
+    CURLcode code = CURLE_FAILED_INIT;
+    std::string reason;
+    CurlState()
+        : curl(CurlLibrary::instance().functions())
     {
+        const CurlLibrary& library = CurlLibrary::instance();
+        if (!library.loaded()) {
+            reason = library.error();
+            return;
+        }
+        code = curl.global_init(CURL_GLOBAL_DEFAULT);
     }
-    ~CurlLibrary()
+    ~CurlState()
     {
         if (code == CURLE_OK) {
-            curl_global_cleanup();
+            curl.global_cleanup();
         }
     }
-    CurlLibrary(const CurlLibrary&) = delete;
-    CurlLibrary& operator=(const CurlLibrary&) = delete;
+    CurlState(const CurlState&) = delete;
+    CurlState& operator=(const CurlState&) = delete;
 };
 
-const CurlLibrary& library()
+const CurlState& state()
 {
-    static const CurlLibrary instance;
+    static const CurlState instance;
     return instance;
 }
 
@@ -64,7 +75,17 @@ HttpReply failure(CURLcode code, std::string text)
 {
     HttpReply reply;
     reply.errorCode = static_cast<std::int32_t>(code);
-    reply.errorText = text.empty() ? std::string(curl_easy_strerror(code)) : std::move(text);
+    if (text.empty()) {
+        const CurlState& curl = state();
+        if (!curl.reason.empty()) {
+            text = curl.reason;
+        } else if (curl.curl.easy_strerror) {
+            text = curl.curl.easy_strerror(code);
+        } else {
+            text = "libcurl error " + std::to_string(static_cast<int>(code));
+        }
+    }
+    reply.errorText = std::move(text);
     return reply;
 }
 
@@ -126,13 +147,13 @@ long milliseconds(std::uint32_t value)
     return static_cast<long>(std::min<std::uint64_t>(value, static_cast<std::uint64_t>(LONG_MAX)));
 }
 
-using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using EasyHandle = std::unique_ptr<CURL, decltype(CurlFunctions::easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(CurlFunctions::slist_free_all)>;
 
 // Appends a line to the list; false (and the list kept) when out of memory.
-bool appendHeader(HeaderList& headers, const std::string& line)
+bool appendHeader(const CurlFunctions& curl, HeaderList& headers, const std::string& line)
 {
-    curl_slist* longer = curl_slist_append(headers.get(), line.c_str());
+    curl_slist* longer = curl.slist_append(headers.get(), line.c_str());
     if (!longer) {
         return false;
     }
@@ -145,18 +166,18 @@ bool appendHeader(HeaderList& headers, const std::string& line)
 
 CurlHttpClient::CurlHttpClient()
 {
-    library();
+    state();
 }
 
 bool CurlHttpClient::available()
 {
-    return library().code == CURLE_OK;
+    return state().code == CURLE_OK;
 }
 
 HttpReply CurlHttpClient::send(const HttpRequest& request)
 {
     if (!available()) {
-        return failure(library().code, {});
+        return failure(state().code, {});
     }
     if (request.scheme != "http" && request.scheme != "https") {
         return failure(CURLE_UNSUPPORTED_PROTOCOL, "only http and https are used, not \"" + request.scheme + "\"");
@@ -171,12 +192,13 @@ HttpReply CurlHttpClient::send(const HttpRequest& request)
     }
     const std::string url = request.scheme + "://" + host + ":" + std::to_string(request.port) + request.target;
 
-    const EasyHandle easy(curl_easy_init(), &curl_easy_cleanup);
-    HeaderList headers(nullptr, &curl_slist_free_all);
+    const CurlFunctions& curl = state().curl;
+    const EasyHandle easy(curl.easy_init(), curl.easy_cleanup);
+    HeaderList headers(nullptr, curl.slist_free_all);
     // An empty value takes out the header curl would add by itself; with
     // no Content-Type given a POST goes without one.
-    if (!easy || !appendHeader(headers, "Expect:") || !appendHeader(headers, "Accept:") ||
-        !appendHeader(headers, request.contentType.empty() ? "Content-Type:" : "Content-Type: " + request.contentType)) {
+    if (!easy || !appendHeader(curl, headers, "Expect:") || !appendHeader(curl, headers, "Accept:") ||
+        !appendHeader(curl, headers, request.contentType.empty() ? "Content-Type:" : "Content-Type: " + request.contentType)) {
         return failure(CURLE_OUT_OF_MEMORY, {});
     }
 
@@ -190,49 +212,49 @@ HttpReply CurlHttpClient::send(const HttpRequest& request)
             code = result;
         }
     };
-    set(curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errors));
-    set(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
+    set(curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, errors));
+    set(curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
 #if LIBCURL_VERSION_NUM >= 0x075500
-    set(curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https"));
+    set(curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https"));
 #else
-    set(curl_easy_setopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
+    set(curl.easy_setopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
 #endif
-    set(curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L));
-    set(curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L));
-    set(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()));
-    set(curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutMilliseconds)));
-    set(curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeoutMilliseconds)));
-    set(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()));
+    set(curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L));
+    set(curl.easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L));
+    set(curl.easy_setopt(handle, CURLOPT_URL, url.c_str()));
+    set(curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutMilliseconds)));
+    set(curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeoutMilliseconds)));
+    set(curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()));
     if (!request.userAgent.empty()) {
-        set(curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str()));
+        set(curl.easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str()));
     }
     if (request.method == "HEAD") {
-        set(curl_easy_setopt(handle, CURLOPT_NOBODY, 1L));
+        set(curl.easy_setopt(handle, CURLOPT_NOBODY, 1L));
     } else if (request.method == "GET" && request.body.empty()) {
-        set(curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L));
+        set(curl.easy_setopt(handle, CURLOPT_HTTPGET, 1L));
     } else if (request.method == "POST" || !request.body.empty()) {
-        set(curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size())));
-        set(curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data()));
+        set(curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size())));
+        set(curl.easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data()));
     }
     if (request.method != "GET" && request.method != "HEAD" && request.method != "POST") {
-        set(curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str()));
+        set(curl.easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str()));
     } else if (request.method == "GET" && !request.body.empty()) {
-        set(curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET"));
+        set(curl.easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET"));
     }
-    set(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &keepBody));
-    set(curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink));
+    set(curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, &keepBody));
+    set(curl.easy_setopt(handle, CURLOPT_WRITEDATA, &sink));
     if (code != CURLE_OK) {
         return failure(code, errors);
     }
 
-    code = curl_easy_perform(handle);
+    code = curl.easy_perform(handle);
     // A body cut at the limit ends the transfer as a write error; the reply
     // itself came back.
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && sink.cut)) {
         return failure(code, errors);
     }
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     HttpReply reply;
     reply.completed = true;
     reply.status = static_cast<std::int32_t>(status);
