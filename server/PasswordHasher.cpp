@@ -34,13 +34,45 @@ std::optional<std::string> PasswordHasher::hash(const std::string& password)
     return std::string(out);
 }
 
+PasswordHasher::Digest PasswordHasher::digest(const std::string& password) const
+{
+    Digest out{};
+    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(password.data()),
+        password.size(), digestKey_.data(), digestKey_.size());
+    return out;
+}
+
 bool PasswordHasher::verify(const std::string& hashText, const std::string& password)
 {
     if (hashText.empty() || hashText.size() >= crypto_pwhash_STRBYTES) {
         return false;
     }
-    const SlotGuard slot(slots_);
-    return crypto_pwhash_str_verify(hashText.c_str(), password.data(), password.size()) == 0;
+    Digest typed{};
+    {
+        const std::lock_guard lock(matchesMutex_);
+        if (!keyed_) {
+            randombytes_buf(digestKey_.data(), digestKey_.size());
+            keyed_ = true;
+        }
+        typed = digest(password);
+        const auto known = matches_.find(hashText);
+        if (known != matches_.end() && sodium_memcmp(known->second.data(), typed.data(), typed.size()) == 0) {
+            return true;
+        }
+    }
+    bool matched = false;
+    {
+        const SlotGuard slot(slots_);
+        matched = crypto_pwhash_str_verify(hashText.c_str(), password.data(), password.size()) == 0;
+    }
+    if (matched) {
+        const std::lock_guard lock(matchesMutex_);
+        if (matches_.size() >= RememberedMatches) {
+            matches_.clear();
+        }
+        matches_[hashText] = typed;
+    }
+    return matched;
 }
 
 } // namespace velsker::service

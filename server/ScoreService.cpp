@@ -91,6 +91,8 @@ private:
         server.set_payload_max_length(settings_.maxPayloadBytes);
         server.set_read_timeout(settings_.readTimeoutSeconds, 0);
         server.set_write_timeout(settings_.writeTimeoutSeconds, 0);
+        // Replies go out at once, not after the client's delayed ACK.
+        server.set_tcp_nodelay(true);
         server.set_keep_alive_max_count(20);
         server.set_keep_alive_timeout(5);
         server.set_logger([](const httplib::Request& request, const httplib::Response& response) {

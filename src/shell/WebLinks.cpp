@@ -104,7 +104,9 @@ std::string WebLinks::canonical(std::string_view address)
 {
     const CurlLibrary& library = CurlLibrary::instance();
     if (!library.loaded()) {
-        return isPlainAddress(address) ? std::string(address) : std::string();
+        // Without the URL parser only plain web addresses pass.
+        const bool web = address.starts_with("http://") || address.starts_with("https://");
+        return web && isPlainAddress(address) ? std::string(address) : std::string();
     }
     const CurlFunctions& curl = library.functions();
     const std::unique_ptr<CURLU, decltype(CurlFunctions::url_cleanup)> url(curl.url(), curl.url_cleanup);
