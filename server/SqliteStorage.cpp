@@ -56,17 +56,21 @@ CREATE TABLE IF NOT EXISTS outbox (
 );
 )sql";
 
-// One prepared statement, finalised on every way out.
+// One use of a kept prepared statement: bound, stepped, and reset for the
+// next use on every way out.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql)
+    explicit Statement(sqlite3_stmt* stmt)
+        : stmt_(stmt)
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt_);
-            stmt_ = nullptr;
+    }
+    ~Statement()
+    {
+        if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
         }
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -126,7 +130,30 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file)
     sqlite3_extended_result_codes(db_, 1);
 }
 
-SqliteStorage::~SqliteStorage() { sqlite3_close(db_); }
+SqliteStorage::~SqliteStorage()
+{
+    for (auto& [sql, stmt] : statements_) {
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db_);
+}
+
+sqlite3_stmt* SqliteStorage::prepared(const std::string& sql)
+{
+    if (!db_) {
+        return nullptr;
+    }
+    if (const auto known = statements_.find(sql); known != statements_.end()) {
+        return known->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    statements_.emplace(sql, stmt);
+    return stmt;
+}
 
 bool SqliteStorage::execute(const char* sql)
 {
@@ -141,7 +168,7 @@ bool SqliteStorage::openSchema()
     }
     // WAL lets the pages read while a report is written.
     {
-        Statement wal(db_, "PRAGMA journal_mode=WAL");
+        Statement wal(prepared("PRAGMA journal_mode=WAL"));
         if (wal.step() != SQLITE_ROW || wal.column(0) != "wal") {
             return false;
         }
@@ -156,8 +183,8 @@ Storage::CreateResult SqliteStorage::createMember(const std::string& login, cons
     if (!db_) {
         return CreateResult::Failed;
     }
-    Statement insert(db_, "INSERT INTO members (login, password_hash, created_at) "
-                          "VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))");
+    Statement insert(prepared("INSERT INTO members (login, password_hash, created_at) "
+                          "VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))"));
     insert.text(login).text(passwordHash);
     const int rc = insert.step();
     if (rc == SQLITE_DONE) {
@@ -172,7 +199,7 @@ std::optional<Member> SqliteStorage::findMember(const std::string& login)
     if (!db_) {
         return std::nullopt;
     }
-    Statement select(db_, "SELECT id, login, password_hash, created_at FROM members WHERE login = ?");
+    Statement select(prepared("SELECT id, login, password_hash, created_at FROM members WHERE login = ?"));
     select.text(login);
     if (select.step() != SQLITE_ROW) {
         return std::nullopt;
@@ -182,15 +209,14 @@ std::optional<Member> SqliteStorage::findMember(const std::string& login)
 
 bool SqliteStorage::storeReport(const ReportRow& row)
 {
+    // One INSERT is one transaction of its own: the row is there whole or
+    // not at all.
     const std::lock_guard lock(mutex_);
-    if (!execute("BEGIN IMMEDIATE")) {
-        return false;
-    }
     const std::string sql = std::string("INSERT INTO reports (") + ReportColumns +
         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     bool stored = false;
     {
-        Statement insert(db_, sql.c_str());
+        Statement insert(prepared(sql));
         insert.text(row.login).text(row.gameId).text(row.score).text(row.bestGameTime).text(row.totalPlayTime);
         insert.text(row.cpuSpeed).text(row.system).text(row.checksum).text(row.fileSize);
         insert.text(row.loginCheck).text(row.fileCheck).text(row.machineId).text(row.spareNumber);
@@ -200,11 +226,7 @@ bool SqliteStorage::storeReport(const ReportRow& row)
         insert.integer(row.resultCode).text(row.receivedAt);
         stored = insert.step() == SQLITE_DONE;
     }
-    if (stored && execute("COMMIT")) {
-        return true;
-    }
-    execute("ROLLBACK");
-    return false;
+    return stored;
 }
 
 std::vector<HighScore> SqliteStorage::highScores(const std::string& gameId, int limit)
@@ -214,7 +236,7 @@ std::vector<HighScore> SqliteStorage::highScores(const std::string& gameId, int 
     if (!db_) {
         return scores;
     }
-    Statement select(db_, R"sql(
+    Statement select(prepared(R"sql(
         SELECT login, score_value, received_at FROM (
             SELECT r.login, r.score_value, r.received_at,
                    ROW_NUMBER() OVER (PARTITION BY r.login
@@ -224,7 +246,7 @@ std::vector<HighScore> SqliteStorage::highScores(const std::string& gameId, int 
         ) best
         WHERE place = 1
         ORDER BY score_value DESC, received_at ASC, login ASC
-        LIMIT ?)sql");
+        LIMIT ?)sql"));
     select.text(gameId).integer(limit);
     while (select.step() == SQLITE_ROW) {
         scores.push_back(HighScore{select.column(0), select.columnInteger(1), select.column(2)});
@@ -241,7 +263,7 @@ std::vector<ReportRow> SqliteStorage::memberReports(const std::string& login, co
     }
     const std::string sql = std::string("SELECT ") + ReportColumns +
         " FROM reports WHERE login = ? AND game_id = ? ORDER BY received_at DESC, id DESC LIMIT ?";
-    Statement select(db_, sql.c_str());
+    Statement select(prepared(sql));
     select.text(login).text(gameId).integer(limit);
     while (select.step() == SQLITE_ROW) {
         ReportRow row;
@@ -268,8 +290,8 @@ bool SqliteStorage::addOutboxMessage(const OutboxMessage& message)
     if (!db_) {
         return false;
     }
-    Statement insert(db_, "INSERT INTO outbox (kind, sender, recipient, machine_id, game_id, created_at) "
-                          "VALUES (?, ?, ?, ?, ?, ?)");
+    Statement insert(prepared("INSERT INTO outbox (kind, sender, recipient, machine_id, game_id, created_at) "
+                          "VALUES (?, ?, ?, ?, ?, ?)"));
     insert.text(message.kind).text(message.from).text(message.to).text(message.machineId);
     insert.text(message.gameId).text(message.createdAt);
     return insert.step() == SQLITE_DONE;
@@ -282,8 +304,8 @@ std::vector<OutboxMessage> SqliteStorage::outbox(int limit)
     if (!db_) {
         return messages;
     }
-    Statement select(db_, "SELECT kind, sender, recipient, machine_id, game_id, created_at FROM outbox "
-                          "ORDER BY id ASC LIMIT ?");
+    Statement select(prepared("SELECT kind, sender, recipient, machine_id, game_id, created_at FROM outbox "
+                          "ORDER BY id ASC LIMIT ?"));
     select.integer(limit);
     while (select.step() == SQLITE_ROW) {
         messages.push_back(OutboxMessage{select.column(0), select.column(1), select.column(2), select.column(3),

@@ -7,8 +7,11 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace velsker::service {
 
@@ -34,8 +37,13 @@ public:
 private:
     bool execute(const char* sql);
 
+    // The statement for that SQL, prepared once and kept for the run (the
+    // mutex must be held).
+    sqlite3_stmt* prepared(const std::string& sql);
+
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 } // namespace velsker::service
