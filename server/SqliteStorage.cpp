@@ -117,73 +117,111 @@ constexpr const char* ReportColumns =
 
 } // namespace
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file)
+namespace {
+
+// A connection to the file; null when it cannot be opened. Each is guarded
+// by a lock of ours, so SQLite's own per-call lock is not wanted.
+sqlite3* openConnection(const std::filesystem::path& file, int flags)
 {
+    sqlite3* db = nullptr;
     const std::string name = file.string();
-    if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-            nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return;
-    }
-    sqlite3_busy_timeout(db_, BusyTimeoutMilliseconds);
-    sqlite3_extended_result_codes(db_, 1);
-}
-
-SqliteStorage::~SqliteStorage()
-{
-    for (auto& [sql, stmt] : statements_) {
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db_);
-}
-
-sqlite3_stmt* SqliteStorage::prepared(const std::string& sql)
-{
-    if (!db_) {
+    if (sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
         return nullptr;
     }
-    if (const auto known = statements_.find(sql); known != statements_.end()) {
+    sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+} // namespace
+
+SqliteStorage::SqliteStorage(const std::filesystem::path& file)
+    : file_(file)
+{
+    writer_.db = openConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+SqliteStorage::~SqliteStorage() = default;
+
+SqliteStorage::Connection::~Connection()
+{
+    for (auto& [sql, stmt] : statements) {
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+}
+
+sqlite3_stmt* SqliteStorage::Connection::prepared(const std::string& sql)
+{
+    if (!db) {
+        return nullptr;
+    }
+    if (const auto known = statements.find(sql); known != statements.end()) {
         return known->second;
     }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return nullptr;
     }
-    statements_.emplace(sql, stmt);
+    statements.emplace(sql, stmt);
     return stmt;
+}
+
+SqliteStorage::Connection& SqliteStorage::reader()
+{
+    if (readers_.empty()) {
+        return writer_;
+    }
+    return *readers_[nextReader_.fetch_add(1, std::memory_order_relaxed) % readers_.size()];
 }
 
 bool SqliteStorage::execute(const char* sql)
 {
-    return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return writer_.db && sqlite3_exec(writer_.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool SqliteStorage::openSchema()
 {
-    const std::lock_guard lock(mutex_);
-    if (!db_) {
+    const std::lock_guard lock(writer_.mutex);
+    if (!writer_.db) {
         return false;
     }
     // WAL lets the pages read while a report is written.
     {
-        Statement wal(prepared("PRAGMA journal_mode=WAL"));
+        Statement wal(writer_.prepared("PRAGMA journal_mode=WAL"));
         if (wal.step() != SQLITE_ROW || wal.column(0) != "wal") {
             return false;
         }
     }
-    return execute("PRAGMA synchronous=NORMAL") && execute("BEGIN IMMEDIATE") &&
+    const bool open = execute("PRAGMA synchronous=NORMAL") && execute("BEGIN IMMEDIATE") &&
         (execute(Schema) ? execute("COMMIT") : (execute("ROLLBACK"), false));
+    // The reading connections, once the tables exist; without them the
+    // writing connection reads too.
+    if (open && readers_.empty()) {
+        std::vector<std::unique_ptr<Connection>> readers;
+        for (std::size_t i = 0; i < ReadConnections; ++i) {
+            auto connection = std::make_unique<Connection>();
+            connection->db = openConnection(file_, SQLITE_OPEN_READONLY);
+            if (!connection->db) {
+                readers.clear();
+                break;
+            }
+            readers.push_back(std::move(connection));
+        }
+        readers_ = std::move(readers);
+    }
+    return open;
 }
 
 Storage::CreateResult SqliteStorage::createMember(const std::string& login, const std::string& passwordHash)
 {
-    const std::lock_guard lock(mutex_);
-    if (!db_) {
+    const std::lock_guard lock(writer_.mutex);
+    if (!writer_.db) {
         return CreateResult::Failed;
     }
-    Statement insert(prepared("INSERT INTO members (login, password_hash, created_at) "
+    Statement insert(writer_.prepared("INSERT INTO members (login, password_hash, created_at) "
                           "VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))"));
     insert.text(login).text(passwordHash);
     const int rc = insert.step();
@@ -195,11 +233,12 @@ Storage::CreateResult SqliteStorage::createMember(const std::string& login, cons
 
 std::optional<Member> SqliteStorage::findMember(const std::string& login)
 {
-    const std::lock_guard lock(mutex_);
-    if (!db_) {
+    Connection& connection = reader();
+    const std::lock_guard lock(connection.mutex);
+    if (!connection.db) {
         return std::nullopt;
     }
-    Statement select(prepared("SELECT id, login, password_hash, created_at FROM members WHERE login = ?"));
+    Statement select(connection.prepared("SELECT id, login, password_hash, created_at FROM members WHERE login = ?"));
     select.text(login);
     if (select.step() != SQLITE_ROW) {
         return std::nullopt;
@@ -207,16 +246,13 @@ std::optional<Member> SqliteStorage::findMember(const std::string& login)
     return Member{select.columnInteger(0), select.column(1), select.column(2), select.column(3)};
 }
 
-bool SqliteStorage::storeReport(const ReportRow& row)
+bool SqliteStorage::insertReport(const ReportRow& row)
 {
-    // One INSERT is one transaction of its own: the row is there whole or
-    // not at all.
-    const std::lock_guard lock(mutex_);
     const std::string sql = std::string("INSERT INTO reports (") + ReportColumns +
         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     bool stored = false;
     {
-        Statement insert(prepared(sql));
+        Statement insert(writer_.prepared(sql));
         insert.text(row.login).text(row.gameId).text(row.score).text(row.bestGameTime).text(row.totalPlayTime);
         insert.text(row.cpuSpeed).text(row.system).text(row.checksum).text(row.fileSize);
         insert.text(row.loginCheck).text(row.fileCheck).text(row.machineId).text(row.spareNumber);
@@ -229,14 +265,58 @@ bool SqliteStorage::storeReport(const ReportRow& row)
     return stored;
 }
 
+bool SqliteStorage::storeReport(const ReportRow& row)
+{
+    // Reports that arrive while another thread is writing are written
+    // together, in one transaction, by whichever thread writes next: one
+    // commit for many rows. A batch that fails is rolled back whole and its
+    // rows written one by one, so each row is there whole or not at all,
+    // and one bad row fails only itself.
+    PendingReport mine{&row};
+    std::unique_lock queue(queueMutex_);
+    queue_.push_back(&mine);
+    while (!mine.done) {
+        if (writing_) {
+            written_.wait(queue);
+            continue;
+        }
+        writing_ = true;
+        std::vector<PendingReport*> batch;
+        batch.swap(queue_);
+        queue.unlock();
+        {
+            const std::lock_guard lock(writer_.mutex);
+            bool together = execute("BEGIN IMMEDIATE");
+            for (PendingReport* pending : batch) {
+                together = together && insertReport(*pending->row);
+            }
+            together = together && execute("COMMIT");
+            if (!together) {
+                execute("ROLLBACK");
+            }
+            for (PendingReport* pending : batch) {
+                pending->stored = together || insertReport(*pending->row);
+            }
+        }
+        queue.lock();
+        for (PendingReport* pending : batch) {
+            pending->done = true;
+        }
+        writing_ = false;
+        written_.notify_all();
+    }
+    return mine.stored;
+}
+
 std::vector<HighScore> SqliteStorage::highScores(const std::string& gameId, int limit)
 {
-    const std::lock_guard lock(mutex_);
+    Connection& connection = reader();
+    const std::lock_guard lock(connection.mutex);
     std::vector<HighScore> scores;
-    if (!db_) {
+    if (!connection.db) {
         return scores;
     }
-    Statement select(prepared(R"sql(
+    Statement select(connection.prepared(R"sql(
         SELECT login, score_value, received_at FROM (
             SELECT r.login, r.score_value, r.received_at,
                    ROW_NUMBER() OVER (PARTITION BY r.login
@@ -256,14 +336,15 @@ std::vector<HighScore> SqliteStorage::highScores(const std::string& gameId, int 
 
 std::vector<ReportRow> SqliteStorage::memberReports(const std::string& login, const std::string& gameId, int limit)
 {
-    const std::lock_guard lock(mutex_);
+    Connection& connection = reader();
+    const std::lock_guard lock(connection.mutex);
     std::vector<ReportRow> rows;
-    if (!db_) {
+    if (!connection.db) {
         return rows;
     }
     const std::string sql = std::string("SELECT ") + ReportColumns +
         " FROM reports WHERE login = ? AND game_id = ? ORDER BY received_at DESC, id DESC LIMIT ?";
-    Statement select(prepared(sql));
+    Statement select(connection.prepared(sql));
     select.text(login).text(gameId).integer(limit);
     while (select.step() == SQLITE_ROW) {
         ReportRow row;
@@ -286,11 +367,11 @@ std::vector<ReportRow> SqliteStorage::memberReports(const std::string& login, co
 
 bool SqliteStorage::addOutboxMessage(const OutboxMessage& message)
 {
-    const std::lock_guard lock(mutex_);
-    if (!db_) {
+    const std::lock_guard lock(writer_.mutex);
+    if (!writer_.db) {
         return false;
     }
-    Statement insert(prepared("INSERT INTO outbox (kind, sender, recipient, machine_id, game_id, created_at) "
+    Statement insert(writer_.prepared("INSERT INTO outbox (kind, sender, recipient, machine_id, game_id, created_at) "
                           "VALUES (?, ?, ?, ?, ?, ?)"));
     insert.text(message.kind).text(message.from).text(message.to).text(message.machineId);
     insert.text(message.gameId).text(message.createdAt);
@@ -299,12 +380,13 @@ bool SqliteStorage::addOutboxMessage(const OutboxMessage& message)
 
 std::vector<OutboxMessage> SqliteStorage::outbox(int limit)
 {
-    const std::lock_guard lock(mutex_);
+    Connection& connection = reader();
+    const std::lock_guard lock(connection.mutex);
     std::vector<OutboxMessage> messages;
-    if (!db_) {
+    if (!connection.db) {
         return messages;
     }
-    Statement select(prepared("SELECT kind, sender, recipient, machine_id, game_id, created_at FROM outbox "
+    Statement select(connection.prepared("SELECT kind, sender, recipient, machine_id, game_id, created_at FROM outbox "
                           "ORDER BY id ASC LIMIT ?"));
     select.integer(limit);
     while (select.step() == SQLITE_ROW) {
