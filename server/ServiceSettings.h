@@ -17,7 +17,7 @@ struct ServiceSettings {
     std::int32_t announcedGame = 1;
     FieldKey fieldKey = ScoreProtocol::DefaultFieldKey;
     std::size_t maxPayloadBytes = 64 * 1024;
-    std::size_t threads = 32;
+    std::size_t threads = 16;
     long readTimeoutSeconds = 5;
     long writeTimeoutSeconds = 5;
 };
