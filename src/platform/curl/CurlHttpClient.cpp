@@ -164,10 +164,10 @@ bool appendHeader(const CurlFunctions& curl, HeaderList& headers, const std::str
 
 } // namespace
 
-CurlHttpClient::CurlHttpClient()
-{
-    state();
-}
+// libcurl is loaded and set up at the first request, not here: the
+// program makes its client at start, and the library and the many it
+// depends on would cost every start time that few runs need.
+CurlHttpClient::CurlHttpClient() = default;
 
 bool CurlHttpClient::available()
 {
