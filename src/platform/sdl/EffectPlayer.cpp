@@ -51,8 +51,9 @@ EffectPlayer::EffectPlayer(SdlAudioDevice& device)
     : device_(device)
     , fadeFrames_(std::max(1, device.rate() * FadeMilliseconds / 1000))
 {
+    // Without a device nothing is heard, and nothing need be converted.
     for (std::uint16_t id = FirstWave; id <= LastWave; ++id) {
-        const EmbeddedResource* wave = findEmbeddedResource(ResourceType::Wave, id);
+        const EmbeddedResource* wave = device.open() ? findEmbeddedResource(ResourceType::Wave, id) : nullptr;
         waves_.push_back(wave ? convert(wave->bytes(), device.rate()) : std::vector<float>());
     }
 }

@@ -27,7 +27,8 @@ public:
     // How long a cut effect takes to fade out.
     static constexpr int FadeMilliseconds = 4;
 
-    // Converts the built-in WAVE resources to the device's rate.
+    // Converts the built-in WAVE resources to the device's rate (when the
+    // device is open).
     explicit EffectPlayer(SdlAudioDevice& device);
 
     void play(std::uint16_t waveId) override;
