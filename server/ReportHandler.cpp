@@ -11,24 +11,9 @@ namespace {
 ReportRow rowFor(const ReportForm& form)
 {
     ReportRow row;
-    row.login = form.login;
-    row.gameId = form.gameId;
-    row.score = form.score;
-    row.bestGameTime = form.bestGameTime;
-    row.totalPlayTime = form.totalPlayTime;
-    row.cpuSpeed = form.cpuSpeed;
-    row.system = form.system;
-    row.checksum = form.checksum;
-    row.fileSize = form.fileSize;
-    row.loginCheck = form.loginCheck;
-    row.fileCheck = form.fileCheck;
-    row.machineId = form.machineId;
-    row.spareNumber = form.spareNumber;
-    row.bestScoreValue = form.bestScoreValue;
-    row.bestScoreCheck = form.bestScoreCheck;
-    row.spareText1 = form.spareText1;
-    row.spareText2 = form.spareText2;
-    row.spareText3 = form.spareText3;
+    static_cast<ReportForm&>(row) = form;
+    // The password is checked, never kept.
+    row.password.clear();
     if (const auto score = ScoreProtocol::readScore(form.score)) {
         row.scoreValue = score->value;
         row.marked = score->marked;

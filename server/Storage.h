@@ -7,6 +7,8 @@
 // a failure of the database is a result (Failed, false, nothing, or an
 // empty list), never an exception.
 
+#include "online/ReportForm.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,29 +25,10 @@ struct Member {
     std::string createdAt; // UTC, ISO-8601 ("2024-05-01T12:00:00Z")
 };
 
-// One report as it arrived: the 19 fields unscrambled, as texts (the
-// password field f3 is never stored and stays empty here), and what the
-// service made of it.
-struct ReportRow {
-    std::string login;          // f1
-    std::string gameId;         // f2
-    std::string score;          // f4, plain or marked, as sent
-    std::string bestGameTime;   // f5
-    std::string totalPlayTime;  // f5b
-    std::string cpuSpeed;       // f6
-    std::string system;         // f7
-    std::string checksum;       // f8
-    std::string fileSize;       // f9
-    std::string loginCheck;     // fa
-    std::string fileCheck;      // fb
-    std::string machineId;      // fc
-    std::string spareNumber;    // fd
-    std::string bestScoreValue; // fe
-    std::string bestScoreCheck; // ff
-    std::string spareText1;     // fg
-    std::string spareText2;     // fh
-    std::string spareText3;     // fi
-
+// One report as it arrived: its fields unscrambled, as the game's form has
+// them (the password, f3, is never stored and stays empty here), and what
+// the service made of it.
+struct ReportRow : ReportForm {
     std::int64_t scoreValue = 0; // the parsed score (0 when it did not parse)
     bool marked = false;         // the score carried the mark
     bool verified = false;       // both check values were right
