@@ -231,10 +231,9 @@ int DesktopRun::run(const DesktopOptions& options)
     QtDialogHost liveDialogs(window.window(), realClock);
     HeadlessDialogHost scriptDialogs(pacedClock);
     scriptDialogs.setAnswers(script.answers());
-    // Only the online services' own pages are handed to the browser.
-    ServiceHosts hosts;
-    hosts.load(key);
-    DesktopBrowser browser({hosts.redirect.host, hosts.webSite.host, hosts.scoreServer.host});
+    // Only the online services' own pages are handed to the browser; their
+    // hosts are known once the program has read its settings.
+    DesktopBrowser browser;
     CurlHttpClient http;
 
     Clock& clock = replaying ? static_cast<Clock&>(pacedClock) : realClock;
@@ -252,6 +251,8 @@ int DesktopRun::run(const DesktopOptions& options)
         program.onCommandPumped = [&recorder](std::uint16_t command) { recorder->commandPumped(command); };
     }
     program.startUp();
+    const ServiceHosts& hosts = program.links().hosts();
+    browser.setAllowedHosts({hosts.redirect.host, hosts.webSite.host, hosts.scoreServer.host});
     if (options.fullScreen && program.window()) {
         program.window()->fullScreenRequested = true;
     }
