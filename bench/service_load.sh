@@ -3,25 +3,29 @@
 #
 # The score service under load: velsker-service on a free loopback port,
 # once on a new SQLite file and once on a PostgreSQL database of its own
-# (tests/server/postgres.sh), each driven by wrk for WRK_SECONDS (default 10)
-# with WRK_THREADS threads (2) and WRK_CONNECTIONS connections (16). On each
-# it measures the score report (a genuine body for a signed-up member, made
-# by bench_service_report_body) and the same report for an unknown login,
-# which is stored but needs no password hash; on SQLite also GET /ping, the
-# handler that does nothing. It builds nothing: BUILD_DIR (default build)
-# must hold velsker-service and bench_service_report_body.
+# (tests/server/postgres.sh), driven by wrk with WRK_THREADS threads
+# (default 2) and WRK_CONNECTIONS connections (16). On each it measures the
+# score report (a genuine body for a signed-up member, made by
+# bench_service_report_body) and the same report for an unknown login, which
+# is stored but needs no password hash; on SQLite also GET /ping, the
+# handler that does nothing. Each is measured in WRK_ROUNDS slices (3) of
+# WRK_SECONDS (4), and on SQLite the slices of the report and of the empty
+# handler take turns, so that a change in the machine's load falls on both
+# alike. It builds nothing: BUILD_DIR (default build) must hold
+# velsker-service and bench_service_report_body.
 #
-# The table gives requests per second and the 99th percentile of latency;
-# then the ratio of the report to the empty handler on SQLite (goal: at
-# least 1/3) and whether each report's p99 is under 100 ms. The script exits
-# with 1 when a goal is missed or a run did not measure, 2 when something
-# it needs is missing.
+# The table gives requests per second (the mean of the slices) and the
+# worst slice's 99th percentile of latency; then the ratio of the report to
+# the empty handler on SQLite (goal: at least 1/3) and whether each report's
+# p99 is under 100 ms. The script exits with 1 when a goal is missed or a
+# run did not measure, 2 when something it needs is missing.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 [[ $build = /* ]] || build=$PWD/$build
-seconds=${WRK_SECONDS:-10}
+seconds=${WRK_SECONDS:-4}
+rounds=${WRK_ROUNDS:-3}
 threads=${WRK_THREADS:-2}
 connections=${WRK_CONNECTIONS:-16}
 
@@ -82,12 +86,12 @@ end
 EOF
 }
 
-# measure LABEL PORT SCRIPT: one wrk run, its figures appended to the
-# results file as "LABEL requests/s p99-ms wrong-replies errors".
+# measure LABEL PORT SCRIPT: one wrk run (a slice), its figures appended to
+# the results file as "LABEL requests/s p99-ms wrong-replies errors".
 measure() {
     local label=$1 port=$2 script=$3 out
     out=$(wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency -s "$script" "http://127.0.0.1:$port" 2>&1)
-    echo "$out" >"$work/$label.wrk"
+    echo "$out" >>"$work/$label.wrk"
     local rps p99 wrong errors
     rps=$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")
     p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
@@ -131,9 +135,14 @@ run_backend() {
     write_script "$work/report.lua" POST /r0005.asp "$body" "^0"
     write_script "$work/unknown.lua" POST /r0005.asp "$unknown" "^2"
     write_script "$work/ping.lua" GET "$empty_path" "" ""
-    measure "report-$name" "$port" "$work/report.lua"
-    measure "unknown-$name" "$port" "$work/unknown.lua"
-    [[ $name == sqlite ]] && measure "empty-$name" "$port" "$work/ping.lua"
+    local round
+    for round in $(seq 1 "$rounds"); do
+        measure "report-$name" "$port" "$work/report.lua"
+        [[ $name == sqlite ]] && measure "empty-$name" "$port" "$work/ping.lua"
+    done
+    for round in $(seq 1 "$rounds"); do
+        measure "unknown-$name" "$port" "$work/unknown.lua"
+    done
 
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
@@ -155,16 +164,27 @@ command -v wrk >/dev/null || need "wrk is not installed (scripts/setup installs 
 command -v curl >/dev/null || need "curl is not installed"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velsker-load.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap '[[ -n ${KEEP_WORK:-} ]] && echo "service_load: kept $work" || rm -rf "$work"' EXIT
 results=$work/results
 : >"$results"
 
-echo "service_load: ${seconds}s per run, wrk -t$threads -c$connections, on $(nproc) cores"
+echo "service_load: $rounds slices of ${seconds}s per figure, wrk -t$threads -c$connections, on $(nproc) cores"
 run_backend sqlite "$work/scores.sqlite"
 "$root/tests/server/postgres.sh" "$0" --postgres-runs "$build" "$work" "$results" ||
     echo "service_load: the PostgreSQL runs failed" >&2
 
-figure() { awk -v l="$1" -v c="$2" '$1 == l {print $c}' "$results"; }
+# figure LABEL COLUMN: over the label's slices, the mean of the requests
+# per second (column 2), the worst p99 (3), the sum of wrong replies (4);
+# "-" when a slice did not measure.
+figure() {
+    awk -v l="$1" -v c="$2" '
+        $1 == l { n++; if ($c == "-") bad = 1; else { sum += $c; if ($c > max) max = $c } }
+        END {
+            if (n == 0) exit
+            if (bad) { print "-"; exit }
+            if (c == 2) printf "%.2f\n", sum / n; else if (c == 3) printf "%.2f\n", max; else print sum
+        }' "$results"
+}
 
 printf '\n%-34s %12s %10s %8s\n' "what" "requests/s" "p99 ms" "wrong"
 for label in report-sqlite report-postgres empty-sqlite unknown-sqlite unknown-postgres; do

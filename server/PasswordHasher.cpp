@@ -47,14 +47,11 @@ bool PasswordHasher::verify(const std::string& hashText, const std::string& pass
     if (hashText.empty() || hashText.size() >= crypto_pwhash_STRBYTES) {
         return false;
     }
-    Digest typed{};
+    // The key is made once, at the first check; the digest needs no lock.
+    std::call_once(keyed_, [this] { randombytes_buf(digestKey_.data(), digestKey_.size()); });
+    const Digest typed = digest(password);
     {
         const std::lock_guard lock(matchesMutex_);
-        if (!keyed_) {
-            randombytes_buf(digestKey_.data(), digestKey_.size());
-            keyed_ = true;
-        }
-        typed = digest(password);
         const auto known = matches_.find(hashText);
         if (known != matches_.end() && sodium_memcmp(known->second.data(), typed.data(), typed.size()) == 0) {
             return true;

@@ -42,7 +42,7 @@ private:
 
     std::counting_semaphore<ConcurrentHashes> slots_{ConcurrentHashes};
     std::array<std::uint8_t, 32> digestKey_{};
-    bool keyed_ = false;
+    std::once_flag keyed_;
     std::mutex matchesMutex_;
     std::unordered_map<std::string, Digest> matches_;
 };

@@ -53,8 +53,26 @@ PostgresResult PostgresConnection::run(const char* sql, const std::vector<Postgr
         lengths.push_back(static_cast<int>(param.value.size()));
         formats.push_back(param.bytes ? 1 : 0);
     }
-    return PostgresResult{PQexecParams(connection_, sql, static_cast<int>(params.size()), nullptr, values.data(),
-        lengths.data(), formats.data(), 0)};
+    const int count = static_cast<int>(params.size());
+    if (const std::string* name = params.empty() ? nullptr : prepared(sql, count)) {
+        return PostgresResult{
+            PQexecPrepared(connection_, name->c_str(), count, values.data(), lengths.data(), formats.data(), 0)};
+    }
+    return PostgresResult{
+        PQexecParams(connection_, sql, count, nullptr, values.data(), lengths.data(), formats.data(), 0)};
+}
+
+const std::string* PostgresConnection::prepared(const char* sql, int parameters)
+{
+    if (const auto known = statements_.find(sql); known != statements_.end()) {
+        return &known->second;
+    }
+    std::string name = "velsker_" + std::to_string(statements_.size() + 1);
+    const PostgresResult made{PQprepare(connection_, name.c_str(), sql, parameters, nullptr)};
+    if (!succeeded(made)) {
+        return nullptr;
+    }
+    return &statements_.emplace(sql, std::move(name)).first->second;
 }
 
 bool PostgresConnection::execute(const char* sql, const std::vector<PostgresParam>& params)

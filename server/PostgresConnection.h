@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velsker::service {
@@ -46,7 +47,10 @@ public:
     bool usable() const;
 
     // Runs one statement with its parameters ($1, $2, ...); the result is
-    // null when the statement could not even be sent.
+    // null when the statement could not even be sent. A statement with
+    // parameters is prepared on this connection the first time and the
+    // prepared one used from then on, so the server parses and plans it
+    // once.
     PostgresResult run(const char* sql, const std::vector<PostgresParam>& params = {});
     // Runs a statement that returns no rows; true when it succeeded.
     bool execute(const char* sql, const std::vector<PostgresParam>& params = {});
@@ -66,7 +70,12 @@ public:
 private:
     explicit PostgresConnection(PGconn* connection) : connection_(connection) {}
 
+    // The name of the statement prepared for that SQL; nothing when it
+    // cannot be prepared (it then runs unprepared).
+    const std::string* prepared(const char* sql, int parameters);
+
     PGconn* connection_;
+    std::unordered_map<std::string, std::string> statements_;
 };
 
 } // namespace velsker::service

@@ -19,7 +19,7 @@ namespace velsker::service {
 class PostgresStorage : public Storage {
 public:
     // As many as the service has threads by default.
-    static constexpr std::size_t DefaultConnections = 8;
+    static constexpr std::size_t DefaultConnections = 16;
 
     // Connects only when first needed: openSchema() tells whether the
     // database can be reached.

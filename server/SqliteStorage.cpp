@@ -123,6 +123,11 @@ namespace {
 // by a lock of ours, so SQLite's own per-call lock is not wanted.
 sqlite3* openConnection(const std::filesystem::path& file, int flags)
 {
+    // SQLite's count of its memory use takes a lock of the whole process
+    // on every allocation, which the threads would queue on. Set before
+    // the first connection opens; it fails harmlessly if something in the
+    // process has started SQLite already.
+    [[maybe_unused]] static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* db = nullptr;
     const std::string name = file.string();
     if (sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -134,10 +139,20 @@ sqlite3* openConnection(const std::filesystem::path& file, int flags)
     return db;
 }
 
+// The calling thread's number among the threads that have read, for its
+// reading connection.
+std::size_t threadNumber()
+{
+    static std::atomic<std::size_t> threads{0};
+    thread_local const std::size_t number = threads.fetch_add(1, std::memory_order_relaxed);
+    return number;
+}
+
 } // namespace
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file)
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, std::size_t readConnections)
     : file_(file)
+    , readConnections_(readConnections)
 {
     writer_.db = openConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
@@ -174,7 +189,7 @@ SqliteStorage::Connection& SqliteStorage::reader()
     if (readers_.empty()) {
         return writer_;
     }
-    return *readers_[nextReader_.fetch_add(1, std::memory_order_relaxed) % readers_.size()];
+    return *readers_[threadNumber() % readers_.size()];
 }
 
 bool SqliteStorage::execute(const char* sql)
@@ -201,7 +216,7 @@ bool SqliteStorage::openSchema()
     // writing connection reads too.
     if (open && readers_.empty()) {
         std::vector<std::unique_ptr<Connection>> readers;
-        for (std::size_t i = 0; i < ReadConnections; ++i) {
+        for (std::size_t i = 0; i < readConnections_; ++i) {
             auto connection = std::make_unique<Connection>();
             connection->db = openConnection(file_, SQLITE_OPEN_READONLY);
             if (!connection->db) {
@@ -267,45 +282,77 @@ bool SqliteStorage::insertReport(const ReportRow& row)
 
 bool SqliteStorage::storeReport(const ReportRow& row)
 {
-    // Reports that arrive while another thread is writing are written
-    // together, in one transaction, by whichever thread writes next: one
-    // commit for many rows. A batch that fails is rolled back whole and its
-    // rows written one by one, so each row is there whole or not at all,
-    // and one bad row fails only itself.
-    PendingReport mine{&row};
-    std::unique_lock queue(queueMutex_);
-    queue_.push_back(&mine);
-    while (!mine.done) {
+    // The first thread to come writes; those that come while it writes
+    // wait for the next turn, which writes all of them in one commit. Each
+    // waiting thread is woken once: when its report is written, or when
+    // the turn is its own.
+    const Pending mine = std::make_shared<PendingReport>(row);
+    {
+        const std::lock_guard queue(queueMutex_);
         if (writing_) {
-            written_.wait(queue);
-            continue;
+            queue_.push_back(mine);
+        } else {
+            writing_ = true;
+            mine->state.store(PendingReport::Writes, std::memory_order_relaxed);
         }
-        writing_ = true;
-        std::vector<PendingReport*> batch;
-        batch.swap(queue_);
-        queue.unlock();
-        {
-            const std::lock_guard lock(writer_.mutex);
-            bool together = execute("BEGIN IMMEDIATE");
-            for (PendingReport* pending : batch) {
-                together = together && insertReport(*pending->row);
-            }
-            together = together && execute("COMMIT");
-            if (!together) {
-                execute("ROLLBACK");
-            }
-            for (PendingReport* pending : batch) {
-                pending->stored = together || insertReport(*pending->row);
-            }
-        }
-        queue.lock();
-        for (PendingReport* pending : batch) {
-            pending->done = true;
-        }
-        writing_ = false;
-        written_.notify_all();
     }
-    return mine.stored;
+    mine->state.wait(PendingReport::Waiting, std::memory_order_acquire);
+    if (mine->state.load(std::memory_order_acquire) == PendingReport::Written) {
+        return mine->stored;
+    }
+    return writeTurn(mine);
+}
+
+bool SqliteStorage::writeTurn(const Pending& mine)
+{
+    std::vector<Pending> batch{mine};
+    {
+        const std::lock_guard queue(queueMutex_);
+        batch.insert(batch.end(), queue_.begin(), queue_.end());
+        queue_.clear();
+    }
+    writeBatch(batch);
+    for (const Pending& pending : batch) {
+        if (pending != mine) {
+            pending->state.store(PendingReport::Written, std::memory_order_release);
+            pending->state.notify_one();
+        }
+    }
+    Pending next;
+    {
+        const std::lock_guard queue(queueMutex_);
+        if (queue_.empty()) {
+            writing_ = false;
+        } else {
+            next = queue_.front();
+            queue_.erase(queue_.begin());
+        }
+    }
+    if (next) {
+        next->state.store(PendingReport::Writes, std::memory_order_release);
+        next->state.notify_one();
+    }
+    return mine->stored;
+}
+
+void SqliteStorage::writeBatch(const std::vector<Pending>& batch)
+{
+    // One commit for all of them. A batch that fails is rolled back whole
+    // and its rows written one by one, so each row is there whole or not at
+    // all, and one bad row fails only itself.
+    const std::lock_guard lock(writer_.mutex);
+    const auto run = [this](const char* sql) { return Statement(writer_.prepared(sql)).step() == SQLITE_DONE; };
+    bool together = run("BEGIN IMMEDIATE");
+    for (const Pending& pending : batch) {
+        together = together && insertReport(*pending->row);
+    }
+    together = together && run("COMMIT");
+    if (!together) {
+        run("ROLLBACK");
+    }
+    for (const Pending& pending : batch) {
+        pending->stored = together || insertReport(*pending->row);
+    }
 }
 
 std::vector<HighScore> SqliteStorage::highScores(const std::string& gameId, int limit)

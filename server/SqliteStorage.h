@@ -1,19 +1,21 @@
 #pragma once
 // The storage in one SQLite file: write-ahead logging, a busy time-out, one
-// connection for the writes under a lock, a few more for the reads (which
-// write-ahead logging lets run beside a write), and only prepared
-// statements, kept for the run, with bound parameters.
+// connection for the writes under a lock, one more for the reads of each of
+// the service's threads (write-ahead logging lets them run beside a
+// write), and only prepared statements, kept for the run, with bound
+// parameters. Score reports that arrive together are written in one
+// transaction.
 
 #include "Storage.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,14 +24,15 @@ namespace velsker::service {
 
 class SqliteStorage : public Storage {
 public:
+    // Connections that read beside the writing one, by default: as many as
+    // the service has threads, so that each thread reads on its own.
+    static constexpr std::size_t DefaultReadConnections = 16;
+
     // Opens (or creates) the file; ready() tells whether that worked.
-    explicit SqliteStorage(const std::filesystem::path& file);
+    explicit SqliteStorage(const std::filesystem::path& file, std::size_t readConnections = DefaultReadConnections);
     ~SqliteStorage() override;
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;
-
-    // Connections that read beside the writing one.
-    static constexpr std::size_t ReadConnections = 8;
 
     bool ready() const { return writer_.db != nullptr; }
 
@@ -55,27 +58,41 @@ private:
         std::unordered_map<std::string, sqlite3_stmt*> statements;
     };
 
-    // A report waiting to be written, and how its writing went.
+    // A report waiting to be written, and how its writing went. It is
+    // shared by the thread that waits for it and the thread that writes
+    // it, so that neither has to outlive the other's last touch of it.
     struct PendingReport {
-        const ReportRow* row = nullptr;
-        bool done = false;
+        enum State { Waiting, Writes, Written };
+        explicit PendingReport(const ReportRow& report)
+            : row(&report)
+        {
+        }
+        const ReportRow* row;
         bool stored = false;
+        std::atomic<int> state{Waiting};
     };
+    using Pending = std::shared_ptr<PendingReport>;
 
     bool execute(const char* sql);
     // One report's INSERT on the writing connection (its lock held).
     bool insertReport(const ReportRow& row);
-    // A reading connection, taken in turn; the writing one when there are
+    // The writer's turn: its own report and all that wait, in one
+    // transaction; then the turn passes to the first report that came in
+    // meanwhile, or ends.
+    bool writeTurn(const Pending& mine);
+    void writeBatch(const std::vector<Pending>& batch);
+    // The reading connection of the calling thread (threads beyond the
+    // number of connections share them); the writing one when there are
     // none (before the schema is open).
     Connection& reader();
 
     std::filesystem::path file_;
+    const std::size_t readConnections_;
     Connection writer_;
     std::vector<std::unique_ptr<Connection>> readers_;
-    std::atomic<std::size_t> nextReader_{0};
     std::mutex queueMutex_;
-    std::condition_variable written_;
-    std::vector<PendingReport*> queue_;
+    std::vector<Pending> queue_;
+    // Whether a thread has the writer's turn.
     bool writing_ = false;
 };
 

@@ -10,7 +10,9 @@
 #include "PostgresStorage.h"
 #endif
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,19 +31,19 @@ extern "C" void onSignal(int)
 
 // The storage the --db value names; nothing, with a message, when it
 // cannot be opened.
-std::unique_ptr<velsker::service::Storage> openStorage(const std::string& database)
+std::unique_ptr<velsker::service::Storage> openStorage(const std::string& database, std::size_t threads)
 {
     using namespace velsker::service;
     if (CommandLine::isPostgres(database)) {
 #ifdef VELSKER_POSTGRES
         // The PostgreSQL backend, built with -DVELSKER_POSTGRES=ON.
-        return std::make_unique<PostgresStorage>(database);
+        return std::make_unique<PostgresStorage>(database, threads);
 #else
         std::fprintf(stderr, "velsker-service: this build has no PostgreSQL support (configure with -DVELSKER_POSTGRES=ON)\n");
         return nullptr;
 #endif
     }
-    auto sqlite = std::make_unique<SqliteStorage>(database);
+    auto sqlite = std::make_unique<SqliteStorage>(database, threads);
     if (!sqlite->ready()) {
         std::fprintf(stderr, "velsker-service: cannot open %s\n", database.c_str());
         return nullptr;
@@ -67,7 +69,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velsker-service: libsodium does not start\n");
         return 1;
     }
-    const std::unique_ptr<Storage> storage = openStorage(options.database);
+    const std::unique_ptr<Storage> storage = openStorage(options.database, std::max<std::size_t>(options.settings.threads, 1));
     if (!storage) {
         return 1;
     }

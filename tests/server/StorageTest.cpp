@@ -7,6 +7,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace velsker::service::test {
@@ -94,6 +98,44 @@ TEST_P(StorageTest, AMembersReportsComeNewestFirstUpToTheLimit)
     EXPECT_EQ(rows[0].scoreValue, 4);
     EXPECT_EQ(rows[1].scoreValue, 3);
     EXPECT_EQ(rows[2].scoreValue, 2);
+}
+
+TEST_P(StorageTest, ReportsStoredFromManyThreadsAtOnceAreEachKeptWhole)
+{
+    // Reports that arrive together are written together; every one of them
+    // must still come back, once, with its own fields.
+    constexpr int Threads = 8;
+    constexpr int Reports = 40;
+    std::vector<std::thread> threads;
+    std::atomic<int> failed{0};
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string login = "player" + std::to_string(t) + "@bar.example";
+            for (int i = 0; i < Reports; ++i) {
+                ReportRow row = reportRow(login, t * 1000 + i, "2024-06-01T00:00:00Z");
+                row.machineId = login + "#" + std::to_string(i);
+                if (!storage->storeReport(row)) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failed.load(), 0);
+    for (int t = 0; t < Threads; ++t) {
+        const std::string login = "player" + std::to_string(t) + "@bar.example";
+        const std::vector<ReportRow> rows = storage->memberReports(login, "73", Reports * 2);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(Reports)) << login;
+        std::set<std::int64_t> scores;
+        for (const ReportRow& row : rows) {
+            const std::int64_t i = row.scoreValue - t * 1000;
+            EXPECT_EQ(row.machineId, login + "#" + std::to_string(i));
+            scores.insert(row.scoreValue);
+        }
+        EXPECT_EQ(scores.size(), static_cast<std::size_t>(Reports)) << login;
+    }
 }
 
 TEST_P(StorageTest, TheHighScoresHoldEachMembersBestCountingReport)

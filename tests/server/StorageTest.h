@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace velsker::service::test {
@@ -18,6 +19,9 @@ struct StorageBackend {
     // A fresh, empty storage; the folder is the test's own and removed after.
     std::function<std::unique_ptr<Storage>(const std::filesystem::path& folder)> make;
 };
+
+// The backend by its name in the test list.
+inline void PrintTo(const StorageBackend& backend, std::ostream* out) { *out << backend.name; }
 
 class StorageTest : public ::testing::TestWithParam<StorageBackend> {
 protected:
