@@ -26,6 +26,7 @@ ReportRow rowFor(const ReportForm& form)
 
 ReportHandler::ReportHandler(Storage& storage, PasswordHasher& hasher, FieldKey key, std::int32_t announcedGame)
     : storage_(storage)
+    , members_(storage)
     , hasher_(hasher)
     , key_(key)
     , announcedGame_(announcedGame)
@@ -40,7 +41,7 @@ std::int32_t ReportHandler::resultFor(std::string_view body)
     }
     ReportRow row = rowFor(*form);
     row.verified = ScoreProtocol::verify(*form, key_);
-    const std::optional<Member> member = storage_.findMember(form->login);
+    const std::optional<Member> member = members_.find(form->login);
     if (!member) {
         row.resultCode = ScoreProtocol::UnknownLogin;
     } else if (!hasher_.verify(member->passwordHash, form->password)) {

@@ -4,6 +4,7 @@
 // stores the report with the result it was given (one row, all or nothing).
 // A body that does not read as a report is answered and never stored.
 
+#include "MemberCache.h"
 #include "online/ScoreProtocol.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ public:
 
 private:
     Storage& storage_;
+    MemberCache members_;
     PasswordHasher& hasher_;
     FieldKey key_;
     std::int32_t announcedGame_;

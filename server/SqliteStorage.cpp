@@ -9,6 +9,8 @@ namespace velsker::service {
 namespace {
 
 constexpr int BusyTimeoutMilliseconds = 5000;
+// Batches that one thread writes in a row before it passes the turn on.
+constexpr int TurnsPerWriter = 8;
 
 constexpr const char* Schema = R"sql(
 CREATE TABLE IF NOT EXISTS members (
@@ -293,11 +295,10 @@ bool SqliteStorage::storeReport(const ReportRow& row)
             queue_.push_back(mine);
         } else {
             writing_ = true;
-            mine->state.store(PendingReport::Writes, std::memory_order_relaxed);
+            mine->state = PendingReport::Writes;
         }
     }
-    mine->state.wait(PendingReport::Waiting, std::memory_order_acquire);
-    if (mine->state.load(std::memory_order_acquire) == PendingReport::Written) {
+    if (mine->await() == PendingReport::Written) {
         return mine->stored;
     }
     return writeTurn(mine);
@@ -305,32 +306,39 @@ bool SqliteStorage::storeReport(const ReportRow& row)
 
 bool SqliteStorage::writeTurn(const Pending& mine)
 {
+    // While reports keep coming, the writer goes on with the next batch
+    // itself, for a few batches, rather than leave the file idle while
+    // another thread wakes up; then it passes the turn on so that its own
+    // reply is not held back for long.
     std::vector<Pending> batch{mine};
-    {
-        const std::lock_guard queue(queueMutex_);
-        batch.insert(batch.end(), queue_.begin(), queue_.end());
-        queue_.clear();
-    }
-    writeBatch(batch);
-    for (const Pending& pending : batch) {
-        if (pending != mine) {
-            pending->state.store(PendingReport::Written, std::memory_order_release);
-            pending->state.notify_one();
+    for (int turns = 1;; ++turns) {
+        Pending next;
+        {
+            const std::lock_guard queue(queueMutex_);
+            batch.insert(batch.end(), queue_.begin(), queue_.end());
+            queue_.clear();
         }
-    }
-    Pending next;
-    {
-        const std::lock_guard queue(queueMutex_);
-        if (queue_.empty()) {
-            writing_ = false;
-        } else {
+        writeBatch(batch);
+        for (const Pending& pending : batch) {
+            if (pending != mine) {
+                pending->set(PendingReport::Written);
+            }
+        }
+        batch.clear();
+        {
+            const std::lock_guard queue(queueMutex_);
+            if (queue_.empty()) {
+                writing_ = false;
+                break;
+            }
+            if (turns < TurnsPerWriter) {
+                continue;
+            }
             next = queue_.front();
             queue_.erase(queue_.begin());
         }
-    }
-    if (next) {
-        next->state.store(PendingReport::Writes, std::memory_order_release);
-        next->state.notify_one();
+        next->set(PendingReport::Writes);
+        break;
     }
     return mine->stored;
 }

@@ -8,7 +8,7 @@
 
 #include "Storage.h"
 
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -67,9 +67,28 @@ private:
             : row(&report)
         {
         }
+        void set(State next)
+        {
+            {
+                const std::lock_guard lock(mutex);
+                state = next;
+            }
+            changed.notify_one();
+        }
+        // Sleeps while the report waits; then whether it was written or
+        // the turn to write is its thread's.
+        State await()
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return state != Waiting; });
+            return state;
+        }
+
         const ReportRow* row;
         bool stored = false;
-        std::atomic<int> state{Waiting};
+        std::mutex mutex;
+        std::condition_variable changed;
+        State state = Waiting;
     };
     using Pending = std::shared_ptr<PendingReport>;
 
