@@ -96,8 +96,9 @@ private:
     // One report's INSERT on the writing connection (its lock held).
     bool insertReport(const ReportRow& row);
     // The writer's turn: its own report and all that wait, in one
-    // transaction; then the turn passes to the first report that came in
-    // meanwhile, or ends.
+    // transaction, and the same again for those that came in meanwhile, a
+    // few times; then the turn passes to the first report still waiting,
+    // or ends.
     bool writeTurn(const Pending& mine);
     void writeBatch(const std::vector<Pending>& batch);
     // The reading connection of the calling thread (threads beyond the
