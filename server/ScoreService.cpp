@@ -86,7 +86,7 @@ public:
 private:
     void configure()
     {
-        const std::size_t threads = settings_.threads == 0 ? 1 : settings_.threads;
+        const std::size_t threads = settings_.workerThreads();
         server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         server.set_payload_max_length(settings_.maxPayloadBytes);
         server.set_read_timeout(settings_.readTimeoutSeconds, 0);

@@ -20,6 +20,10 @@ struct ServiceSettings {
     std::size_t threads = 16;
     long readTimeoutSeconds = 5;
     long writeTimeoutSeconds = 5;
+
+    // The threads that answer requests (at least one); the storage keeps a
+    // connection for each.
+    std::size_t workerThreads() const { return threads == 0 ? 1 : threads; }
 };
 
 } // namespace velsker::service

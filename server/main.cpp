@@ -10,7 +10,6 @@
 #include "PostgresStorage.h"
 #endif
 
-#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -69,7 +68,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velsker-service: libsodium does not start\n");
         return 1;
     }
-    const std::unique_ptr<Storage> storage = openStorage(options.database, std::max<std::size_t>(options.settings.threads, 1));
+    const std::unique_ptr<Storage> storage = openStorage(options.database, options.settings.workerThreads());
     if (!storage) {
         return 1;
     }
