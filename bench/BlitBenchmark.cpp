@@ -37,8 +37,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -59,7 +65,7 @@ using Surface = std::unique_ptr<SDL_Surface, SdlSurfaceFree>;
 struct Scenery {
     Image background{256};
     Image mug{257};
-    FrameSet people;  // bartender poses and glasses
+    FrameSet people; // bartender poses and glasses
     FrameSet guests;
     FrameSet digits;
     Image target;
@@ -81,11 +87,13 @@ struct Scenery {
         frame.push_back({&background, 0, 0});
         for (int i = 0; i < 24; ++i) {
             const int lane = i % 4;
-            frame.push_back({guests.frameAt(static_cast<std::uint16_t>(i % 15)), 10 + lane * 12 + (i / 4) * 40, 18 + lane * 62});
+            frame.push_back(
+                {guests.frameAt(static_cast<std::uint16_t>(i % 15)), 10 + lane * 12 + (i / 4) * 40, 18 + lane * 62});
         }
         for (int i = 0; i < 10; ++i) {
             const int lane = i % 4;
-            frame.push_back({people.frameAt(static_cast<std::uint16_t>(5 + i % 2)), 60 + lane * 12 + i * 22, 50 + lane * 62});
+            frame.push_back(
+                {people.frameAt(static_cast<std::uint16_t>(5 + i % 2)), 60 + lane * 12 + i * 22, 50 + lane * 62});
         }
         frame.push_back({people.frameAt(1), 330, 120});
         for (int i = 0; i < 6; ++i)
@@ -175,25 +183,73 @@ void drawSdl(const std::vector<Placed>& items, benchmark::State& state)
     }
 }
 
-std::vector<Placed> one(const Image& image, int x, int y) { return {{&image, x, y}}; }
+std::vector<Placed> one(const Image& image, int x, int y)
+{
+    return {{&image, x, y}};
+}
 
 // The single sprites, placed fully inside the picture.
-const Image& guest() { return *scenery().guests.frameAt(3); }
-const Image& bartender() { return *scenery().people.frameAt(1); }
-const Image& glass() { return *scenery().people.frameAt(5); }
+const Image& guest()
+{
+    return *scenery().guests.frameAt(3);
+}
+const Image& bartender()
+{
+    return *scenery().people.frameAt(1);
+}
+const Image& glass()
+{
+    return *scenery().people.frameAt(5);
+}
 
-void BM_Guest_Ours(benchmark::State& s) { drawOurs(one(guest(), 100, 60), s); }
-void BM_Guest_SdlRle(benchmark::State& s) { drawSdl(one(guest(), 100, 60), s); }
-void BM_Bartender_Ours(benchmark::State& s) { drawOurs(one(bartender(), 300, 100), s); }
-void BM_Bartender_SdlRle(benchmark::State& s) { drawSdl(one(bartender(), 300, 100), s); }
-void BM_Glass_Ours(benchmark::State& s) { drawOurs(one(glass(), 200, 80), s); }
-void BM_Glass_SdlRle(benchmark::State& s) { drawSdl(one(glass(), 200, 80), s); }
-void BM_Mug_Ours(benchmark::State& s) { drawOurs(one(scenery().mug, 350, 264), s); }
-void BM_Mug_SdlRle(benchmark::State& s) { drawSdl(one(scenery().mug, 350, 264), s); }
-void BM_Background_Ours(benchmark::State& s) { drawOurs(one(scenery().background, 0, 0), s); }
-void BM_Background_SdlRle(benchmark::State& s) { drawSdl(one(scenery().background, 0, 0), s); }
-void BM_WholeFrame_Ours(benchmark::State& s) { drawOurs(scenery().frame, s); }
-void BM_WholeFrame_SdlRle(benchmark::State& s) { drawSdl(scenery().frame, s); }
+void BM_Guest_Ours(benchmark::State& s)
+{
+    drawOurs(one(guest(), 100, 60), s);
+}
+void BM_Guest_SdlRle(benchmark::State& s)
+{
+    drawSdl(one(guest(), 100, 60), s);
+}
+void BM_Bartender_Ours(benchmark::State& s)
+{
+    drawOurs(one(bartender(), 300, 100), s);
+}
+void BM_Bartender_SdlRle(benchmark::State& s)
+{
+    drawSdl(one(bartender(), 300, 100), s);
+}
+void BM_Glass_Ours(benchmark::State& s)
+{
+    drawOurs(one(glass(), 200, 80), s);
+}
+void BM_Glass_SdlRle(benchmark::State& s)
+{
+    drawSdl(one(glass(), 200, 80), s);
+}
+void BM_Mug_Ours(benchmark::State& s)
+{
+    drawOurs(one(scenery().mug, 350, 264), s);
+}
+void BM_Mug_SdlRle(benchmark::State& s)
+{
+    drawSdl(one(scenery().mug, 350, 264), s);
+}
+void BM_Background_Ours(benchmark::State& s)
+{
+    drawOurs(one(scenery().background, 0, 0), s);
+}
+void BM_Background_SdlRle(benchmark::State& s)
+{
+    drawSdl(one(scenery().background, 0, 0), s);
+}
+void BM_WholeFrame_Ours(benchmark::State& s)
+{
+    drawOurs(scenery().frame, s);
+}
+void BM_WholeFrame_SdlRle(benchmark::State& s)
+{
+    drawSdl(scenery().frame, s);
+}
 
 BENCHMARK(BM_Guest_Ours);
 BENCHMARK(BM_Guest_SdlRle);
@@ -211,7 +267,10 @@ BENCHMARK(BM_WholeFrame_SdlRle);
 // Prints the usual table, then SDL's time over ours for each pair.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -237,7 +296,8 @@ public:
             const std::string base = name.substr(0, cut);
             const auto sdl = times_.find(base + "_SdlRle");
             if (sdl != times_.end() && ours > 0)
-                std::printf("%-14s %12.1f %12.1f %7.2fx\n", base.substr(3).c_str(), ours, sdl->second, sdl->second / ours);
+                std::printf(
+                    "%-14s %12.1f %12.1f %7.2fx\n", base.substr(3).c_str(), ours, sdl->second, sdl->second / ours);
         }
         std::printf("allocations made while our blits ran: %llu\n", static_cast<unsigned long long>(oursAllocations));
     }

@@ -37,14 +37,10 @@ public:
     bool keyDown(Key key) override
     {
         switch (key) {
-        case Key::Up:
-            return keys.up;
-        case Key::Down:
-            return keys.down;
-        case Key::Space:
-            return keys.space;
-        default:
-            return false;
+        case Key::Up: return keys.up;
+        case Key::Down: return keys.down;
+        case Key::Space: return keys.space;
+        default: return false;
         }
     }
     bool gameWindowInForeground() override { return true; }
@@ -93,11 +89,13 @@ struct Bench {
     {
         game.newGame();
         keys.keys = {};
-        for (int i = 0; i < 10 && !(game.sceneName() && std::strcmp(game.sceneName(), "title") == 0 && !game.titleScene.busy); ++i)
+        for (int i = 0;
+             i < 10 && !(game.sceneName() && std::strcmp(game.sceneName(), "title") == 0 && !game.titleScene.busy); ++i)
             game.frame();
         game.levelCounter.set(level);
         game.startRequested = true;
-        for (int i = 0; i < 10 && !(game.sceneName() && std::strcmp(game.sceneName(), "play") == 0 && !game.playScene.busy); ++i)
+        for (int i = 0;
+             i < 10 && !(game.sceneName() && std::strcmp(game.sceneName(), "play") == 0 && !game.playScene.busy); ++i)
             game.frame();
     }
 };
@@ -109,8 +107,8 @@ void runLevel(benchmark::State& state, std::int32_t level)
     bench.startLevel(game, level);
     for (auto _ : state) {
         bench.step(game);
-        if (game.levelCounter.get() != level || std::strcmp(game.sceneName() ? game.sceneName() : "", "play") != 0
-            || game.warningsLeft() < 1) {
+        if (game.levelCounter.get() != level || std::strcmp(game.sceneName() ? game.sceneName() : "", "play") != 0 ||
+            game.warningsLeft() < 1) {
             state.PauseTiming();
             bench.startLevel(game, level);
             state.ResumeTiming();
@@ -120,9 +118,18 @@ void runLevel(benchmark::State& state, std::int32_t level)
     state.counters["guests"] = static_cast<double>(level);
 }
 
-void BM_Frame_Level1(benchmark::State& state) { runLevel(state, 1); }
-void BM_Frame_Level10(benchmark::State& state) { runLevel(state, 10); }
-void BM_Frame_Level24(benchmark::State& state) { runLevel(state, 24); }
+void BM_Frame_Level1(benchmark::State& state)
+{
+    runLevel(state, 1);
+}
+void BM_Frame_Level10(benchmark::State& state)
+{
+    runLevel(state, 10);
+}
+void BM_Frame_Level24(benchmark::State& state)
+{
+    runLevel(state, 24);
+}
 
 BENCHMARK(BM_Frame_Level1);
 BENCHMARK(BM_Frame_Level10);

@@ -26,7 +26,9 @@ double processSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -41,7 +43,8 @@ struct Rig {
     ~Rig() { device.setSources(nullptr, nullptr); }
 
     SdlAudioDevice device;
-    FluidMidiOutput midi{&device, device.rate(), std::getenv("VELSKER_SOUNDFONT") ? std::getenv("VELSKER_SOUNDFONT") : ""};
+    FluidMidiOutput midi{
+        &device, device.rate(), std::getenv("VELSKER_SOUNDFONT") ? std::getenv("VELSKER_SOUNDFONT") : ""};
     EffectPlayer effects{device};
     MidiPlayer player{midi};
 };
@@ -69,7 +72,8 @@ void BM_MusicWithEffects(benchmark::State& state)
         for (int done = 0; done < second; done += Chunk) {
             if (done % (second / 2) < Chunk) {
                 r.effects.play(effect);
-                effect = effect == EffectPlayer::LastWave ? EffectPlayer::FirstWave : static_cast<std::uint16_t>(effect + 1);
+                effect =
+                    effect == EffectPlayer::LastWave ? EffectPlayer::FirstWave : static_cast<std::uint16_t>(effect + 1);
             }
             r.device.mix(buffer.data(), Chunk);
             benchmark::DoNotOptimize(buffer.data());
@@ -89,8 +93,8 @@ void BM_IdleAfterLoad(benchmark::State& state)
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
-    state.counters["process_cpu_percent_of_a_core"]
-        = (processSeconds() - before) / static_cast<double>(state.iterations()) * 100.0;
+    state.counters["process_cpu_percent_of_a_core"] =
+        (processSeconds() - before) / static_cast<double>(state.iterations()) * 100.0;
 }
 BENCHMARK(BM_IdleAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

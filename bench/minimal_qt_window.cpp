@@ -61,8 +61,8 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         for (std::size_t i = 0; i < colours_.size(); ++i) {
             const auto level = static_cast<unsigned>(i);
-            colours_[i] = qRgb(static_cast<int>(level), static_cast<int>((level * 3U) & 0xFFU),
-                static_cast<int>(255U - level));
+            colours_[i] =
+                qRgb(static_cast<int>(level), static_cast<int>((level * 3U) & 0xFFU), static_cast<int>(255U - level));
         }
         // The first paint shows a drawn frame, not an empty image.
         nextFrame();
@@ -144,8 +144,7 @@ int main(int argc, char* argv[])
     QMenuBar* bar = window.menuBar();
     addMenu(bar, "Game", {"New game (F1)", "Start game (space)", "Quit (Alt+F4)"});
     addMenu(bar, "Info", {"How to play", "Info about competition", "Rules of competition"});
-    addMenu(bar, "Internet",
-        {"Register score", "Send the game to a friend", "Web site", "Sponsor", "Show Highscore"});
+    addMenu(bar, "Internet", {"Register score", "Send the game to a friend", "Web site", "Sponsor", "Show Highscore"});
     addMenu(bar, "Settings", {"Music On", "Music Off", "Sound Fx On", "Sound Fx Off"});
     QAction* blank = bar->addAction(QStringLiteral(" "));
     blank->setEnabled(false);

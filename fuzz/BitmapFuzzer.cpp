@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bitmap) {
         if (bitmap->colours.size() > 256)
             std::abort();
-        if (!bitmap->pixels.empty()
-            && bitmap->pixels.size() != static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height))
+        if (!bitmap->pixels.empty() &&
+            bitmap->pixels.size() != static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height))
             std::abort();
     }
     return 0;

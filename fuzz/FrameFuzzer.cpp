@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream.openMemory({data, size});
     velsker::Image image;
     if (image.readFrame(stream)) {
-        if (static_cast<std::uint64_t>(image.width()) * static_cast<std::uint64_t>(image.height()) != image.pixels().size()
-            || stream.position() > size)
+        if (static_cast<std::uint64_t>(image.width()) * static_cast<std::uint64_t>(image.height()) !=
+                image.pixels().size() ||
+            stream.position() > size)
             std::abort();
         image.buildRunTable();
         image.buildCollisionMasks();

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded != !texts.keys().empty() || texts.keys().size() != texts.texts().size())
         std::abort();
     for (std::size_t i = 0; i < texts.keys().size(); ++i) {
-        if (texts.keys()[i].size() > velsker::Localizer::MaxKeyLength
-            || texts.texts()[i].size() > velsker::Localizer::MaxTextLength)
+        if (texts.keys()[i].size() > velsker::Localizer::MaxKeyLength ||
+            texts.texts()[i].size() > velsker::Localizer::MaxTextLength)
             std::abort();
         // The first record with the key answers.
         std::size_t first = 0;

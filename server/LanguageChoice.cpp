@@ -1,6 +1,5 @@
 #include "LanguageChoice.h"
 
-
 namespace velsker::service {
 
 namespace {
@@ -68,7 +67,8 @@ Language LanguageChoice::fromAcceptLanguage(std::string_view header)
         }
         bestWeight = weight;
         const std::string_view primary = tag.substr(0, tag.find('-'));
-        best = primary.size() == 2 && (primary[0] == 'd' || primary[0] == 'D') && (primary[1] == 'e' || primary[1] == 'E')
+        best =
+            primary.size() == 2 && (primary[0] == 'd' || primary[0] == 'D') && (primary[1] == 'e' || primary[1] == 'E')
             ? Language::German
             : Language::English;
     }

@@ -35,8 +35,10 @@ std::string Pages::page(std::string_view title, const std::string& body) const
 {
     const std::string escapedTitle = Html::escape(title);
     return std::string("<!DOCTYPE html>\n<html lang=\"") + (language_ == Language::German ? "de" : "en") +
-        "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<title>" + escapedTitle + "</title>\n<style>" + std::string(StyleSheet) + "</style>\n</head>\n<body>\n<h1>" +
+        "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" content=\"width=device-width, "
+        "initial-scale=1\">\n"
+        "<title>" +
+        escapedTitle + "</title>\n<style>" + std::string(StyleSheet) + "</style>\n</head>\n<body>\n<h1>" +
         escapedTitle + "</h1>\n" + body + "<nav><a href=\"/highscores.asp?gameid=73\">" +
         text("Bestenliste", "High scores") + "</a> · <a href=\"/signup.asp\">" + text("Anmelden", "Sign up") +
         "</a> · <a href=\"/dll/\">" + text("Herunterladen", "Download") + "</a></nav>\n</body>\n</html>\n";
@@ -48,9 +50,10 @@ std::string Pages::highScores(std::string_view gameId, const std::vector<HighSco
     if (scores.empty()) {
         body = "<p>" + text("Noch keine Ergebnisse.", "No scores yet.") + "</p>\n";
     } else {
-        body = "<table>\n" + row({text("Platz", "Place"), text("Mitglied", "Member"), text("Punkte", "Score"),
-                                      text("Zeit (UTC)", "Time (UTC)")},
-                                 true);
+        body = "<table>\n" +
+            row({text("Platz", "Place"), text("Mitglied", "Member"), text("Punkte", "Score"),
+                    text("Zeit (UTC)", "Time (UTC)")},
+                true);
         int place = 0;
         for (const HighScore& score : scores) {
             body += row({std::to_string(++place), Html::escape(score.login), std::to_string(score.score),
@@ -61,16 +64,18 @@ std::string Pages::highScores(std::string_view gameId, const std::vector<HighSco
     return page(text("Bestenliste – Spiel ", "High scores – game ") + std::string(gameId), body);
 }
 
-std::string Pages::memberReports(std::string_view login, std::string_view gameId, const std::vector<ReportRow>& rows) const
+std::string Pages::memberReports(
+    std::string_view login, std::string_view gameId, const std::vector<ReportRow>& rows) const
 {
     std::string body = "<p>" + text("Mitglied: ", "Member: ") + Html::escape(login) + " · " + text("Spiel ", "Game ") +
         Html::escape(gameId) + "</p>\n";
     if (rows.empty()) {
         body += "<p>" + text("Noch keine Meldungen.", "No reports yet.") + "</p>\n";
     } else {
-        body += "<table>\n" + row({text("Zeit (UTC)", "Time (UTC)"), text("Punkte", "Score"),
-                                      text("Ergebnis", "Result"), text("Geprüft", "Checked")},
-                                  true);
+        body += "<table>\n" +
+            row({text("Zeit (UTC)", "Time (UTC)"), text("Punkte", "Score"), text("Ergebnis", "Result"),
+                    text("Geprüft", "Checked")},
+                true);
         for (const ReportRow& report : rows) {
             body += row({Html::escape(report.receivedAt), Html::escape(report.score), std::to_string(report.resultCode),
                 report.verified ? text("ja", "yes") : text("nein", "no")});
@@ -96,7 +101,8 @@ std::string Pages::signUpForm(std::string_view message, std::string_view login) 
         text("Login (E-Mail-Adresse, höchstens 64 Zeichen)", "Login (e-mail address, at most 64 characters)") +
         "<br><input type=\"email\" name=\"login\" maxlength=\"64\" required value=\"" + Html::escape(login) +
         "\"></label>\n<label>" + text("Passwort (1 bis 16 Zeichen)", "Password (1 to 16 characters)") +
-        "<br><input type=\"password\" name=\"password\" maxlength=\"16\" required></label>\n<p><button type=\"submit\">" +
+        "<br><input type=\"password\" name=\"password\" maxlength=\"16\" required></label>\n<p><button "
+        "type=\"submit\">" +
         text("Mitglied werden", "Sign up") + "</button></p>\n</form>\n";
     return page(text("Mitglied werden", "Sign up"), body);
 }

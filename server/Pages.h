@@ -20,7 +20,8 @@ public:
     }
 
     std::string highScores(std::string_view gameId, const std::vector<HighScore>& scores) const;
-    std::string memberReports(std::string_view login, std::string_view gameId, const std::vector<ReportRow>& rows) const;
+    std::string memberReports(
+        std::string_view login, std::string_view gameId, const std::vector<ReportRow>& rows) const;
     std::string loginRefused() const;
     // The sign-up form, with a message above it when there is one and the
     // login filled in again.

@@ -21,7 +21,10 @@ struct SlotGuard {
 
 } // namespace
 
-bool PasswordHasher::initialise() { return sodium_init() >= 0; }
+bool PasswordHasher::initialise()
+{
+    return sodium_init() >= 0;
+}
 
 std::optional<std::string> PasswordHasher::hash(const std::string& password)
 {
@@ -37,8 +40,8 @@ std::optional<std::string> PasswordHasher::hash(const std::string& password)
 PasswordHasher::Digest PasswordHasher::digest(const std::string& password) const
 {
     Digest out{};
-    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(password.data()),
-        password.size(), digestKey_.data(), digestKey_.size());
+    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(password.data()), password.size(),
+        digestKey_.data(), digestKey_.size());
     return out;
 }
 

@@ -18,7 +18,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& 
     }
     // "relation already exists, skipping" and the like are not for the
     // service's output.
-    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     // The stored time stamps are made and read in UTC, whatever the server's
     // own zone is.
     PostgresResult zone{PQexec(connection, "SET TIME ZONE 'UTC'")};

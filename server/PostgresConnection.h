@@ -68,7 +68,10 @@ public:
     static bool flag(const PGresult* result, int row, int column);
 
 private:
-    explicit PostgresConnection(PGconn* connection) : connection_(connection) {}
+    explicit PostgresConnection(PGconn* connection)
+        : connection_(connection)
+    {
+    }
 
     // The name of the statement prepared for that SQL; nothing when it
     // cannot be prepared (it then runs unprepared).

@@ -3,7 +3,8 @@
 namespace velsker::service {
 
 PostgresPool::PostgresPool(std::string connectionString, std::size_t size)
-    : connectionString_(std::move(connectionString)), size_(size == 0 ? 1 : size)
+    : connectionString_(std::move(connectionString))
+    , size_(size == 0 ? 1 : size)
 {
 }
 

@@ -23,7 +23,8 @@ public:
     class Lease {
     public:
         Lease(PostgresPool& pool, std::unique_ptr<PostgresConnection> connection)
-            : pool_(&pool), connection_(std::move(connection))
+            : pool_(&pool)
+            , connection_(std::move(connection))
         {
         }
         ~Lease() { pool_->giveBack(std::move(connection_)); }

@@ -74,7 +74,8 @@ PostgresParam limitParam(int limit)
 // Rolls back a transaction that did not reach its commit.
 class Transaction {
 public:
-    explicit Transaction(PostgresConnection& connection) : connection_(connection)
+    explicit Transaction(PostgresConnection& connection)
+        : connection_(connection)
     {
         open_ = connection_.execute("BEGIN");
     }
@@ -159,10 +160,10 @@ bool PostgresStorage::storeReport(const ReportRow& row)
         return false;
     std::vector<PostgresParam> params;
     params.reserve(23);
-    for (const std::string* field : {&row.login, &row.gameId, &row.score, &row.bestGameTime, &row.totalPlayTime,
-             &row.cpuSpeed, &row.system, &row.checksum, &row.fileSize, &row.loginCheck, &row.fileCheck,
-             &row.machineId, &row.spareNumber, &row.bestScoreValue, &row.bestScoreCheck, &row.spareText1,
-             &row.spareText2, &row.spareText3}) {
+    for (const std::string* field :
+        {&row.login, &row.gameId, &row.score, &row.bestGameTime, &row.totalPlayTime, &row.cpuSpeed, &row.system,
+            &row.checksum, &row.fileSize, &row.loginCheck, &row.fileCheck, &row.machineId, &row.spareNumber,
+            &row.bestScoreValue, &row.bestScoreCheck, &row.spareText1, &row.spareText2, &row.spareText3}) {
         params.push_back(PostgresParam::raw(*field));
     }
     params.push_back(PostgresParam::number(row.scoreValue));
@@ -211,18 +212,18 @@ std::vector<ReportRow> PostgresStorage::memberReports(const std::string& login, 
         return reports;
     const std::string sql = std::string("SELECT ") + ReportColumns +
         " FROM reports WHERE login = $1 AND game_id = $2 ORDER BY received_at DESC, id DESC LIMIT $3";
-    const PostgresResult result = connection->run(sql.c_str(),
-        {PostgresParam::raw(login), PostgresParam::raw(gameId), limitParam(limit)});
+    const PostgresResult result =
+        connection->run(sql.c_str(), {PostgresParam::raw(login), PostgresParam::raw(gameId), limitParam(limit)});
     if (!PostgresConnection::succeeded(result))
         return reports;
     const PGresult* rows = result.get();
     for (int i = 0; i < PQntuples(rows); ++i) {
         ReportRow row;
         int column = 0;
-        for (std::string* field : {&row.login, &row.gameId, &row.score, &row.bestGameTime, &row.totalPlayTime,
-                 &row.cpuSpeed, &row.system, &row.checksum, &row.fileSize, &row.loginCheck, &row.fileCheck,
-                 &row.machineId, &row.spareNumber, &row.bestScoreValue, &row.bestScoreCheck, &row.spareText1,
-                 &row.spareText2, &row.spareText3}) {
+        for (std::string* field :
+            {&row.login, &row.gameId, &row.score, &row.bestGameTime, &row.totalPlayTime, &row.cpuSpeed, &row.system,
+                &row.checksum, &row.fileSize, &row.loginCheck, &row.fileCheck, &row.machineId, &row.spareNumber,
+                &row.bestScoreValue, &row.bestScoreCheck, &row.spareText1, &row.spareText2, &row.spareText3}) {
             *field = PostgresConnection::bytes(rows, i, column++);
         }
         row.scoreValue = PostgresConnection::number(rows, i, column++);
@@ -240,9 +241,8 @@ bool PostgresStorage::addOutboxMessage(const OutboxMessage& message)
     PostgresPool::Lease connection = pool_.borrow();
     if (!connection)
         return false;
-    return connection->execute(
-        "INSERT INTO outbox (kind, sender, recipient, machine_id, game_id, created_at) "
-        "VALUES ($1, $2, $3, $4, $5, $6)",
+    return connection->execute("INSERT INTO outbox (kind, sender, recipient, machine_id, game_id, created_at) "
+                               "VALUES ($1, $2, $3, $4, $5, $6)",
         {PostgresParam::text(message.kind), PostgresParam::raw(message.from), PostgresParam::raw(message.to),
             PostgresParam::raw(message.machineId), PostgresParam::raw(message.gameId),
             PostgresParam::text(message.createdAt)});

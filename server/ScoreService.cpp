@@ -104,8 +104,8 @@ private:
             response.status = 500;
             response.set_content("internal error\n", TextType);
         });
-        server.set_error_handler(httplib::Server::HandlerWithResponse(
-            [](const httplib::Request& request, httplib::Response& response) {
+        server.set_error_handler(
+            httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
                 if (response.body.empty()) {
                     const Pages pages = pagesFor(request);
                     response.set_content(response.status == 404
@@ -116,26 +116,25 @@ private:
                 return httplib::Server::HandlerResponse::Handled;
             }));
 
-        server.Post(std::string(ScoreProtocol::Target), [this](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(reports_.reply(request.body), TextType);
-        });
-        server.Get("/redirect.asp", [](const httplib::Request& request, httplib::Response& response) { redirect(request, response); });
+        server.Post(
+            std::string(ScoreProtocol::Target), [this](const httplib::Request& request, httplib::Response& response) {
+                response.set_content(reports_.reply(request.body), TextType);
+            });
+        server.Get("/redirect.asp",
+            [](const httplib::Request& request, httplib::Response& response) { redirect(request, response); });
         server.Get("/highscores.asp", [this](const httplib::Request& request, httplib::Response& response) {
             const std::string game = gameParameter(request);
             html(response, 200, pagesFor(request).highScores(game, storage_.highScores(game, ListLimit)));
         });
-        server.Get("/user/default.asp", [this](const httplib::Request& request, httplib::Response& response) {
-            memberPage(request, response);
-        });
+        server.Get("/user/default.asp",
+            [this](const httplib::Request& request, httplib::Response& response) { memberPage(request, response); });
         server.Get("/signup.asp", [](const httplib::Request& request, httplib::Response& response) {
             html(response, 200, pagesFor(request).signUpForm("", ""));
         });
-        server.Post("/signup.asp", [this](const httplib::Request& request, httplib::Response& response) {
-            signUp(request, response);
-        });
-        server.Get("/sendgamefromgame.asp", [this](const httplib::Request& request, httplib::Response& response) {
-            sendGame(request, response);
-        });
+        server.Post("/signup.asp",
+            [this](const httplib::Request& request, httplib::Response& response) { signUp(request, response); });
+        server.Get("/sendgamefromgame.asp",
+            [this](const httplib::Request& request, httplib::Response& response) { sendGame(request, response); });
         server.Get("/getpass.asp", [this](const httplib::Request& request, httplib::Response& response) {
             forgottenPassword(request, response);
         });
@@ -158,9 +157,8 @@ private:
             response.set_redirect("/highscores.asp?gameid=73", 302);
         });
         // Does nothing: a liveness probe, and the load benchmark's yardstick.
-        server.Get("/ping", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("ok\n", TextType);
-        });
+        server.Get("/ping",
+            [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", TextType); });
     }
 
     static void redirect(const httplib::Request& request, httplib::Response& response)
@@ -199,7 +197,8 @@ private:
             return;
         }
         const std::string game = gameParameter(request);
-        html(response, 200, pages.memberReports(member->login, game, storage_.memberReports(member->login, game, ListLimit)));
+        html(response, 200,
+            pages.memberReports(member->login, game, storage_.memberReports(member->login, game, ListLimit)));
     }
 
     void signUp(const httplib::Request& request, httplib::Response& response)
@@ -217,10 +216,13 @@ private:
             return;
         }
         const std::optional<std::string> hash = hasher_.hash(*password);
-        const Storage::CreateResult created = hash ? storage_.createMember(*login, *hash) : Storage::CreateResult::Failed;
+        const Storage::CreateResult created =
+            hash ? storage_.createMember(*login, *hash) : Storage::CreateResult::Failed;
         switch (created) {
         case Storage::CreateResult::Created: html(response, 200, pages.signedUp(*login)); break;
-        case Storage::CreateResult::Exists: html(response, 409, pages.signUpForm(pages.loginTaken(), shownLogin)); break;
+        case Storage::CreateResult::Exists:
+            html(response, 409, pages.signUpForm(pages.loginTaken(), shownLogin));
+            break;
         case Storage::CreateResult::Failed: html(response, 503, pages.signUpForm(pages.tryLater(), shownLogin)); break;
         }
     }
@@ -235,7 +237,8 @@ private:
             html(response, 400, pages.badRequest("from, to"));
             return;
         }
-        if (!storage_.addOutboxMessage(OutboxMessage{"sendgame", *from, *to, *machine, gameParameter(request), UtcTime::now()})) {
+        if (!storage_.addOutboxMessage(
+                OutboxMessage{"sendgame", *from, *to, *machine, gameParameter(request), UtcTime::now()})) {
             html(response, 503, pages.badRequest(pages.tryLater()));
             return;
         }
@@ -248,7 +251,8 @@ private:
         // account has it. The mailer looks the address up.
         const std::optional<std::string> mail = parameter(request, "mail");
         if (mail && !mail->empty() &&
-            !storage_.addOutboxMessage(OutboxMessage{"getpass", "", *mail, "", gameParameter(request), UtcTime::now()})) {
+            !storage_.addOutboxMessage(
+                OutboxMessage{"getpass", "", *mail, "", gameParameter(request), UtcTime::now()})) {
             std::fprintf(stderr, "getpass: the outbox did not take the request\n");
         }
         html(response, 200, pagesFor(request).passwordRequested());
@@ -287,7 +291,10 @@ bool ScoreService::bind()
     }
 }
 
-std::uint16_t ScoreService::port() const { return routes_->port; }
+std::uint16_t ScoreService::port() const
+{
+    return routes_->port;
+}
 
 bool ScoreService::run()
 {
@@ -301,8 +308,14 @@ bool ScoreService::run()
     }
 }
 
-bool ScoreService::running() const { return routes_->server.is_running(); }
+bool ScoreService::running() const
+{
+    return routes_->server.is_running();
+}
 
-void ScoreService::stop() { routes_->server.stop(); }
+void ScoreService::stop()
+{
+    routes_->server.stop();
+}
 
 } // namespace velsker::service

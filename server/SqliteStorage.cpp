@@ -80,8 +80,9 @@ public:
 
     Statement& text(const std::string& value)
     {
-        if (stmt_ && sqlite3_bind_text(stmt_, ++index_, value.data(), static_cast<int>(value.size()),
-                         SQLITE_TRANSIENT) != SQLITE_OK) {
+        if (stmt_ &&
+            sqlite3_bind_text(stmt_, ++index_, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
+                SQLITE_OK) {
             ok_ = false;
         }
         return *this;
@@ -239,7 +240,7 @@ Storage::CreateResult SqliteStorage::createMember(const std::string& login, cons
         return CreateResult::Failed;
     }
     Statement insert(writer_.prepared("INSERT INTO members (login, password_hash, created_at) "
-                          "VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))"));
+                                      "VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))"));
     insert.text(login).text(passwordHash);
     const int rc = insert.step();
     if (rc == SQLITE_DONE) {
@@ -404,10 +405,10 @@ std::vector<ReportRow> SqliteStorage::memberReports(const std::string& login, co
     while (select.step() == SQLITE_ROW) {
         ReportRow row;
         int i = 0;
-        for (std::string* field : {&row.login, &row.gameId, &row.score, &row.bestGameTime, &row.totalPlayTime,
-                 &row.cpuSpeed, &row.system, &row.checksum, &row.fileSize, &row.loginCheck, &row.fileCheck,
-                 &row.machineId, &row.spareNumber, &row.bestScoreValue, &row.bestScoreCheck, &row.spareText1,
-                 &row.spareText2, &row.spareText3}) {
+        for (std::string* field :
+            {&row.login, &row.gameId, &row.score, &row.bestGameTime, &row.totalPlayTime, &row.cpuSpeed, &row.system,
+                &row.checksum, &row.fileSize, &row.loginCheck, &row.fileCheck, &row.machineId, &row.spareNumber,
+                &row.bestScoreValue, &row.bestScoreCheck, &row.spareText1, &row.spareText2, &row.spareText3}) {
             *field = select.column(i++);
         }
         row.scoreValue = select.columnInteger(i++);
@@ -427,7 +428,7 @@ bool SqliteStorage::addOutboxMessage(const OutboxMessage& message)
         return false;
     }
     Statement insert(writer_.prepared("INSERT INTO outbox (kind, sender, recipient, machine_id, game_id, created_at) "
-                          "VALUES (?, ?, ?, ?, ?, ?)"));
+                                      "VALUES (?, ?, ?, ?, ?, ?)"));
     insert.text(message.kind).text(message.from).text(message.to).text(message.machineId);
     insert.text(message.gameId).text(message.createdAt);
     return insert.step() == SQLITE_DONE;
@@ -442,7 +443,7 @@ std::vector<OutboxMessage> SqliteStorage::outbox(int limit)
         return messages;
     }
     Statement select(connection.prepared("SELECT kind, sender, recipient, machine_id, game_id, created_at FROM outbox "
-                          "ORDER BY id ASC LIMIT ?"));
+                                         "ORDER BY id ASC LIMIT ?"));
     select.integer(limit);
     while (select.step() == SQLITE_ROW) {
         messages.push_back(OutboxMessage{select.column(0), select.column(1), select.column(2), select.column(3),

@@ -30,10 +30,10 @@ struct Member {
 // the service made of it.
 struct ReportRow : ReportForm {
     std::int64_t scoreValue = 0; // the parsed score (0 when it did not parse)
-    bool marked = false;         // the score carried the mark
-    bool verified = false;       // both check values were right
+    bool marked = false; // the score carried the mark
+    bool verified = false; // both check values were right
     std::int32_t resultCode = 0; // the reply's first number
-    std::string receivedAt;      // UTC, ISO-8601
+    std::string receivedAt; // UTC, ISO-8601
 };
 
 // One line of the high-score list.

@@ -38,7 +38,8 @@ std::unique_ptr<velsker::service::Storage> openStorage(const std::string& databa
         // The PostgreSQL backend, built with -DVELSKER_POSTGRES=ON.
         return std::make_unique<PostgresStorage>(database, threads);
 #else
-        std::fprintf(stderr, "velsker-service: this build has no PostgreSQL support (configure with -DVELSKER_POSTGRES=ON)\n");
+        std::fprintf(
+            stderr, "velsker-service: this build has no PostgreSQL support (configure with -DVELSKER_POSTGRES=ON)\n");
         return nullptr;
 #endif
     }

@@ -44,8 +44,8 @@ struct Canvas {
     {
         if (x < 0 || y < 0 || x >= png.width || y >= png.height)
             return;
-        png.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width) + static_cast<std::size_t>(x)]
-            = colour;
+        png.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width) + static_cast<std::size_t>(x)] =
+            colour;
     }
     void row(std::int32_t x0, std::int32_t x1, std::int32_t y, std::uint8_t colour, std::int32_t dash = 0)
     {
@@ -94,7 +94,10 @@ std::int32_t lowestOpaqueRow(const Image& image)
     return -1;
 }
 
-std::int32_t whole(float v) { return static_cast<std::int32_t>(v); }
+std::int32_t whole(float v)
+{
+    return static_cast<std::int32_t>(v);
+}
 
 } // namespace
 
@@ -111,8 +114,8 @@ int main(int argc, char** argv)
     FrameSet barFrames;
     FrameSet digits;
     Image mug;
-    if (!background.load(BackgroundId) || palette.loadFromBitmap(PaletteId) == 0 || !barFrames.load(BarFramesId)
-        || !digits.load(DigitFramesId) || !mug.load(MugIconId) || barFrames.frameAt(FullGlassFrame) == nullptr) {
+    if (!background.load(BackgroundId) || palette.loadFromBitmap(PaletteId) == 0 || !barFrames.load(BarFramesId) ||
+        !digits.load(DigitFramesId) || !mug.load(MugIconId) || barFrames.frameAt(FullGlassFrame) == nullptr) {
         std::fputs("velsker-align: the built-in pictures are missing\n", stderr);
         return 1;
     }

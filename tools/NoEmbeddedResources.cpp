@@ -4,6 +4,9 @@
 
 namespace velsker {
 
-std::span<const EmbeddedResource> embeddedResources() { return {}; }
+std::span<const EmbeddedResource> embeddedResources()
+{
+    return {};
+}
 
 } // namespace velsker

@@ -40,7 +40,10 @@ FrameReport readFrame(std::span<const std::uint8_t> bytes, std::uint32_t offset)
 
 } // namespace
 
-Form guessForm(std::span<const std::uint8_t> bytes) { return startsWithTag(bytes) ? Form::Single : Form::FrameSet; }
+Form guessForm(std::span<const std::uint8_t> bytes)
+{
+    return startsWithTag(bytes) ? Form::Single : Form::FrameSet;
+}
 
 ResourceReport inspect(std::span<const std::uint8_t> bytes, Form form)
 {

@@ -19,7 +19,7 @@ struct FrameReport {
     std::uint8_t escape = 0;
     bool tagFound = false;
     bool complete = false; // all width x height pixels were produced
-    bool runCut = false;   // a run was cut at the last pixel
+    bool runCut = false; // a run was cut at the last pixel
     std::vector<std::uint8_t> pixels;
 };
 

@@ -37,7 +37,8 @@ std::optional<hgf::FrameData> framePng(const std::string& path, std::string& err
     const std::optional<IndexedPng> png = readIndexedPng(path, error);
     if (!png)
         return std::nullopt;
-    if (png->width > std::numeric_limits<std::uint16_t>::max() || png->height > std::numeric_limits<std::uint16_t>::max()) {
+    if (png->width > std::numeric_limits<std::uint16_t>::max() ||
+        png->height > std::numeric_limits<std::uint16_t>::max()) {
         error = path + ": too large for the format";
         return std::nullopt;
     }
@@ -88,8 +89,8 @@ std::optional<std::vector<ManifestEntry>> readManifest(const std::string& path, 
             error = where + "unknown form " + form;
             return std::nullopt;
         }
-        if (entry.sources.empty() || (oneSource && entry.sources.size() != 1)
-            || (twoSources && entry.sources.size() != 2)) {
+        if (entry.sources.empty() || (oneSource && entry.sources.size() != 1) ||
+            (twoSources && entry.sources.size() != 2)) {
             error = where + "wrong number of sources for " + form;
             return std::nullopt;
         }
@@ -130,8 +131,8 @@ std::optional<std::vector<std::array<std::uint8_t, 3>>> readPaletteText(const st
             return std::nullopt;
         }
         const unsigned long rgb = std::stoul(hex, nullptr, 16);
-        colours[static_cast<std::size_t>(index)] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-            static_cast<std::uint8_t>(rgb)};
+        colours[static_cast<std::size_t>(index)] = {
+            static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
     }
     return colours;
 }
@@ -168,8 +169,8 @@ std::optional<std::vector<std::uint8_t>> buildEntry(const ManifestEntry& entry, 
     return hgf::encodeFrameSet(frames);
 }
 
-std::string embeddedTableSource(const std::vector<ManifestEntry>& entries,
-    const std::vector<std::vector<std::uint8_t>>& blobs)
+std::string embeddedTableSource(
+    const std::vector<ManifestEntry>& entries, const std::vector<std::vector<std::uint8_t>>& blobs)
 {
     static constexpr const char* TypeNames[] = {"Bitmap", "RcData", "Wave"};
     const auto typeName = [](ResourceType type) {
@@ -194,7 +195,8 @@ std::string embeddedTableSource(const std::vector<ManifestEntry>& entries,
     if (entries.empty())
         out << "    {ResourceType::RcData, 0, nullptr, 0},\n";
     out << "};\n\n} // namespace\n\nstd::span<const EmbeddedResource> embeddedResources()\n{\n"
-        << "    return std::span<const EmbeddedResource>(table, " << entries.size() << ");\n}\n\n} // namespace velsker\n";
+        << "    return std::span<const EmbeddedResource>(table, " << entries.size()
+        << ");\n}\n\n} // namespace velsker\n";
     return out.str();
 }
 

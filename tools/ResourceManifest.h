@@ -40,7 +40,7 @@ std::optional<std::vector<std::array<std::uint8_t, 3>>> readPaletteText(const st
 std::optional<std::vector<std::uint8_t>> buildEntry(const ManifestEntry& entry, std::string& error);
 
 // A C++ source that defines the table of built-in resources.
-std::string embeddedTableSource(const std::vector<ManifestEntry>& entries,
-    const std::vector<std::vector<std::uint8_t>>& blobs);
+std::string embeddedTableSource(
+    const std::vector<ManifestEntry>& entries, const std::vector<std::vector<std::uint8_t>>& blobs);
 
 } // namespace velsker::tools

@@ -32,36 +32,35 @@ constexpr int ExitUsage = 2;
 // The largest sheet decode writes: 8192 x 8192 pixels.
 constexpr std::uint64_t MaxSheetPixels = std::uint64_t{1} << 26;
 
-const char* const Usage =
-    "usage: velsker-res COMMAND [ARGUMENTS]\n"
-    "\n"
-    "Inspects, decodes and encodes the hgf/rle pictures of Velsker Vidurezar.\n"
-    "A SOURCE is a file, or the number of a built-in resource (when no file\n"
-    "of that name exists).\n"
-    "\n"
-    "commands:\n"
-    "  list                          every built-in resource: type, form, frame\n"
-    "                                count, byte count and sizes\n"
-    "  info SOURCE [--frame-set|--single]\n"
-    "                                the form, frame count, each frame's size,\n"
-    "                                escape byte and place in the data, and\n"
-    "                                whether every frame ends exactly where the\n"
-    "                                next begins; exit 1 when the data is faulty\n"
-    "  decode SOURCE OUT.png [--frame-set|--single]\n"
-    "                                a palette PNG with the game's colours; the\n"
-    "                                frames of a frame set side by side\n"
-    "  encode IN.png... OUT [--frame-set]\n"
-    "                                one PNG to a single image, several (or one\n"
-    "                                with --frame-set) to a frame set, in order\n"
-    "  embed MANIFEST OUT.cpp        builds every resource of the manifest and\n"
-    "                                writes the table of built-in resources\n"
-    "                                (used by the build)\n"
-    "\n"
-    "The form of a file or resource is taken from its first bytes (data that\n"
-    "begins with the hgf/rle tag is a single image, anything else a frame set)\n"
-    "unless --frame-set or --single says otherwise.\n"
-    "\n"
-    "exit status: 0 success, 1 unreadable or faulty data, 2 wrong usage\n";
+const char* const Usage = "usage: velsker-res COMMAND [ARGUMENTS]\n"
+                          "\n"
+                          "Inspects, decodes and encodes the hgf/rle pictures of Velsker Vidurezar.\n"
+                          "A SOURCE is a file, or the number of a built-in resource (when no file\n"
+                          "of that name exists).\n"
+                          "\n"
+                          "commands:\n"
+                          "  list                          every built-in resource: type, form, frame\n"
+                          "                                count, byte count and sizes\n"
+                          "  info SOURCE [--frame-set|--single]\n"
+                          "                                the form, frame count, each frame's size,\n"
+                          "                                escape byte and place in the data, and\n"
+                          "                                whether every frame ends exactly where the\n"
+                          "                                next begins; exit 1 when the data is faulty\n"
+                          "  decode SOURCE OUT.png [--frame-set|--single]\n"
+                          "                                a palette PNG with the game's colours; the\n"
+                          "                                frames of a frame set side by side\n"
+                          "  encode IN.png... OUT [--frame-set]\n"
+                          "                                one PNG to a single image, several (or one\n"
+                          "                                with --frame-set) to a frame set, in order\n"
+                          "  embed MANIFEST OUT.cpp        builds every resource of the manifest and\n"
+                          "                                writes the table of built-in resources\n"
+                          "                                (used by the build)\n"
+                          "\n"
+                          "The form of a file or resource is taken from its first bytes (data that\n"
+                          "begins with the hgf/rle tag is a single image, anything else a frame set)\n"
+                          "unless --frame-set or --single says otherwise.\n"
+                          "\n"
+                          "exit status: 0 success, 1 unreadable or faulty data, 2 wrong usage\n";
 
 struct Source {
     std::string label;
@@ -122,8 +121,8 @@ std::string sizesOf(const ResourceReport& report)
     for (std::size_t i = 0; i < report.frames.size();) {
         std::size_t same = 1;
         const auto& f = report.frames[i];
-        while (i + same < report.frames.size() && report.frames[i + same].width == f.width
-            && report.frames[i + same].height == f.height)
+        while (i + same < report.frames.size() && report.frames[i + same].width == f.width &&
+            report.frames[i + same].height == f.height)
             ++same;
         out << (i ? " " : "") << f.width << "x" << f.height;
         if (same > 1)
@@ -133,7 +132,10 @@ std::string sizesOf(const ResourceReport& report)
     return out.str();
 }
 
-const char* formName(Form form) { return form == Form::Single ? "single image" : "frame set"; }
+const char* formName(Form form)
+{
+    return form == Form::Single ? "single image" : "frame set";
+}
 
 const char* typeName(ResourceType type)
 {
@@ -145,17 +147,21 @@ std::string bitmapSummary(const std::vector<std::uint8_t>& bytes)
     const std::optional<Bitmap> bitmap = parseBitmap(bytes);
     if (!bitmap)
         return "not a readable bitmap";
-    return std::to_string(bitmap->width) + "x" + std::to_string(bitmap->height) + ", "
-        + std::to_string(bitmap->bitsPerPixel) + " bits per pixel, " + std::to_string(bitmap->colours.size())
-        + " colour-table entries";
+    return std::to_string(bitmap->width) + "x" + std::to_string(bitmap->height) + ", " +
+        std::to_string(bitmap->bitsPerPixel) + " bits per pixel, " + std::to_string(bitmap->colours.size()) +
+        " colour-table entries";
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
-    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<std::uint32_t>(b[at + 3]) << 24;
+    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) |
+        static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-bool isMidi(const std::vector<std::uint8_t>& bytes) { return bytes.size() >= 14 && std::memcmp(bytes.data(), "MThd", 4) == 0; }
+bool isMidi(const std::vector<std::uint8_t>& bytes)
+{
+    return bytes.size() >= 14 && std::memcmp(bytes.data(), "MThd", 4) == 0;
+}
 
 bool isStringTable(const std::vector<std::uint8_t>& bytes)
 {
@@ -169,24 +175,25 @@ std::string stringTableSummary(const std::vector<std::uint8_t>& bytes)
     std::size_t records = 0;
     for (auto at = text.find("|key|"); at != std::string::npos; at = text.find("|key|", at + 5))
         ++records;
-    return "string table, " + std::to_string(records) + " records, Windows-1252"
-        + (text.size() == bytes.size() ? ", no terminating NUL" : "");
+    return "string table, " + std::to_string(records) + " records, Windows-1252" +
+        (text.size() == bytes.size() ? ", no terminating NUL" : "");
 }
 
 std::string midiSummary(const std::vector<std::uint8_t>& bytes)
 {
     const auto be16 = [&](std::size_t at) { return static_cast<unsigned>(bytes[at] << 8 | bytes[at + 1]); };
-    return "Standard MIDI File, format " + std::to_string(be16(8)) + ", " + std::to_string(be16(10)) + " track(s), "
-        + std::to_string(be16(12)) + " ticks a quarter note";
+    return "Standard MIDI File, format " + std::to_string(be16(8)) + ", " + std::to_string(be16(10)) + " track(s), " +
+        std::to_string(be16(12)) + " ticks a quarter note";
 }
 
 std::string waveSummary(const std::vector<std::uint8_t>& bytes)
 {
-    if (bytes.size() < 36 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) != 0)
+    if (bytes.size() < 36 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) != 0)
         return "not a RIFF WAVE file";
     const auto le16 = [&](std::size_t at) { return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8); };
-    std::string text = "RIFF WAVE, format " + std::to_string(le16(20)) + ", " + std::to_string(le16(22)) + " channel(s), "
-        + std::to_string(le32(bytes, 24)) + " samples a second, " + std::to_string(le16(34)) + " bits";
+    std::string text = "RIFF WAVE, format " + std::to_string(le16(20)) + ", " + std::to_string(le16(22)) +
+        " channel(s), " + std::to_string(le32(bytes, 24)) + " samples a second, " + std::to_string(le16(34)) + " bits";
     for (std::size_t at = 20 + le32(bytes, 16); at + 8 <= bytes.size(); at += 8 + le32(bytes, at + 4)) {
         if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
             const unsigned bytesPerSample = std::max(1u, le16(22) * le16(34) / 8);
@@ -219,7 +226,8 @@ int commandList()
             std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "strings", "-", r.size,
                 stringTableSummary(bytes).c_str());
         } else if (r.type == ResourceType::RcData && isMidi(bytes)) {
-            std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "tune", "-", r.size, midiSummary(bytes).c_str());
+            std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "tune", "-", r.size,
+                midiSummary(bytes).c_str());
         } else if (r.type == ResourceType::RcData) {
             const Form form = guessForm(bytes);
             const ResourceReport report = inspect(bytes, form);
@@ -227,13 +235,15 @@ int commandList()
                 std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "data", "-", r.size, "");
                 continue;
             }
-            std::printf("%-5u %-7s %-12s %6zu %7u  %s%s\n", r.id, typeName(r.type), formName(form), report.frames.size(),
-                r.size, sizesOf(report).c_str(), report.problem.empty() ? "" : ("  FAULT: " + report.problem).c_str());
+            std::printf("%-5u %-7s %-12s %6zu %7u  %s%s\n", r.id, typeName(r.type), formName(form),
+                report.frames.size(), r.size, sizesOf(report).c_str(),
+                report.problem.empty() ? "" : ("  FAULT: " + report.problem).c_str());
         } else if (r.type == ResourceType::Bitmap) {
             std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "bitmap", "-", r.size,
                 bitmapSummary(bytes).c_str());
         } else {
-            std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "sound", "-", r.size, waveSummary(bytes).c_str());
+            std::printf("%-5u %-7s %-12s %6s %7u  %s\n", r.id, typeName(r.type), "sound", "-", r.size,
+                waveSummary(bytes).c_str());
         }
     }
     return ExitOk;

@@ -116,7 +116,8 @@ std::optional<ProductValues> parseProductValues(std::string_view text, const std
             continue;
         const auto where = name + ":" + std::to_string(i + 1) + ": ";
         const auto nameEnd = line.find_first_of(" \t", first);
-        const auto valueStart = nameEnd == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", nameEnd);
+        const auto valueStart =
+            nameEnd == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", nameEnd);
         if (valueStart == std::string::npos) {
             error = where + "expected NAME VALUE";
             return std::nullopt;
@@ -178,8 +179,8 @@ std::optional<std::string> toWindows1252(std::string_view utf8, std::string& err
         }
         const std::optional<char> byte = windows1252Byte(cp);
         if (!byte) {
-            error = "the character " + hexCodePoint(cp) + " (\"" + std::string(utf8.substr(at, length))
-                + "\") has no Windows-1252 byte";
+            error = "the character " + hexCodePoint(cp) + " (\"" + std::string(utf8.substr(at, length)) +
+                "\") has no Windows-1252 byte";
             return std::nullopt;
         }
         out += *byte;
@@ -188,8 +189,8 @@ std::optional<std::string> toWindows1252(std::string_view utf8, std::string& err
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> buildStringTable(std::string_view source, const std::string& name,
-    const ProductValues& product, std::string& error)
+std::optional<std::vector<std::uint8_t>> buildStringTable(
+    std::string_view source, const std::string& name, const ProductValues& product, std::string& error)
 {
     const std::vector<std::string> lines = splitLines(source);
     std::string table;
@@ -255,8 +256,8 @@ std::optional<std::vector<std::uint8_t>> buildStringTable(std::string_view sourc
     return bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> buildStringTableFiles(const std::string& sourcePath,
-    const std::string& productPath, std::string& error)
+std::optional<std::vector<std::uint8_t>> buildStringTableFiles(
+    const std::string& sourcePath, const std::string& productPath, std::string& error)
 {
     const std::optional<ProductValues> product = readProductValues(productPath, error);
     if (!product)

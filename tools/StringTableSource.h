@@ -37,11 +37,11 @@ std::optional<ProductValues> parseProductValues(std::string_view text, const std
 std::optional<std::string> toWindows1252(std::string_view utf8, std::string& error);
 
 // The stored table from a source text; name is used in error messages.
-std::optional<std::vector<std::uint8_t>> buildStringTable(std::string_view source, const std::string& name,
-    const ProductValues& product, std::string& error);
+std::optional<std::vector<std::uint8_t>> buildStringTable(
+    std::string_view source, const std::string& name, const ProductValues& product, std::string& error);
 
 // Reads the table source and the product file and builds the table.
-std::optional<std::vector<std::uint8_t>> buildStringTableFiles(const std::string& sourcePath,
-    const std::string& productPath, std::string& error);
+std::optional<std::vector<std::uint8_t>> buildStringTableFiles(
+    const std::string& sourcePath, const std::string& productPath, std::string& error);
 
 } // namespace velsker::tools

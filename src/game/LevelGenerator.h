@@ -11,7 +11,10 @@ class LevelGenerator {
 public:
     static constexpr std::uint32_t SeedOffset = 23763;
 
-    explicit LevelGenerator(std::uint32_t seed = 0) : state_(seed) {}
+    explicit LevelGenerator(std::uint32_t seed = 0)
+        : state_(seed)
+    {
+    }
 
     void seed(std::uint32_t seed) { state_ = seed; }
     // Steps the state and returns its bits 16 to 30 (0 to 32767).

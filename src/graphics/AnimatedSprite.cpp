@@ -55,8 +55,7 @@ void AnimatedSprite::move()
 {
     if (controller != nullptr) {
         if (controller->absolute != 0) {
-            setPosition(static_cast<float>(controller->positionX),
-                static_cast<float>(controller->positionY), 0.0f);
+            setPosition(static_cast<float>(controller->positionX), static_cast<float>(controller->positionY), 0.0f);
         } else {
             velocity.x = static_cast<float>(controller->horizontalLevel) * static_cast<float>(speed);
             velocity.y = static_cast<float>(controller->verticalLevel) * static_cast<float>(speed);
@@ -89,9 +88,7 @@ void AnimatedSprite::setFrameRange(std::int32_t first, std::int32_t last)
     const std::int64_t offset = std::int64_t{currentFrame_} - firstFrame_;
     firstFrame_ = first;
     lastFrame_ = last;
-    currentFrame_ = offset <= std::int64_t{last} - first
-        ? static_cast<std::int32_t>(first + offset)
-        : first;
+    currentFrame_ = offset <= std::int64_t{last} - first ? static_cast<std::int32_t>(first + offset) : first;
     showCurrentFrame();
     passFrameToFollowers();
 }

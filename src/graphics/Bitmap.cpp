@@ -71,15 +71,16 @@ std::optional<Bitmap> parseBitmap(std::span<const std::uint8_t> file)
     }
     const bool topDown = height < 0;
     height = topDown ? -height : height;
-    if (bitmap.width <= 0 || height == 0 || bitmap.width > MaxSide || height > MaxSide
-        || static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(height) > PixelBuffer::MaxBytes)
+    if (bitmap.width <= 0 || height == 0 || bitmap.width > MaxSide || height > MaxSide ||
+        static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(height) > PixelBuffer::MaxBytes)
         return std::nullopt;
     bitmap.height = static_cast<std::int32_t>(height);
 
     // The colour table follows the header; a table cut short by the pixels
     // or by the end of the file yields the entries that are there.
     std::size_t count = coloursUsed != 0 ? coloursUsed
-        : bitmap.bitsPerPixel <= 8 ? std::size_t{1} << bitmap.bitsPerPixel : 0;
+        : bitmap.bitsPerPixel <= 8       ? std::size_t{1} << bitmap.bitsPerPixel
+                                         : 0;
     count = std::min<std::size_t>(count, 256);
     const std::size_t tableStart = FileHeaderSize + headerSize;
     std::size_t tableEnd = file.size();
@@ -102,8 +103,10 @@ std::optional<Bitmap> parseBitmap(std::span<const std::uint8_t> file)
         for (std::int32_t r = 0; r < bitmap.height; ++r) {
             // Rows are stored bottom-up unless the height was negative.
             const std::int32_t imageRow = topDown ? r : bitmap.height - 1 - r;
-            std::memcpy(bitmap.pixels.data() + static_cast<std::size_t>(imageRow) * static_cast<std::size_t>(bitmap.width),
-                file.data() + pixelOffset + static_cast<std::size_t>(r) * rowSize, static_cast<std::size_t>(bitmap.width));
+            std::memcpy(
+                bitmap.pixels.data() + static_cast<std::size_t>(imageRow) * static_cast<std::size_t>(bitmap.width),
+                file.data() + pixelOffset + static_cast<std::size_t>(r) * rowSize,
+                static_cast<std::size_t>(bitmap.width));
         }
     }
     return bitmap;
@@ -121,8 +124,8 @@ std::optional<Bitmap> loadBitmap(const ResourceName& name)
     return parseBitmap(file.allBytes());
 }
 
-std::vector<std::uint8_t> encodeBitmap8(std::int32_t width, std::int32_t height,
-    std::span<const std::uint8_t> pixels, std::span<const std::array<std::uint8_t, 3>> colours)
+std::vector<std::uint8_t> encodeBitmap8(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
+    std::span<const std::array<std::uint8_t, 3>> colours)
 {
     const std::uint32_t w = static_cast<std::uint32_t>(std::max(width, 0));
     const std::uint32_t hgt = static_cast<std::uint32_t>(std::max(height, 0));
@@ -139,9 +142,9 @@ std::vector<std::uint8_t> encodeBitmap8(std::int32_t width, std::int32_t height,
     put32(out, InfoHeaderSize);
     put32(out, w);
     put32(out, hgt);
-    put16(out, 1);  // planes
-    put16(out, 8);  // bits per pixel
-    put32(out, 0);  // no compression
+    put16(out, 1); // planes
+    put16(out, 8); // bits per pixel
+    put32(out, 0); // no compression
     put32(out, rowSize * hgt);
     put32(out, 2835); // 72 dots per inch
     put32(out, 2835);

@@ -36,7 +36,7 @@ std::optional<Bitmap> loadBitmap(const ResourceName& name);
 
 // An 8-bit uncompressed bitmap file with a 256-entry colour table; pixels
 // top row first.
-std::vector<std::uint8_t> encodeBitmap8(std::int32_t width, std::int32_t height,
-    std::span<const std::uint8_t> pixels, std::span<const std::array<std::uint8_t, 3>> colours);
+std::vector<std::uint8_t> encodeBitmap8(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
+    std::span<const std::array<std::uint8_t, 3>> colours);
 
 } // namespace velsker

@@ -11,14 +11,13 @@ namespace velsker {
 
 struct BitmapFont {
     // The characters in glyph order, as Windows-1252 (ISO 8859-1) bytes.
-    static constexpr std::string_view Characters =
-        "0123456789"
-        ":#.+-*/=, "
-        "abcdefghijklmnopqrstuvwxyz"
-        "\xE5\xE4\xF6"
-        "!?\"'()&@~_\\<>;[]"
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-        "\xC5\xC4\xD6";
+    static constexpr std::string_view Characters = "0123456789"
+                                                   ":#.+-*/=, "
+                                                   "abcdefghijklmnopqrstuvwxyz"
+                                                   "\xE5\xE4\xF6"
+                                                   "!?\"'()&@~_\\<>;[]"
+                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                   "\xC5\xC4\xD6";
 
     static constexpr std::int32_t GlyphCount = 94;
     static constexpr std::int32_t GlyphWidth = 8;

@@ -11,8 +11,7 @@ namespace velsker {
 bool clipBlit(const Image& destination, const Image& source, std::int32_t x, std::int32_t y, BlitArea& area)
 {
     const std::int64_t sx = x, sy = y;
-    if (sy >= destination.height() || sx >= destination.width() || sy + source.height() < 0
-        || sx + source.width() < 0)
+    if (sy >= destination.height() || sx >= destination.width() || sy + source.height() < 0 || sx + source.width() < 0)
         return false;
     area.firstColumn = static_cast<std::int32_t>(std::max<std::int64_t>(0, -sx));
     area.endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(source.width(), destination.width() - sx));

@@ -14,7 +14,10 @@ constexpr std::uint32_t AppendStep = 100;
 
 } // namespace
 
-DataStream::~DataStream() { close(); }
+DataStream::~DataStream()
+{
+    close();
+}
 
 DataStream& DataStream::resourcePack()
 {
@@ -98,14 +101,14 @@ bool DataStream::openFile(const std::string& path)
 
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     const long length = ok ? std::ftell(file) : -1;
-    ok = ok && length > 0 && static_cast<unsigned long>(length) <= std::numeric_limits<std::uint32_t>::max()
-        && std::fseek(file, 0, SEEK_SET) == 0;
+    ok = ok && length > 0 && static_cast<unsigned long>(length) <= std::numeric_limits<std::uint32_t>::max() &&
+        std::fseek(file, 0, SEEK_SET) == 0;
 
     std::unique_ptr<std::uint8_t[]> buffer;
     if (ok) {
         buffer.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)]);
-        ok = buffer && std::fread(buffer.get(), 1, static_cast<std::size_t>(length), file)
-                == static_cast<std::size_t>(length);
+        ok = buffer &&
+            std::fread(buffer.get(), 1, static_cast<std::size_t>(length), file) == static_cast<std::size_t>(length);
     }
     ok = (std::fclose(file) == 0) && ok;
     if (!ok)
@@ -120,9 +123,15 @@ bool DataStream::openFile(const std::string& path)
     return true;
 }
 
-void DataStream::skip(std::uint32_t count) { position_ += count < remaining() ? count : remaining(); }
+void DataStream::skip(std::uint32_t count)
+{
+    position_ += count < remaining() ? count : remaining();
+}
 
-void DataStream::seek(std::uint32_t position) { position_ = position < size_ ? position : size_; }
+void DataStream::seek(std::uint32_t position)
+{
+    position_ = position < size_ ? position : size_;
+}
 
 std::uint8_t DataStream::readU8()
 {
@@ -159,7 +168,10 @@ bool DataStream::matchString(const char* text)
     return true;
 }
 
-void DataStream::appendU8(std::uint8_t byte) { appendBytes(&byte, 1); }
+void DataStream::appendU8(std::uint8_t byte)
+{
+    appendBytes(&byte, 1);
+}
 
 void DataStream::appendBytes(const std::uint8_t* bytes, std::size_t count)
 {

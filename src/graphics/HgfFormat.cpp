@@ -71,8 +71,7 @@ DecodeResult decode(std::span<const std::uint8_t> codes, std::span<std::uint8_t>
     return result;
 }
 
-std::vector<std::uint8_t> encodeFrame(std::uint16_t width, std::uint16_t height,
-    std::span<const std::uint8_t> pixels)
+std::vector<std::uint8_t> encodeFrame(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> pixels)
 {
     const std::size_t total = static_cast<std::size_t>(width) * height;
     pixels = pixels.first(std::min(total, pixels.size()));

@@ -37,7 +37,7 @@ inline constexpr std::uint64_t MaxPixels = std::uint64_t{1} << 24;
 struct DecodeResult {
     std::uint32_t consumed = 0; // code bytes read, the escape byte included
     std::uint64_t produced = 0; // pixels written
-    bool runCut = false;        // a run was longer than the pixels left
+    bool runCut = false; // a run was longer than the pixels left
 };
 
 // The most pixels that count code bytes (the escape byte included) can
@@ -50,8 +50,7 @@ DecodeResult decode(std::span<const std::uint8_t> codes, std::span<std::uint8_t>
 
 // Encodes one frame: picks an escape value that the pixels do not use where
 // there is one, and writes runs of 4 or more equal pixels as run codes.
-std::vector<std::uint8_t> encodeFrame(std::uint16_t width, std::uint16_t height,
-    std::span<const std::uint8_t> pixels);
+std::vector<std::uint8_t> encodeFrame(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> pixels);
 
 struct FrameData {
     std::uint16_t width = 0;

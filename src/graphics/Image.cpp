@@ -2,9 +2,9 @@
 
 #include "graphics/Bitmap.h"
 #include "graphics/Blitter.h"
-#include "graphics/WideBlocks.h"
 #include "graphics/DataStream.h"
 #include "graphics/HgfFormat.h"
+#include "graphics/WideBlocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,9 +22,15 @@ Image*& backBufferSlot()
 
 } // namespace
 
-Image::Image() { create(16, 16); }
+Image::Image()
+{
+    create(16, 16);
+}
 
-Image::Image(const ResourceName& name) { load(name); }
+Image::Image(const ResourceName& name)
+{
+    load(name);
+}
 
 Image::~Image() = default;
 
@@ -35,7 +41,10 @@ Image& Image::backBuffer()
     return image ? *image : fallback;
 }
 
-void Image::setBackBuffer(Image* image) { backBufferSlot() = image; }
+void Image::setBackBuffer(Image* image)
+{
+    backBufferSlot() = image;
+}
 
 void Image::dropDerived()
 {
@@ -175,7 +184,8 @@ void Image::buildRunTable(std::int32_t blockSize)
                 // A pixel past the full blocks is in the last block.
                 const std::int32_t first = left / size;
                 const std::int32_t end = (right - 1) / size + 1;
-                table->rows[static_cast<std::size_t>(r)] = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(end)};
+                table->rows[static_cast<std::size_t>(r)] = {
+                    static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(end)};
             }
         }
     }
@@ -227,6 +237,9 @@ void Image::blit(const Image& source, std::int32_t x, std::int32_t y)
         blitKeyed(*this, source, x, y, area);
 }
 
-void Image::drawToBackBuffer(std::int32_t x, std::int32_t y) const { backBuffer().blit(*this, x, y); }
+void Image::drawToBackBuffer(std::int32_t x, std::int32_t y) const
+{
+    backBuffer().blit(*this, x, y);
+}
 
 } // namespace velsker

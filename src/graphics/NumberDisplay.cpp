@@ -12,8 +12,7 @@ namespace {
 
 bool fitsInt32(std::int64_t value)
 {
-    return value >= std::numeric_limits<std::int32_t>::min()
-        && value <= std::numeric_limits<std::int32_t>::max();
+    return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
 
 } // namespace
@@ -52,12 +51,9 @@ void NumberDisplay::draw()
 std::int64_t NumberDisplay::startX(std::int64_t step, std::int64_t count) const
 {
     switch (alignment) {
-    case AlignCentre:
-        return ix() - step * count / 2;
-    case AlignEnd:
-        return ix() - step * count;
-    default:
-        return ix();
+    case AlignCentre: return ix() - step * count / 2;
+    case AlignEnd: return ix() - step * count;
+    default: return ix();
     }
 }
 

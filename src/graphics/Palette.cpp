@@ -42,7 +42,8 @@ std::uint32_t Palette::setGradient(std::int32_t first, std::int32_t count, Rgb f
             continue;
         std::uint8_t channel[3];
         for (int c = 0; c < 3; ++c)
-            channel[c] = static_cast<std::uint8_t>(fromChannels[c] + static_cast<std::int32_t>(std::trunc(k * steps[c])));
+            channel[c] =
+                static_cast<std::uint8_t>(fromChannels[c] + static_cast<std::int32_t>(std::trunc(k * steps[c])));
         entries_[static_cast<std::size_t>(index)] = {channel[0], channel[1], channel[2], NoCollapse};
     }
     return create();
@@ -55,7 +56,8 @@ std::uint32_t Palette::loadFromBitmap(const ResourceName& name)
         return 0;
     // Entries beyond a short colour table are black.
     for (std::size_t i = 0; i < EntryCount; ++i) {
-        const std::array<std::uint8_t, 3> c = i < bitmap->colours.size() ? bitmap->colours[i] : std::array<std::uint8_t, 3>{};
+        const std::array<std::uint8_t, 3> c =
+            i < bitmap->colours.size() ? bitmap->colours[i] : std::array<std::uint8_t, 3>{};
         entries_[i] = {c[0], c[1], c[2], NoCollapse};
     }
     return create();

@@ -51,8 +51,14 @@ inline void copy(std::uint8_t* d, const std::uint8_t* s, std::int32_t n)
 // Sixteen pixels in a register, where the platform has them.
 #if defined(VELSKER_SPANS_SSE2)
 using Block = __m128i;
-inline Block load16(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store16(std::uint8_t* p, Block b) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b); }
+inline Block load16(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store16(std::uint8_t* p, Block b)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b);
+}
 // The source pixels, except where they are 253: there the destination's.
 inline Block keyed16(Block src, Block dst)
 {
@@ -61,9 +67,18 @@ inline Block keyed16(Block src, Block dst)
 }
 #elif defined(VELSKER_SPANS_NEON)
 using Block = uint8x16_t;
-inline Block load16(const std::uint8_t* p) { return vld1q_u8(p); }
-inline void store16(std::uint8_t* p, Block b) { vst1q_u8(p, b); }
-inline Block keyed16(Block src, Block dst) { return vbslq_u8(vceqq_u8(src, vdupq_n_u8(TransparentIndex)), dst, src); }
+inline Block load16(const std::uint8_t* p)
+{
+    return vld1q_u8(p);
+}
+inline void store16(std::uint8_t* p, Block b)
+{
+    vst1q_u8(p, b);
+}
+inline Block keyed16(Block src, Block dst)
+{
+    return vbslq_u8(vceqq_u8(src, vdupq_n_u8(TransparentIndex)), dst, src);
+}
 #else
 struct Block {
     std::uint8_t bytes[16];
@@ -74,7 +89,10 @@ inline Block load16(const std::uint8_t* p)
     std::memcpy(b.bytes, p, 16);
     return b;
 }
-inline void store16(std::uint8_t* p, Block b) { std::memcpy(p, b.bytes, 16); }
+inline void store16(std::uint8_t* p, Block b)
+{
+    std::memcpy(p, b.bytes, 16);
+}
 inline Block keyed16(Block src, Block dst)
 {
     for (int i = 0; i < 16; ++i)

@@ -9,9 +9,19 @@ namespace velsker {
 
 class ResourceName {
 public:
-    ResourceName(int id) : id_(static_cast<std::uint16_t>(id)), isId_(true) {}
-    ResourceName(const char* text) : text_(text ? text : "") {}
-    ResourceName(std::string text) : text_(std::move(text)) {}
+    ResourceName(int id)
+        : id_(static_cast<std::uint16_t>(id))
+        , isId_(true)
+    {
+    }
+    ResourceName(const char* text)
+        : text_(text ? text : "")
+    {
+    }
+    ResourceName(std::string text)
+        : text_(std::move(text))
+    {
+    }
 
     bool isId() const { return isId_; }
     std::uint16_t id() const { return id_; }

@@ -21,7 +21,10 @@ constexpr std::uint32_t LocalHeaderSignature = 0x04034B50;
 
 class PackReader {
 public:
-    explicit PackReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit PackReader(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes)
+    {
+    }
 
     bool has(std::uint64_t count) const { return position_ + count <= bytes_.size(); }
     std::uint64_t position() const { return position_; }

@@ -18,7 +18,7 @@ namespace velsker {
 
 struct RowSpan {
     std::uint8_t first = 0; // blocks [first, end) hold the opaque pixels
-    std::uint8_t end = 0;   // first == end: the row draws nothing
+    std::uint8_t end = 0; // first == end: the row draws nothing
 };
 
 struct RunTable {

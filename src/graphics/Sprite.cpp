@@ -13,8 +13,8 @@ namespace {
 
 std::int32_t clampToInt32(std::int64_t value)
 {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value,
-        std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
@@ -40,8 +40,7 @@ void Sprite::draw()
 {
     if (!visible || expired || image_ == nullptr || target == nullptr)
         return;
-    target->blit(*image_, clampToInt32(std::int64_t{ix()} - hotspot_.x),
-        clampToInt32(std::int64_t{iy()} - hotspot_.y));
+    target->blit(*image_, clampToInt32(std::int64_t{ix()} - hotspot_.x), clampToInt32(std::int64_t{iy()} - hotspot_.y));
 }
 
 void Sprite::updateRectangles()
@@ -54,8 +53,8 @@ void Sprite::updateRectangles()
         const Rect frameBox = image_->collisionBox();
         box_ = {clampToInt32(left + frameBox.left), clampToInt32(top + frameBox.top),
             clampToInt32(left + frameBox.right), clampToInt32(top + frameBox.bottom)};
-        imageRect_ = {clampToInt32(left), clampToInt32(top),
-            clampToInt32(left + image_->width() - 1), clampToInt32(top + image_->height() - 1)};
+        imageRect_ = {clampToInt32(left), clampToInt32(top), clampToInt32(left + image_->width() - 1),
+            clampToInt32(top + image_->height() - 1)};
     }
     moved = false;
 }
@@ -101,8 +100,7 @@ bool Sprite::masksOverlap(const Sprite& other) const
     };
     auto sideOf = [&](const Sprite& sprite) {
         const std::int64_t shift = left - sprite.imageRect_.left;
-        return Side{sprite.image_->collisionMask(static_cast<int>(shift % 8)),
-            top - sprite.imageRect_.top, shift / 8};
+        return Side{sprite.image_->collisionMask(static_cast<int>(shift % 8)), top - sprite.imageRect_.top, shift / 8};
     };
     const Side sa = sideOf(*this);
     const Side sb = sideOf(other);

@@ -35,9 +35,9 @@ __attribute__((target("avx2"))) void blitBlocks32(std::uint8_t* destination, std
     const __m256i key = _mm256_set1_epi8(static_cast<char>(TransparentIndex));
 // Lambdas would not take the function's instruction set, so this is spelt
 // out: the 32 source pixels at offset o, except where they are 253.
-#define VELSKER_KEYED(o)                                                                                       \
-    _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + (o))),                   \
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(destination + (o))),                              \
+#define VELSKER_KEYED(o)                                                                                               \
+    _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + (o))),                             \
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(destination + (o))),                                       \
         _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + (o))), key))
     const std::int32_t fullBlocks = width / B;
     const bool partial = width % B != 0;
@@ -109,16 +109,19 @@ __attribute__((target("avx512bw"))) void copyRows64(std::uint8_t* destination, s
 
 #else
 
-std::int32_t widestBlock() { return 16; }
+std::int32_t widestBlock()
+{
+    return 16;
+}
 
 // Never called: run tables are compiled for wider blocks only where
 // widestBlock() says the processor has them.
-void blitBlocks32(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
-    const RowSpan*)
+void blitBlocks32(
+    std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, const RowSpan*)
 {
 }
-void blitBlocks64(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
-    const RowSpan*)
+void blitBlocks64(
+    std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, const RowSpan*)
 {
 }
 void blitKeyedRows64(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t) {}

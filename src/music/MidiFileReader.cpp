@@ -69,8 +69,7 @@ MidiFileReader::Tune MidiFileReader::read(std::span<const std::uint8_t> file)
     for (std::uint16_t track = 0; track < tracks; ++track) {
         if (!reader.skip(ChunkHeaderSize))
             break;
-        while (reader.parseEvent()) {
-        }
+        while (reader.parseEvent()) {}
     }
 
     // Until here each event's delta holds its absolute time. Events of
@@ -78,8 +77,8 @@ MidiFileReader::Tune MidiFileReader::read(std::span<const std::uint8_t> file)
     // track order.
     auto& events = tune.events;
     if (events.size() > 1) {
-        std::stable_sort(events.begin(), events.end(),
-            [](const StreamEvent& a, const StreamEvent& b) { return a.delta < b.delta; });
+        std::stable_sort(
+            events.begin(), events.end(), [](const StreamEvent& a, const StreamEvent& b) { return a.delta < b.delta; });
         for (std::size_t i = events.size() - 1; i > 0; --i)
             events[i].delta -= events[i - 1].delta;
     }
@@ -141,10 +140,8 @@ bool MidiFileReader::parseEvent()
     case 0xFA:
     case 0xFB:
     case 0xFC:
-    case 0xFE:
-        return true;
-    case MetaEvent:
-        return parseMetaEvent();
+    case 0xFE: return true;
+    case MetaEvent: return parseMetaEvent();
     default:
         // 0xF9, 0xFD, or a data byte before any status: the track ends
         // here and the next one is read from where the cursor stands.
@@ -170,8 +167,8 @@ bool MidiFileReader::parseMetaEvent()
         return false;
     }
     if (*type == SetTempo && *length >= TempoSize) {
-        const auto tempo = std::uint32_t{file_[cursor_]} << 16 | std::uint32_t{file_[cursor_ + 1]} << 8
-            | std::uint32_t{file_[cursor_ + 2]};
+        const auto tempo = std::uint32_t{file_[cursor_]} << 16 | std::uint32_t{file_[cursor_ + 1]} << 8 |
+            std::uint32_t{file_[cursor_ + 2]};
         store(StreamEventTempo << StreamEventKindShift | tempo);
     }
     return skip(*length);

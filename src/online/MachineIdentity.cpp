@@ -153,26 +153,15 @@ std::string MachineIdentity::formatSystem(
 {
     std::string_view name = "UNKNOWN";
     switch (processorType) {
-    case Intel386:
-        name = "INTEL 386";
-        break;
-    case Intel486:
-        name = "INTEL 486";
-        break;
-    case Pentium:
-        name = "INTEL PENTIUM";
-        break;
-    case MipsR4000:
-        name = "MIPS R4000";
-        break;
-    case Alpha21064:
-        name = "ALPHA 21064";
-        break;
-    default:
-        break;
+    case Intel386: name = "INTEL 386"; break;
+    case Intel486: name = "INTEL 486"; break;
+    case Pentium: name = "INTEL PENTIUM"; break;
+    case MipsR4000: name = "MIPS R4000"; break;
+    case Alpha21064: name = "ALPHA 21064"; break;
+    default: break;
     }
-    return "CPU " + std::string(name) + " Ver " + std::to_string(major) + "." + std::to_string(minor) + " Build "
-        + std::to_string(build);
+    return "CPU " + std::string(name) + " Ver " + std::to_string(major) + "." + std::to_string(minor) + " Build " +
+        std::to_string(build);
 }
 
 std::string MachineIdentity::describeSystem(std::string_view machine, std::string_view release)
@@ -195,8 +184,7 @@ std::string MachineIdentity::describeSystem()
 std::int32_t MachineIdentity::measureCpuSpeed(CalendarClock& clock)
 {
     const std::int64_t t0 = clock.seconds();
-    while (clock.seconds() <= t0 + 1) {
-    }
+    while (clock.seconds() <= t0 + 1) {}
     const std::int64_t t1 = clock.seconds();
     if (clock.seconds() > t1 + 1) {
         return 0;

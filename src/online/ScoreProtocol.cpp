@@ -305,8 +305,8 @@ std::optional<ReportForm> ScoreProtocol::parseBody(std::string_view body, const 
 
 bool ScoreProtocol::verify(const ReportForm& form, const FieldKey& key)
 {
-    return readScore(form.score) && form.loginCheck == loginCheck(key, form.score, form.login)
-        && form.fileCheck == fileCheck(key, form.score, form.fileSize, form.checksum);
+    return readScore(form.score) && form.loginCheck == loginCheck(key, form.score, form.login) &&
+        form.fileCheck == fileCheck(key, form.score, form.fileSize, form.checksum);
 }
 
 std::optional<ScoreProtocol::Reply> ScoreProtocol::parseReply(std::string_view text)

@@ -13,8 +13,8 @@ namespace {
 // reply (0 to 3) or as the missing client (-1) is filed as NoUsableReply.
 std::int32_t fileableErrorCode(std::int32_t code)
 {
-    const bool misleading = (code >= ScoreProtocol::Registered && code <= ScoreProtocol::WrongPassword)
-        || code == InternetBinding::Unavailable;
+    const bool misleading = (code >= ScoreProtocol::Registered && code <= ScoreProtocol::WrongPassword) ||
+        code == InternetBinding::Unavailable;
     return misleading ? ScoreReporter::NoUsableReply : code;
 }
 

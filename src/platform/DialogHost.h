@@ -84,8 +84,8 @@ public:
     // A caption and a long, scrollable, read-only text; one OK button.
     virtual DialogOutcome showInformation(std::string_view head, std::string_view body, std::string_view okCaption) = 0;
     // A caption, a text and Yes and No buttons.
-    virtual QuestionOutcome askQuestion(std::string_view head, std::string_view body, std::string_view yesCaption,
-        std::string_view noCaption) = 0;
+    virtual QuestionOutcome askQuestion(
+        std::string_view head, std::string_view body, std::string_view yesCaption, std::string_view noCaption) = 0;
     virtual DialogOutcome runRegisterForm(RegisterFormHandler& handler) = 0;
     virtual DialogOutcome runSendGameForm(SendGameFormHandler& handler) = 0;
     virtual MessageOutcome showMessage(std::string_view text, std::string_view caption, MessageButtons buttons) = 0;

@@ -13,8 +13,8 @@
 namespace velsker {
 
 enum class ResourceType : std::uint16_t {
-    Bitmap = 2,   // a complete .bmp file
-    RcData = 10,  // raw data: hgf/rle images and frame sets, the tune
+    Bitmap = 2, // a complete .bmp file
+    RcData = 10, // raw data: hgf/rle images and frame sets, the tune
     Wave = 0x100, // a RIFF WAVE file
 };
 

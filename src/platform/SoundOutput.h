@@ -9,14 +9,14 @@ namespace velsker {
 // Why the sound device could not be opened, in the terms of the wave
 // output the game was written for.
 enum class WaveDeviceError : std::uint8_t {
-    None,        // the device is open
-    Allocated,   // the device is in use by another program
+    None, // the device is open
+    Allocated, // the device is in use by another program
     BadDeviceId, // the device asked for does not exist
-    NoDriver,    // there is no sound device at all
+    NoDriver, // there is no sound device at all
     NoMemory,
-    BadFormat,   // the device refuses every format offered
+    BadFormat, // the device refuses every format offered
     Sync,
-    Other,       // any other failure; the game shows nothing for it
+    Other, // any other failure; the game shows nothing for it
 };
 
 class SoundOutput {

@@ -56,16 +56,16 @@ struct ButtonPlacement {
 };
 
 enum class WindowEventKind : std::uint8_t {
-    Command,        // a menu item; id holds the command
-    ButtonClick,    // a push button; button holds the button's handle
-    MouseButton,    // id 1 the left, 2 the right button; down says which way
-    MouseMove,      // x, y in the client area; buttons as the flags below
-    MaximiseBox,    // the maximise box was clicked
-    Minimise,       // the window is being minimised
-    Restore,        // a minimised window is being restored
-    Deactivate,     // another window took the foreground
-    Close,          // the close box, or the platform's close request
-    Destroy,        // the window is gone
+    Command, // a menu item; id holds the command
+    ButtonClick, // a push button; button holds the button's handle
+    MouseButton, // id 1 the left, 2 the right button; down says which way
+    MouseMove, // x, y in the client area; buttons as the flags below
+    MaximiseBox, // the maximise box was clicked
+    Minimise, // the window is being minimised
+    Restore, // a minimised window is being restored
+    Deactivate, // another window took the foreground
+    Close, // the close box, or the platform's close request
+    Destroy, // the window is gone
     PaletteChanged, // the platform needs the colour table again
 };
 

@@ -2,13 +2,13 @@
 
 #include "platform/NoMidiOutput.h"
 #include "platform/SystemClock.h"
+#include "platform/curl/CurlHttpClient.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
-#include "platform/qt/GameMainWindow.h"
-#include "platform/curl/CurlHttpClient.h"
 #include "platform/qt/DesktopBrowser.h"
+#include "platform/qt/GameMainWindow.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtKeySource.h"
 #include "platform/qt/QtSettingsStore.h"
@@ -82,7 +82,9 @@ std::optional<DesktopOptions> parseOptions(QCommandLineParser& parser, const QSt
         return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::cout << parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("velsker-vidurezar")).toStdString();
+        std::cout << parser.helpText()
+                         .replace(QStringLiteral("<executable_name>"), QStringLiteral("velsker-vidurezar"))
+                         .toStdString();
         status = 0;
         return std::nullopt;
     }
@@ -92,8 +94,8 @@ std::optional<DesktopOptions> parseOptions(QCommandLineParser& parser, const QSt
         return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        std::cerr << "velsker-vidurezar: unexpected argument '"
-                  << parser.positionalArguments().first().toStdString() << "'\n(try --help)\n";
+        std::cerr << "velsker-vidurezar: unexpected argument '" << parser.positionalArguments().first().toStdString()
+                  << "'\n(try --help)\n";
         return std::nullopt;
     }
     DesktopOptions options;
@@ -244,8 +246,8 @@ int DesktopRun::run(const DesktopOptions& options)
         recorder = std::make_unique<GameRecorder>(clock, keys, dialogs);
     }
 
-    Program program(ProgramAdapters{recorder ? recorder->clock() : clock, recorder ? recorder->keys() : keys,
-        window, recorder ? recorder->dialogs() : dialogs, settings, browser, music, &effects, nullptr, &http});
+    Program program(ProgramAdapters{recorder ? recorder->clock() : clock, recorder ? recorder->keys() : keys, window,
+        recorder ? recorder->dialogs() : dialogs, settings, browser, music, &effects, nullptr, &http});
     program.languageOverride = options.language;
     if (recorder) {
         program.onCommandPumped = [&recorder](std::uint16_t command) { recorder->commandPumped(command); };

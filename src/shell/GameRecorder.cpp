@@ -110,8 +110,8 @@ public:
         recorder_.answer("info ok", outcome.openMilliseconds);
         return outcome;
     }
-    QuestionOutcome askQuestion(std::string_view head, std::string_view body, std::string_view yesCaption,
-        std::string_view noCaption) override
+    QuestionOutcome askQuestion(
+        std::string_view head, std::string_view body, std::string_view yesCaption, std::string_view noCaption) override
     {
         const QuestionOutcome outcome = real_.askQuestion(head, body, yesCaption, noCaption);
         recorder_.answer(outcome.yes ? "regquery yes" : "regquery no", outcome.openMilliseconds);

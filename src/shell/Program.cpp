@@ -110,7 +110,8 @@ void Program::startUp()
     };
     for (const ButtonEntry& entry : {ButtonEntry{"[bgrp_gamerules]", CommandId::GameRules, 38},
              ButtonEntry{"[bgrp_compoinfo]", CommandId::CompetitionInfo, 49},
-             ButtonEntry{"[bgrp_reg]", CommandId::Register, 48}, ButtonEntry{"[bgrp_vembowww]", CommandId::VemboSite, 38},
+             ButtonEntry{"[bgrp_reg]", CommandId::Register, 48},
+             ButtonEntry{"[bgrp_vembowww]", CommandId::VemboSite, 38},
              ButtonEntry{"[bgrp_clientwww]", CommandId::ClientSite, 38},
              ButtonEntry{"[bgrp_send]", CommandId::SendGame, 59}, ButtonEntry{"", 0, 28}}) {
         bar.add(std::make_unique<Button>(entry.caption, entry.command), entry.height);
@@ -122,8 +123,8 @@ void Program::startUp()
     // A language given for this run only wins over the stored one.
     loadLanguage(languageOverride ? *languageOverride : settings_.getNumber("language"));
 
-    environment_.emplace(GameEnvironment{adapters_.clock, application_.keyboard, application_.mouse,
-        application_.sound, *window_, adapters_.music, shell_});
+    environment_.emplace(GameEnvironment{adapters_.clock, application_.keyboard, application_.mouse, application_.sound,
+        *window_, adapters_.music, shell_});
     game_ = std::make_unique<BarGame>(*environment_);
     infoHeadText.clear();
     infoBodyText.clear();
@@ -142,8 +143,8 @@ void Program::loadLanguage(std::uint32_t language)
 {
     // Any other value loads nothing: the captions keep their keys and every
     // lookup gives the fallback text.
-    if (language == static_cast<std::uint32_t>(Language::German)
-        || language == static_cast<std::uint32_t>(Language::English)) {
+    if (language == static_cast<std::uint32_t>(Language::German) ||
+        language == static_cast<std::uint32_t>(Language::English)) {
         application_.localizer.loadTable(static_cast<std::int32_t>(language));
     }
 }
@@ -204,8 +205,8 @@ void Program::checkBestScore()
 void Program::askRegisterQuestion()
 {
     const Localizer& texts = application_.localizer;
-    const auto answer = adapters_.dialogs.askQuestion(texts.lookup("[regquery_head]"),
-        texts.lookup("[regquery_body]"), texts.lookup("[yes]"), texts.lookup("[no]"));
+    const auto answer = adapters_.dialogs.askQuestion(
+        texts.lookup("[regquery_head]"), texts.lookup("[regquery_body]"), texts.lookup("[yes]"), texts.lookup("[no]"));
     if (answer.yes) {
         registerRequested = true;
     }
@@ -222,9 +223,8 @@ void Program::openRegisterForm()
 {
     if (bestScore_.get() > 0) {
         machine_.ensureMachineId(adapters_.settings);
-        RegisterDialog dialog(RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime, shell_,
-            settings_, application_.localizer, links_, adapters_.dialogs, submitter(), ScoreDisplay,
-            machine_.machineIdText()});
+        RegisterDialog dialog(RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime, shell_, settings_,
+            application_.localizer, links_, adapters_.dialogs, submitter(), ScoreDisplay, machine_.machineIdText()});
         adapters_.dialogs.runRegisterForm(dialog);
         game_->resync();
     }

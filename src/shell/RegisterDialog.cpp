@@ -6,8 +6,8 @@
 #include "shell/ScoreReport.h"
 #include "shell/ScoreSubmitter.h"
 #include "shell/SettingsKey.h"
-#include "ui/Localizer.h"
 #include "shell/WebLinks.h"
+#include "ui/Localizer.h"
 
 namespace velsker {
 
@@ -18,8 +18,8 @@ RegisterDialog::RegisterDialog(RegisterContext context)
 
 void RegisterDialog::open(RegisterForm& form)
 {
-    form.caption = c_.texts.lookup("[reg_head_begin]") + std::to_string(c_.bestScore.get()) +
-        c_.texts.lookup("[reg_head_end]");
+    form.caption =
+        c_.texts.lookup("[reg_head_begin]") + std::to_string(c_.bestScore.get()) + c_.texts.lookup("[reg_head_end]");
     form.body = c_.texts.lookup("[reg_body]");
     form.loginGroup = c_.texts.lookup("[reg_user_grp]");
     form.passwordGroup = c_.texts.lookup("[reg_passwd_grp]");
@@ -37,9 +37,7 @@ bool RegisterDialog::pressed(RegisterButton button, RegisterForm& form)
 {
     switch (button) {
     case RegisterButton::Cancel: return true;
-    case RegisterButton::NewUser:
-        c_.links.open(c_.links.redirectAddress("new_user"));
-        return false;
+    case RegisterButton::NewUser: c_.links.open(c_.links.redirectAddress("new_user")); return false;
     case RegisterButton::Ok: return sendReport(form);
     }
     return false;
@@ -89,8 +87,8 @@ bool RegisterDialog::sendReport(RegisterForm& form)
             c_.scoreDisplay->set(0);
         }
         c_.bestScore.set(0);
-        const auto answer = c_.dialogs.showMessage(c_.texts.lookup("[regok_body]"), c_.texts.lookup("[regok_head]"),
-            MessageButtons::OkCancel);
+        const auto answer = c_.dialogs.showMessage(
+            c_.texts.lookup("[regok_body]"), c_.texts.lookup("[regok_head]"), MessageButtons::OkCancel);
         c_.settings.setText("lastLogin", report.loginName);
         if (answer.answer == MessageAnswer::Ok) {
             // The web site reads the login and the password from the

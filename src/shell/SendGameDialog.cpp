@@ -1,14 +1,14 @@
 #include "shell/SendGameDialog.h"
 
-#include "ui/Localizer.h"
 #include "shell/WebLinks.h"
+#include "ui/Localizer.h"
 
 #include <utility>
 
 namespace velsker {
 
-SendGameDialog::SendGameDialog(const Localizer& texts, WebLinks& links, DialogHost& dialogs, std::string sender,
-    std::string machineId)
+SendGameDialog::SendGameDialog(
+    const Localizer& texts, WebLinks& links, DialogHost& dialogs, std::string sender, std::string machineId)
     : texts_(texts)
     , links_(links)
     , dialogs_(dialogs)

@@ -18,7 +18,8 @@ public:
     static constexpr std::int32_t GameId = 73;
 
     // machineId: the computer's identifier as text.
-    SendGameDialog(const Localizer& texts, WebLinks& links, DialogHost& dialogs, std::string sender, std::string machineId);
+    SendGameDialog(
+        const Localizer& texts, WebLinks& links, DialogHost& dialogs, std::string sender, std::string machineId);
 
     void open(SendGameForm& form) override;
     bool pressed(SendGameButton button, SendGameForm& form) override;

@@ -63,8 +63,8 @@ bool WebLinks::open(std::string_view address)
 
 std::string WebLinks::redirectAddress(std::string_view button) const
 {
-    return hosts_.redirect.origin() + "/redirect.asp?gameid=" + std::to_string(GameId) + "&button=" +
-        queryValue(button);
+    return hosts_.redirect.origin() + "/redirect.asp?gameid=" + std::to_string(GameId) +
+        "&button=" + queryValue(button);
 }
 
 std::string WebLinks::webSiteAddress(std::string_view pathAndQuery) const
@@ -72,18 +72,18 @@ std::string WebLinks::webSiteAddress(std::string_view pathAndQuery) const
     return hosts_.webSite.origin() + std::string(pathAndQuery);
 }
 
-std::string WebLinks::memberPageAddress(std::string_view machineId, std::string_view login,
-    std::string_view password) const
+std::string WebLinks::memberPageAddress(
+    std::string_view machineId, std::string_view login, std::string_view password) const
 {
-    return webSiteAddress("/user/default.asp?computerid=" + queryValue(machineId) + "&gameid=" +
-        std::to_string(GameId) + "&loginname=" + queryValue(login) + "&loginpassword=" + queryValue(password) +
-        "&showable=1");
+    return webSiteAddress("/user/default.asp?computerid=" + queryValue(machineId) +
+        "&gameid=" + std::to_string(GameId) + "&loginname=" + queryValue(login) +
+        "&loginpassword=" + queryValue(password) + "&showable=1");
 }
 
 std::string WebLinks::sendGameAddress(std::string_view machineId, std::string_view from, std::string_view to) const
 {
-    return webSiteAddress("/sendgamefromgame.asp?computerid=" + queryValue(machineId) + "&gameid=" +
-        std::to_string(GameId) + "&from=" + queryValue(from) + "&to=" + queryValue(to));
+    return webSiteAddress("/sendgamefromgame.asp?computerid=" + queryValue(machineId) +
+        "&gameid=" + std::to_string(GameId) + "&from=" + queryValue(from) + "&to=" + queryValue(to));
 }
 
 std::string WebLinks::queryValue(std::string_view text)

@@ -117,7 +117,10 @@ void Localizer::clear()
     table_ = StringTable{};
 }
 
-bool Localizer::menuValid() const { return window_ && menuBound_ && window_->hasMenu(); }
+bool Localizer::menuValid() const
+{
+    return window_ && menuBound_ && window_->hasMenu();
+}
 
 void Localizer::captionMenu()
 {

@@ -22,15 +22,17 @@ MenuEntry item(const char* caption, std::uint16_t id)
 std::vector<MenuEntry> gameMenu()
 {
     return {
-        popup("[mnu_game]", {item("[mnu_game_new]", 40001), item("[mnu_game_start]", 40028),
-                                item("[mnu_game_quit]", 40024)}),
-        popup("[mnu_info]", {item("[mnu_info_gamerules]", 40002), item("[mnu_info_compoinfo]", 40030),
-                                item("[mnu_info_vembo]", 40006)}),
-        popup("[mnu_inet]", {item("[mnu_inet_reg]", 40007), item("[mnu_inet_send]", 40031),
-                                item("[mnu_inet_highscore]", 40036), item("[mnu_inet_vembo]", 40010),
-                                item("[mnu_inet_client]", 40009)}),
-        popup("[mnu_settings]", {item("[mnu_settings_mus_on]", 40032), item("[mnu_settings_mus_off]", 40033),
-                                    item("[mnu_settings_sfx_on]", 40034), item("[mnu_settings_sfx_off]", 40035)}),
+        popup("[mnu_game]",
+            {item("[mnu_game_new]", 40001), item("[mnu_game_start]", 40028), item("[mnu_game_quit]", 40024)}),
+        popup("[mnu_info]",
+            {item("[mnu_info_gamerules]", 40002), item("[mnu_info_compoinfo]", 40030),
+                item("[mnu_info_vembo]", 40006)}),
+        popup("[mnu_inet]",
+            {item("[mnu_inet_reg]", 40007), item("[mnu_inet_send]", 40031), item("[mnu_inet_highscore]", 40036),
+                item("[mnu_inet_vembo]", 40010), item("[mnu_inet_client]", 40009)}),
+        popup("[mnu_settings]",
+            {item("[mnu_settings_mus_on]", 40032), item("[mnu_settings_mus_off]", 40033),
+                item("[mnu_settings_sfx_on]", 40034), item("[mnu_settings_sfx_off]", 40035)}),
         MenuEntry{" ", 65535, false, {}},
         popup("[mnu_lang]", {item("[mnu_lang_eng]", 40025), item("[mnu_lang_ger]", 40026)}),
     };

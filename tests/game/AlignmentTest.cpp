@@ -82,9 +82,15 @@ std::int32_t lowestOpaqueRow(const Image& image)
     return -1;
 }
 
-bool opaque(const Image& image, std::int32_t x, std::int32_t y) { return image.row(y)[x] != TransparentIndex; }
+bool opaque(const Image& image, std::int32_t x, std::int32_t y)
+{
+    return image.row(y)[x] != TransparentIndex;
+}
 
-std::int32_t whole(float v) { return static_cast<std::int32_t>(v); }
+std::int32_t whole(float v)
+{
+    return static_cast<std::int32_t>(v);
+}
 
 } // namespace
 

@@ -124,7 +124,9 @@ public:
         for (int i = 0; i < 100 && !(game->currentScene() == &game->titleScene && !game->titleScene.busy); ++i)
             step();
         tap(Key::Space);
-        for (int i = 0; i < 10 && !(game->sceneName() == std::string_view("play") && guest(0) != nullptr && guest(0)->x() > 80.0f); ++i)
+        for (int i = 0;
+             i < 10 && !(game->sceneName() == std::string_view("play") && guest(0) != nullptr && guest(0)->x() > 80.0f);
+             ++i)
             step();
         ASSERT_STREQ(game->sceneName(), "play");
     }

@@ -23,8 +23,8 @@ TEST_F(GuestGlassTest, TheBartenderCatchesAnEmptyGlassOnlyInTheCatchingZone)
         const char* name;
         float startX;
         std::int32_t bartenderLane;
-        int caughtIn;   // frame the glass goes, -1 never
-        int fallsIn;    // frame it starts to fall, -1 never
+        int caughtIn; // frame the glass goes, -1 never
+        int fallsIn; // frame it starts to fall, -1 never
     };
     const Case cases[]{
         {"enters the zone", 281, 0, 3, -1}, // 283, 285, then 287 is inside
@@ -115,7 +115,11 @@ TEST_F(GuestGlassTest, EachWarningFreezesThePictureFor40FramesThenRestartsTheLev
                 t.bartender().lane = 1;
                 t.tap(Key::Space);
             }},
-        {"empty glass falls off", [](GuestGlassTest& t) { t.bartender().lane = 2; t.emptyGlass(0, 304); }},
+        {"empty glass falls off",
+            [](GuestGlassTest& t) {
+                t.bartender().lane = 2;
+                t.emptyGlass(0, 304);
+            }},
         {"guest at the bartender", [](GuestGlassTest& t) { t.guest(0)->setPositionXY(290.5f, 52.0f); }},
     };
     for (const Case& c : cases) {

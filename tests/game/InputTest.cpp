@@ -42,7 +42,7 @@ TEST(KeyboardTest, TheMoreRecentArrowOfAnAxisWins)
     const std::vector<Frame> script{
         {{Key::Down}, 1, 1, 0, 0},
         {{Key::Down, Key::Up}, -1, -1, 0, 0},
-        {{Key::Down}, 0, 1, 0, 0},          // releasing Up gives Down back
+        {{Key::Down}, 0, 1, 0, 0}, // releasing Up gives Down back
         {{}, 0, 0, 0, 0},
         {{Key::Up, Key::Down}, -1, -1, 0, 0}, // both at once: Up wins
         {{}, 0, 0, 0, 0},
@@ -148,11 +148,11 @@ TEST(SoundDeviceTest, TheProbeNamesWhatFailedOrNothing)
         WaveDeviceError error;
         std::optional<std::string_view> text;
     };
-    for (const Case& c : {Case{WaveDeviceError::None, std::nullopt},
-             Case{WaveDeviceError::NoDriver, "No device driver is present."},
-             Case{WaveDeviceError::Allocated, "Specified resource is already allocated."},
-             Case{WaveDeviceError::BadFormat, "Attempted to open with an unsupported waveform-audio format."},
-             Case{WaveDeviceError::Other, std::nullopt}}) {
+    for (const Case& c :
+        {Case{WaveDeviceError::None, std::nullopt}, Case{WaveDeviceError::NoDriver, "No device driver is present."},
+            Case{WaveDeviceError::Allocated, "Specified resource is already allocated."},
+            Case{WaveDeviceError::BadFormat, "Attempted to open with an unsupported waveform-audio format."},
+            Case{WaveDeviceError::Other, std::nullopt}}) {
         RecordingSound output;
         output.error = c.error;
         SoundDevice device(&output);

@@ -17,7 +17,8 @@ namespace {
 // replaces the destination pixel.
 std::vector<std::uint8_t> reference(const Image& destination, const Image& source, int x, int y)
 {
-    std::vector<std::uint8_t> out(destination.pixels().bytes(), destination.pixels().bytes() + destination.pixels().size());
+    std::vector<std::uint8_t> out(
+        destination.pixels().bytes(), destination.pixels().bytes() + destination.pixels().size());
     for (int r = 0; r < source.height(); ++r)
         for (int c = 0; c < source.width(); ++c) {
             const int dx = x + c, dy = y + r;
@@ -68,7 +69,8 @@ void expectPath(Path path, const Image& source, int x, int y, const char* name, 
     BlitArea area;
     if (clipBlit(destination, source, x, y, area))
         path(destination, source, x, y, area);
-    EXPECT_EQ(pixelsOf(destination), expected) << name << " at " << x << "," << y << " size " << source.width() << "x" << source.height();
+    EXPECT_EQ(pixelsOf(destination), expected)
+        << name << " at " << x << "," << y << " size " << source.width() << "x" << source.height();
 }
 
 } // namespace
@@ -158,7 +160,8 @@ TEST(Blitter, SpansOfEveryLength)
     for (int n = 0; n <= 140; ++n) {
         std::vector<std::uint8_t> source(static_cast<std::size_t>(n)), destination(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            source[static_cast<std::size_t>(i)] = random() % 2 ? TransparentIndex : static_cast<std::uint8_t>(random() % 200);
+            source[static_cast<std::size_t>(i)] =
+                random() % 2 ? TransparentIndex : static_cast<std::uint8_t>(random() % 200);
             destination[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(200 + i % 50);
         }
         std::vector<std::uint8_t> expected = destination;

@@ -27,7 +27,10 @@ struct PictureResource {
     bool transparent; // has pixels of 253 around its shapes; opaque ones have none
 };
 
-std::vector<Size> repeat(Size size, int times) { return std::vector<Size>(static_cast<std::size_t>(times), size); }
+std::vector<Size> repeat(Size size, int times)
+{
+    return std::vector<Size>(static_cast<std::size_t>(times), size);
+}
 
 std::vector<PictureResource> pictureTable()
 {
@@ -66,7 +69,8 @@ TEST(BuiltInResources, EveryPictureHasItsFormFramesAndSizes)
         for (std::size_t f = 0; f < expected.sizes.size(); ++f) {
             ASSERT_LE(at + hgf::HeaderSize + 1, bytes.size()) << expected.id;
             const auto frame = bytes.subspan(at);
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(frame.data())), "hgf/rle") << expected.id << " frame " << f;
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(frame.data())), "hgf/rle")
+                << expected.id << " frame " << f;
             const int width = frame[8] << 8 | frame[9], height = frame[10] << 8 | frame[11];
             EXPECT_EQ(width, expected.sizes[f].width) << expected.id << " frame " << f;
             EXPECT_EQ(height, expected.sizes[f].height) << expected.id << " frame " << f;
@@ -122,14 +126,22 @@ namespace {
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
 {
-    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<std::uint32_t>(b[at + 3]) << 24;
+    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) |
+        static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
-std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
+std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
 std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at)
 {
-    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
+    return static_cast<std::uint32_t>(b[at]) << 24 |
+        static_cast<std::uint32_t>(b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
 }
-std::uint16_t be16(std::span<const std::uint8_t> b, std::size_t at) { return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]); }
+std::uint16_t be16(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
+}
 
 } // namespace
 
@@ -150,10 +162,10 @@ TEST(BuiltInResources, SoundEffectsAreEightBitMonoWaves)
         EXPECT_EQ(le32(b, 4), b.size() - 8) << wave.id;
         EXPECT_EQ(std::memcmp(b.data() + 8, "WAVEfmt ", 8), 0) << wave.id;
         const std::uint32_t fmtSize = le32(b, 16);
-        EXPECT_EQ(le16(b, 20), 1) << wave.id;     // PCM
-        EXPECT_EQ(le16(b, 22), 1) << wave.id;     // mono
+        EXPECT_EQ(le16(b, 20), 1) << wave.id; // PCM
+        EXPECT_EQ(le16(b, 22), 1) << wave.id; // mono
         EXPECT_EQ(le32(b, 24), 8000u) << wave.id; // samples a second
-        EXPECT_EQ(le16(b, 34), 8) << wave.id;     // bits a sample
+        EXPECT_EQ(le16(b, 34), 8) << wave.id; // bits a sample
         // Find the data chunk after the format chunk.
         std::size_t at = 20 + fmtSize;
         while (at + 8 <= b.size() && std::memcmp(b.data() + at, "data", 4) != 0)
@@ -180,8 +192,8 @@ TEST(BuiltInResources, TheTuneIsAFormatZeroMidiFile)
     ASSERT_GE(b.size(), 22u);
     EXPECT_EQ(std::memcmp(b.data(), "MThd", 4), 0);
     EXPECT_EQ(be32(b, 4), 6u);
-    EXPECT_EQ(be16(b, 8), 0);   // format
-    EXPECT_EQ(be16(b, 10), 1);  // tracks
+    EXPECT_EQ(be16(b, 8), 0); // format
+    EXPECT_EQ(be16(b, 10), 1); // tracks
     EXPECT_EQ(be16(b, 12), 480); // division
     ASSERT_EQ(std::memcmp(b.data() + 14, "MTrk", 4), 0);
     const std::uint32_t length = be32(b, 18);

@@ -60,7 +60,7 @@ TEST(DataStream, MatchStringComparesTheTerminatingNul)
         {"68 67 66 2F 72 6C 65 00 01", true},
         {"68 67 66 2F 72 6C 65 00", true},
         {"68 67 66 2F 72 6C 65 58", false}, // tag followed by another byte
-        {"68 67 66 2F 72 6C 65", false},    // data ends before the NUL
+        {"68 67 66 2F 72 6C 65", false}, // data ends before the NUL
         {"68 67 66", false},
         {"", false},
     };

@@ -41,8 +41,8 @@ TEST(FrameSet, LoadsTheDigitsWithTheLastFrameCurrent)
 TEST(FrameSet, AFrameWithoutItsTagLeavesTheRestAsPlainImages)
 {
     // Count 3; the first frame is 2 x 1; then bytes that are no frame.
-    const HeapBytes bytes = HeapBytes::fromHex(std::string("00 03 ") + std::string(TagHex)
-        + " 00 02 00 01 09 05 06   58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58");
+    const HeapBytes bytes = HeapBytes::fromHex(std::string("00 03 ") + std::string(TagHex) +
+        " 00 02 00 01 09 05 06   58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58");
     FrameSet set;
     ASSERT_TRUE(set.load(writeTempFile("broken-set", bytes)));
     ASSERT_EQ(set.frameCount(), 3);

@@ -1,6 +1,6 @@
+#include "graphics/Image.h"
 #include "graphics/Bitmap.h"
 #include "graphics/DataStream.h"
-#include "graphics/Image.h"
 #include "support/HeapBytes.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,8 @@ void fill(Image& image, const std::vector<std::string>& rows)
     image.create(static_cast<std::int32_t>(rows[0].size()), static_cast<std::int32_t>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
-            image.row(static_cast<std::int32_t>(r))[c] = rows[r][c] == '.' ? TransparentIndex : static_cast<std::uint8_t>(rows[r][c]);
+            image.row(static_cast<std::int32_t>(r))[c] =
+                rows[r][c] == '.' ? TransparentIndex : static_cast<std::uint8_t>(rows[r][c]);
     image.scanTransparency();
 }
 
@@ -147,7 +148,8 @@ TEST(Image, LoadsEightBitBitmapFilesBottomUp)
     pixels.insert(pixels.end(), bottom.begin(), bottom.end());
     const std::vector<std::uint8_t> file = encodeBitmap8(3, 2, pixels, {});
     const auto path = (std::filesystem::temp_directory_path() / "velsker-test.bmp").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
     Image image(path);
     ASSERT_EQ(image.width(), 3);

@@ -1,5 +1,5 @@
-#include "graphics/Bitmap.h"
 #include "graphics/Palette.h"
+#include "graphics/Bitmap.h"
 #include "support/HeapBytes.h"
 
 #include <gtest/gtest.h>

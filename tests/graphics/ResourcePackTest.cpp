@@ -17,7 +17,7 @@ struct Entry {
     std::string data;
     std::uint16_t method = 0;
     std::int64_t compressedDelta = 0; // added to the stored compressed size
-    std::int64_t sizeDelta = 0;       // added to both stored sizes
+    std::int64_t sizeDelta = 0; // added to both stored sizes
 };
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t v)

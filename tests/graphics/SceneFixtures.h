@@ -23,8 +23,8 @@ inline std::unique_ptr<Image> filledImage(std::int32_t width, std::int32_t heigh
 }
 
 // count frames of the same size; frame n is filled with firstValue + n.
-inline std::unique_ptr<FrameSet> numberedFrames(std::int32_t count, std::int32_t width, std::int32_t height,
-    std::uint8_t firstValue = 10)
+inline std::unique_ptr<FrameSet> numberedFrames(
+    std::int32_t count, std::int32_t width, std::int32_t height, std::uint8_t firstValue = 10)
 {
     auto frames = std::make_unique<FrameSet>();
     for (std::int32_t n = 0; n < count; ++n)

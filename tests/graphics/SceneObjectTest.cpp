@@ -1,7 +1,7 @@
+#include "graphics/SceneObject.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/ImageObject.h"
 #include "graphics/InputDevice.h"
-#include "graphics/SceneObject.h"
 #include "graphics/Sprite.h"
 
 #include "graphics/SceneFixtures.h"
@@ -96,10 +96,7 @@ TEST(SceneObjectTest, NotifySetsSenderBitAndAnimateClearsEvents)
 
 class DrawTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        canvas = filledImage(420, 300, 0);
-    }
+    void SetUp() override { canvas = filledImage(420, 300, 0); }
     std::unique_ptr<Image> canvas;
 };
 
@@ -159,13 +156,10 @@ TEST(SpriteCollisionTest, BoxesCollideWhenTheyShareAnEdgePixel)
         bool collide;
     };
     const Case cases[] = {
-        {109.0f, 100.0f, true},  // one shared column
+        {109.0f, 100.0f, true}, // one shared column
         {110.0f, 100.0f, false}, // adjacent columns
-        {91.0f, 100.0f, true},
-        {90.0f, 100.0f, false},
-        {100.0f, 109.0f, true},  // one shared row
-        {100.0f, 110.0f, false},
-        {109.0f, 109.0f, true},  // one shared corner pixel
+        {91.0f, 100.0f, true}, {90.0f, 100.0f, false}, {100.0f, 109.0f, true}, // one shared row
+        {100.0f, 110.0f, false}, {109.0f, 109.0f, true}, // one shared corner pixel
     };
     for (const Case& c : cases) {
         Sprite a(frames.get());

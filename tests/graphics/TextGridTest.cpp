@@ -1,5 +1,5 @@
-#include "graphics/BitmapFont.h"
 #include "graphics/TextGrid.h"
+#include "graphics/BitmapFont.h"
 
 #include "graphics/SceneFixtures.h"
 
@@ -15,10 +15,29 @@ TEST(BitmapFontTest, GlyphOrder)
         std::uint8_t glyph;
     };
     const Case cases[] = {
-        {'0', 0}, {'9', 9}, {':', 10}, {',', 18}, {' ', 19}, {'a', 20}, {'z', 45},
-        {0xE5, 46}, {0xE4, 47}, {0xF6, 48}, {'!', 49}, {'"', 51}, {'\\', 59}, {']', 64},
-        {'A', 65}, {'Z', 90}, {0xC5, 91}, {0xC4, 92}, {0xD6, 93},
-        {'$', 110}, {0, 110}, {0xFF, 110}, {'{', 110},
+        {'0', 0},
+        {'9', 9},
+        {':', 10},
+        {',', 18},
+        {' ', 19},
+        {'a', 20},
+        {'z', 45},
+        {0xE5, 46},
+        {0xE4, 47},
+        {0xF6, 48},
+        {'!', 49},
+        {'"', 51},
+        {'\\', 59},
+        {']', 64},
+        {'A', 65},
+        {'Z', 90},
+        {0xC5, 91},
+        {0xC4, 92},
+        {0xD6, 93},
+        {'$', 110},
+        {0, 110},
+        {0xFF, 110},
+        {'{', 110},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BitmapFont::glyphFor(c.code), c.glyph) << int{c.code};

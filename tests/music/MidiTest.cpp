@@ -29,7 +29,10 @@ Bytes hex(std::string_view text)
     Bytes bytes;
     int high = -1;
     for (const char c : text) {
-        const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        const int v = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'A' && c <= 'F'         ? c - 'A' + 10
+            : c >= 'a' && c <= 'f'         ? c - 'a' + 10
+                                           : -1;
         if (v < 0)
             continue;
         if (high < 0) {
@@ -42,7 +45,10 @@ Bytes hex(std::string_view text)
     return bytes;
 }
 
-void append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+void append(Bytes& to, const Bytes& bytes)
+{
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
 
 void appendBig(Bytes& to, std::uint32_t value, int size)
 {
@@ -69,7 +75,8 @@ Bytes midiFile(const std::vector<Bytes>& tracks, std::uint16_t division = 480, i
 {
     Bytes file = hex("4D 54 68 64 00 00 00 06"); // MThd, length 6
     appendBig(file, tracks.size() > 1 ? 1 : 0, 2);
-    appendBig(file, static_cast<std::uint32_t>(declaredTracks < 0 ? static_cast<int>(tracks.size()) : declaredTracks), 2);
+    appendBig(
+        file, static_cast<std::uint32_t>(declaredTracks < 0 ? static_cast<int>(tracks.size()) : declaredTracks), 2);
     appendBig(file, division, 2);
     for (const Bytes& t : tracks)
         append(file, t);
@@ -87,14 +94,20 @@ Bytes notes(std::size_t count)
 
 // Read from a heap copy of exactly its size, so that a read past the end
 // shows under AddressSanitizer.
-MidiFileReader::Tune read(const Bytes& file) { return MidiFileReader::read(test::HeapBytes(file).span()); }
+MidiFileReader::Tune read(const Bytes& file)
+{
+    return MidiFileReader::read(test::HeapBytes(file).span());
+}
 
 constexpr std::uint32_t tempoEvent(std::uint32_t microseconds)
 {
     return StreamEventTempo << StreamEventKindShift | microseconds;
 }
 
-constexpr StreamEvent ev(std::uint32_t delta, std::uint32_t event) { return {delta, 0, event}; }
+constexpr StreamEvent ev(std::uint32_t delta, std::uint32_t event)
+{
+    return {delta, 0, event};
+}
 
 class MidiFileReaderTest : public ::testing::Test {
 protected:
@@ -115,7 +128,8 @@ TEST_F(MidiFileReaderTest, ReadsTheEventsOfOneTrack)
         std::vector<StreamEvent> expected;
     };
     const Case cases[] = {
-        {"note-on, then velocity 0 stored as it is", hex("00 90 3C 40 60 3C 00"), {ev(0, 0x403C90), ev(0x60, 0x003C90)}},
+        {"note-on, then velocity 0 stored as it is", hex("00 90 3C 40 60 3C 00"),
+            {ev(0, 0x403C90), ev(0x60, 0x003C90)}},
         {"pitch bend on channel 15", hex("07 EF 12 34"), {ev(7, 0x3412EF)}},
         {"one data byte: program change and channel pressure", hex("00 C5 07 10 D5 40 00 50"),
             {ev(0, 0x07C5), ev(0x10, 0x40D5), ev(0, 0x50D5)}},
@@ -127,7 +141,8 @@ TEST_F(MidiFileReaderTest, ReadsTheEventsOfOneTrack)
         {"a data byte after a meta event is another meta event", hex("00 FF 01 02 61 62 03 51 03 07 A1 20"),
             {ev(3, tempoEvent(500000))}},
         {"real-time messages are skipped, their deltas count", hex("02 F8 03 FE 05 A3 3C 20"), {ev(10, 0x203CA3)}},
-        {"a variable-length delta", hex("81 00 90 3C 40 FF FF FF 7F 3C 00"), {ev(128, 0x403C90), ev(0x0FFFFFFF, 0x3C90)}},
+        {"a variable-length delta", hex("81 00 90 3C 40 FF FF FF 7F 3C 00"),
+            {ev(128, 0x403C90), ev(0x0FFFFFFF, 0x3C90)}},
         {"an unexpected status ends the track", hex("00 90 3C 40 00 F9 00 90 3E 40"), {ev(0, 0x403C90)}},
         {"a data byte before any status ends the track", hex("00 3C 40 00 90 3E 40"), {}},
     };
@@ -142,8 +157,9 @@ TEST_F(MidiFileReaderTest, ReadsTheEventsOfOneTrack)
 TEST_F(MidiFileReaderTest, MergesTracksByTimeKeepingTrackOrderAtEqualTimes)
 {
     const auto tune = read(midiFile({track(hex("0A 90 3C 40 14 3C 00")), track(hex("0A 91 40 40 05 41 40 0F 40 00"))}));
-    EXPECT_EQ(tune.events, (std::vector<StreamEvent>{ev(10, 0x403C90), ev(0, 0x404091), ev(5, 0x404191),
-                               ev(15, 0x003C90), ev(0, 0x004091)}));
+    EXPECT_EQ(tune.events,
+        (std::vector<StreamEvent>{
+            ev(10, 0x403C90), ev(0, 0x404091), ev(5, 0x404191), ev(15, 0x003C90), ev(0, 0x004091)}));
     EXPECT_EQ(MidiFileReader::runningTime(), 0u);
 
     // Enough events for the sort to go beyond small runs: sixty ticks, one
@@ -193,21 +209,22 @@ TEST_F(MidiFileReaderTest, StaysInsideTheData)
         std::vector<StreamEvent> expected;
     };
     const Case cases[] = {
-        {"no end of track: the track ends at the end of the data", midiFile({track(hex("00 90 3C 40 10 3C 00"), false)}),
-            {ev(0, 0x403C90), ev(0x10, 0x3C90)}},
-        {"a delta of five bytes ends the track",
-            midiFile({track(hex("00 90 3C 40 FF FF FF FF 7F 3C 00"))}), {ev(0, 0x403C90)}},
+        {"no end of track: the track ends at the end of the data",
+            midiFile({track(hex("00 90 3C 40 10 3C 00"), false)}), {ev(0, 0x403C90), ev(0x10, 0x3C90)}},
+        {"a delta of five bytes ends the track", midiFile({track(hex("00 90 3C 40 FF FF FF FF 7F 3C 00"))}),
+            {ev(0, 0x403C90)}},
         {"more tracks declared than held", midiFile({track(hex("00 90 3C 40"))}, 480, 9), {ev(0, 0x403C90)}},
-        {"a meta length past the data", midiFile({track(hex("00 90 3C 40 00 FF 01 8F FF FF 7F 61")), track(hex("00 91 3C 40"))}),
+        {"a meta length past the data",
+            midiFile({track(hex("00 90 3C 40 00 FF 01 8F FF FF 7F 61")), track(hex("00 91 3C 40"))}),
             {ev(0, 0x403C90)}},
         {"a sysex length past the data", midiFile({track(hex("00 90 3C 40 00 F0 8F FF 7F 61"))}), {ev(0, 0x403C90)}},
         {"a tempo shorter than three bytes is stepped over",
             midiFile({track(hex("00 FF 51 02 07 A1 05 90 3C 40 00 FF 51 00 01 80 3C 00"))}),
             {ev(5, 0x403C90), ev(1, 0x3C80)}},
-        {"a tempo cut by the end of the data", hex("4D 54 68 64 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 00 00 00 07 00 FF 51 03 07 A1"),
-            {}},
-        {"a chunk length past the data", hex("4D 54 68 64 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 7F FF FF FF 00 C0 05"),
-            {ev(0, 0x05C0)}},
+        {"a tempo cut by the end of the data",
+            hex("4D 54 68 64 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 00 00 00 07 00 FF 51 03 07 A1"), {}},
+        {"a chunk length past the data",
+            hex("4D 54 68 64 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 7F FF FF FF 00 C0 05"), {ev(0, 0x05C0)}},
         {"a chunk header cut short", hex("4D 54 68 64 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 00 00"), {}},
         {"a header cut short", hex("4D 54 68 64 00 00 00 06 00 00 00 01 01"), {}},
         {"not a MIDI file", hex("4D 54 72 6B 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 00 00 00 04 00 C0 05 00"), {}},
@@ -221,7 +238,8 @@ TEST_F(MidiFileReaderTest, StaysInsideTheData)
 
 TEST_F(MidiFileReaderTest, ATruncatedFileGivesTheEventsBeforeTheCut)
 {
-    const Bytes file = midiFile({track(hex("00 FF 51 03 07 A1 20 00 C0 05 10 90 3C 40 81 00 3C 00")), track(hex("08 E1 00 40"))});
+    const Bytes file =
+        midiFile({track(hex("00 FF 51 03 07 A1 20 00 C0 05 10 90 3C 40 81 00 3C 00")), track(hex("08 E1 00 40"))});
     const auto whole = read(file);
     ASSERT_EQ(whole.events.size(), 5u);
     std::size_t before = 0;
@@ -256,7 +274,9 @@ TuneCount countByChunks(std::span<const std::uint8_t> file)
         return value;
     };
     while (at + 8 <= file.size()) {
-        const std::size_t end = at + 8 + (std::size_t{file[at + 4]} << 24 | std::size_t{file[at + 5]} << 16 | std::size_t{file[at + 6]} << 8 | file[at + 7]);
+        const std::size_t end = at + 8 +
+            (std::size_t{file[at + 4]} << 24 | std::size_t{file[at + 5]} << 16 | std::size_t{file[at + 6]} << 8 |
+                file[at + 7]);
         at += 8;
         std::uint32_t tick = 0;
         std::uint8_t status = 0;
@@ -447,12 +467,14 @@ TEST_F(MidiPlayerTest, PlayAndStopInEveryState)
         {"empty", [](MidiPlayer&, FakeMidiOutput&) {}, State::Empty, State::Empty, "", State::Empty, ""},
         {"ready", [](MidiPlayer& p, FakeMidiOutput&) { p.load(midiFile({track(notes(3))})); }, State::Ready,
             State::Playing, "open division queue restart", State::Ready, ""},
-        {"playing", [](MidiPlayer& p, FakeMidiOutput&) {
+        {"playing",
+            [](MidiPlayer& p, FakeMidiOutput&) {
                 p.load(midiFile({track(notes(3))}));
                 p.play();
             },
             State::Playing, State::Playing, "", State::Stopped, "stop close"},
-        {"stopped", [](MidiPlayer& p, FakeMidiOutput&) {
+        {"stopped",
+            [](MidiPlayer& p, FakeMidiOutput&) {
                 p.load(midiFile({track(notes(3))}));
                 p.play();
                 p.stop();
@@ -514,7 +536,8 @@ TEST_F(MidiPlayerTest, AFailedOpenIsFinal)
         bool takesDivision;
         const char* playCalls;
     };
-    for (const Case c : {Case{"no output", false, true, "open"}, Case{"division refused", true, false, "open division"}}) {
+    for (const Case c :
+        {Case{"no output", false, true, "open"}, Case{"division refused", true, false, "open division"}}) {
         MidiFileReader::resetCarriedState();
         FakeMidiOutput o;
         o.opens = c.opens;
@@ -561,9 +584,11 @@ TEST_F(MidiPlayerTest, RefusesTunesItCannotPlay)
     const Case cases[] = {
         {"division 0", midiFile({track(notes(3))}, 0), State::Unusable},
         {"frames per second", midiFile({track(notes(3))}, 0xE728), State::Unusable},
-        {"every event on tick 0", midiFile({track(hex("00 90 3C 40 00 3C 00")), track(hex("00 C0 05"))}), State::Unusable},
+        {"every event on tick 0", midiFile({track(hex("00 90 3C 40 00 3C 00")), track(hex("00 C0 05"))}),
+            State::Unusable},
         {"no event stored", midiFile({track(hex("10 FF 01 01 61"))}), State::Unusable},
-        {"one event after tick 0", midiFile({track(hex("00 90 3C 40 00 3C 00")), track(hex("01 C0 05"))}), State::Ready},
+        {"one event after tick 0", midiFile({track(hex("00 90 3C 40 00 3C 00")), track(hex("01 C0 05"))}),
+            State::Ready},
         {"the largest division", midiFile({track(notes(3))}, 0x7FFF), State::Ready},
     };
     for (const Case& c : cases) {

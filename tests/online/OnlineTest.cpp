@@ -284,8 +284,8 @@ TEST(ScoreProtocol, TrimsWhiteSpaceAtBothEnds)
 TEST(ScoreProtocol, VerifiesGenuineReportsOnly)
 {
     ScoreReport record = knownRecord();
-    const ScoreProtocol::MachineFacts facts{1998, "CPU INTEL PENTIUM Ver 6.1 Build 0", 891568578, 3,
-        "04030201-0605-4807-8A0B-0C0D0E0F1011"};
+    const ScoreProtocol::MachineFacts facts{
+        1998, "CPU INTEL PENTIUM Ver 6.1 Build 0", 891568578, 3, "04030201-0605-4807-8A0B-0C0D0E0F1011"};
     const ReportForm plain = ScoreProtocol::formFor(record, 73, facts, Key);
     record.integrityFlag = 1;
     const ReportForm marked = ScoreProtocol::formFor(record, 73, facts, Key);
@@ -308,10 +308,11 @@ TEST(ScoreProtocol, VerifiesGenuineReportsOnly)
         {"file size", plain, [](ReportForm& f) { f.fileSize = std::string("4"); }, false},
         {"checksum", plain, [](ReportForm& f) { f.checksum = std::string("1"); }, false},
         {"marked passed off as plain", marked, [](ReportForm& f) { f.score = std::string("1234"); }, false},
-        {"another key", plain, [](ReportForm& f) {
-             const FieldKey other{'o', 't', 'h', 'e', 'r', 'k', 'e', 'y'};
-             f.loginCheck = ScoreProtocol::loginCheck(other, f.score, f.login);
-         },
+        {"another key", plain,
+            [](ReportForm& f) {
+                const FieldKey other{'o', 't', 'h', 'e', 'r', 'k', 'e', 'y'};
+                f.loginCheck = ScoreProtocol::loginCheck(other, f.score, f.login);
+            },
             false},
     };
     for (const Case& c : cases) {
@@ -333,15 +334,15 @@ TEST(ScoreProtocol, RefusesMalformedBodies)
     EXPECT_TRUE(ScoreProtocol::parseBody("fi=&" + good.substr(0, good.size() - 4), Key)); // any order
     for (const std::string& body : {
              std::string(),
-             good + "&f1=",                                 // twice
-             good + "&fj=",                                 // unknown
-             good + "&",                                    // empty pair
-             good.substr(0, good.size() - 4),               // fi missing
-             "f1=3&" + good.substr(4),                      // odd length
-             "f1=ZZ&" + good.substr(4),                     // not hex
-             "f1=56&" + good.substr(4),                     // a zero byte
-             "f1&" + good.substr(4),                        // no '='
-             good.substr(0, 4) + "f2=7x" + good.substr(9),  // not a decimal
+             good + "&f1=", // twice
+             good + "&fj=", // unknown
+             good + "&", // empty pair
+             good.substr(0, good.size() - 4), // fi missing
+             "f1=3&" + good.substr(4), // odd length
+             "f1=ZZ&" + good.substr(4), // not hex
+             "f1=56&" + good.substr(4), // a zero byte
+             "f1&" + good.substr(4), // no '='
+             good.substr(0, 4) + "f2=7x" + good.substr(9), // not a decimal
              good + std::string(ScoreProtocol::MaxBodyBytes, 'f'),
          }) {
         EXPECT_FALSE(ScoreProtocol::parseBody(body, Key)) << body.substr(0, 80);

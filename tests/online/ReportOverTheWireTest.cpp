@@ -61,8 +61,8 @@ protected:
 
 TEST_F(ReportOverTheWire, TheFormGoesOutAsTheServerReadsIt)
 {
-    test::LoopbackServer server(
-        test::LoopbackServer::Script::reply("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n0\r\n80"));
+    test::LoopbackServer server(test::LoopbackServer::Script::reply(
+        "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n0\r\n80"));
     ASSERT_TRUE(server.listening());
     ScoreReporter reporter = reporterFor(server.port());
     EXPECT_EQ(reporter.registerScore(report), ScoreReporter::Sent);

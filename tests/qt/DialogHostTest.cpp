@@ -37,8 +37,7 @@ QString utf8(const char* text)
     return QString::fromUtf8(text);
 }
 
-template <class Widget>
-Widget& child(QWidget& dialog, const char* name)
+template <class Widget> Widget& child(QWidget& dialog, const char* name)
 {
     auto* widget = dialog.findChild<Widget*>(QString::fromLatin1(name));
     if (widget == nullptr) {

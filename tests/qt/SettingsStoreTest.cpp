@@ -36,8 +36,14 @@ SettingValue number(std::uint32_t n)
         {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
             static_cast<std::uint8_t>(n >> 24)}};
 }
-SettingValue text(const std::string& bytes) { return {SettingType::Text, {bytes.begin(), bytes.end()}}; }
-SettingValue binary(const std::string& bytes) { return {SettingType::Binary, {bytes.begin(), bytes.end()}}; }
+SettingValue text(const std::string& bytes)
+{
+    return {SettingType::Text, {bytes.begin(), bytes.end()}};
+}
+SettingValue binary(const std::string& bytes)
+{
+    return {SettingType::Binary, {bytes.begin(), bytes.end()}};
+}
 
 // The lines of a settings file by group.
 using Groups = std::map<std::string, std::vector<std::string>>;
@@ -76,7 +82,8 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(out.write(content), content.size());
         ASSERT_TRUE(out.flush());
-        ASSERT_TRUE(out.setFileTime(QDateTime::currentDateTimeUtc().addSecs(++edits), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            out.setFileTime(QDateTime::currentDateTimeUtc().addSecs(++edits), QFileDevice::FileModificationTime));
     }
 
     QTemporaryDir config;
@@ -137,8 +144,9 @@ TEST_F(QtSettingsStoreTest, BothKeysShareOneFileInGroupsOfTheirOwn)
     ASSERT_TRUE(store.write(GameKey, "lastLogin", text("me@example.org\0"s)));
     ASSERT_TRUE(store.write(IdKey, "ID", binary(ComputerId)));
 
-    EXPECT_EQ(groups(), (Groups{{"Velsker_Vidurezar", {"language=number:1", "lastLogin=text:me@example.org"}},
-                            {"ComputerID", {"ID=binary:00ff1032547698badcfe0123456789ab"}}}));
+    EXPECT_EQ(groups(),
+        (Groups{{"Velsker_Vidurezar", {"language=number:1", "lastLogin=text:me@example.org"}},
+            {"ComputerID", {"ID=binary:00ff1032547698badcfe0123456789ab"}}}));
     EXPECT_EQ(folderEntries(), QStringList{"settings.ini"});
     EXPECT_EQ(store.read(IdKey, "language"), std::nullopt);
 
@@ -151,19 +159,18 @@ TEST_F(QtSettingsStoreTest, BothKeysShareOneFileInGroupsOfTheirOwn)
              Case{"Software\\vembo\\x", "vembo", "x"}, Case{"vembo\\x", "vembo", "x"},
              Case{"SOFTWARE\\a-b.c\\d_1\\e.f", "a-b.c", "d_1/e.f"}, Case{"x\\SOFTWARE\\y", "x", "SOFTWARE/y"}}) {
         const QString expectedFolder = config.filePath(c.folder);
-        EXPECT_EQ(store.locate(c.keyPath), (QtSettingsStore::Location{expectedFolder,
-                                               expectedFolder + "/settings.ini", c.group}))
+        EXPECT_EQ(store.locate(c.keyPath),
+            (QtSettingsStore::Location{expectedFolder, expectedFolder + "/settings.ini", c.group}))
             << c.keyPath;
     }
 }
 
 TEST_F(QtSettingsStoreTest, BadKeyPathsNamesAndValuesAreRejected)
 {
-    for (const std::string_view keyPath :
-        {""sv, "SOFTWARE"sv, "SOFTWARE\\vembo"sv, "vembo"sv, "SOFTWARE\\vembo\\"sv, "\\vembo\\x"sv,
-            "SOFTWARE\\\\vembo\\x"sv, "SOFTWARE\\..\\x"sv, "SOFTWARE\\.\\x"sv, "SOFTWARE\\vembo\\.."sv,
-            "SOFTWARE\\vembo\\x\\..\\..\\y"sv, "SOFTWARE\\ve/mbo\\x"sv, "SOFTWARE\\/tmp\\x"sv,
-            "SOFTWARE\\vembo\\a b"sv, "SOFTWARE\\vembo\\\xe9"sv, "SOFTWARE\\vembo\\x\0y"sv}) {
+    for (const std::string_view keyPath : {""sv, "SOFTWARE"sv, "SOFTWARE\\vembo"sv, "vembo"sv, "SOFTWARE\\vembo\\"sv,
+             "\\vembo\\x"sv, "SOFTWARE\\\\vembo\\x"sv, "SOFTWARE\\..\\x"sv, "SOFTWARE\\.\\x"sv, "SOFTWARE\\vembo\\.."sv,
+             "SOFTWARE\\vembo\\x\\..\\..\\y"sv, "SOFTWARE\\ve/mbo\\x"sv, "SOFTWARE\\/tmp\\x"sv,
+             "SOFTWARE\\vembo\\a b"sv, "SOFTWARE\\vembo\\\xe9"sv, "SOFTWARE\\vembo\\x\0y"sv}) {
         EXPECT_FALSE(store.openKey(keyPath)) << keyPath;
         EXPECT_FALSE(store.write(keyPath, "language", number(1))) << keyPath;
         EXPECT_EQ(store.read(keyPath, "language"), std::nullopt) << keyPath;

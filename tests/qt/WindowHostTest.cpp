@@ -100,15 +100,17 @@ TEST_F(WindowHostTest, MenuAndButtonsFollowTheLanguageAtOnce)
     // German by default; English and back give exactly the first texts.
     const QStringList german = menuTexts();
     EXPECT_EQ(german, expectedMenu());
-    EXPECT_EQ(german.mid(1, 3), (QStringList{QStringLiteral("Neues Spiel (F1)"),
-                                    QStringLiteral("Spiel starten (Leertaste)"), QStringLiteral("Abbruch (Alt+F4)")}));
+    EXPECT_EQ(german.mid(1, 3),
+        (QStringList{QStringLiteral("Neues Spiel (F1)"), QStringLiteral("Spiel starten (Leertaste)"),
+            QStringLiteral("Abbruch (Alt+F4)")}));
     const QString germanRules = buttonText(1);
 
     program.dispatch(40025);
     const QStringList english = menuTexts();
     EXPECT_EQ(english, expectedMenu());
-    EXPECT_EQ(english.mid(1, 3), (QStringList{QStringLiteral("New game (F1)"), QStringLiteral("Start game (space)"),
-                                     QStringLiteral("Quit (Alt+F4)")}));
+    EXPECT_EQ(english.mid(1, 3),
+        (QStringList{
+            QStringLiteral("New game (F1)"), QStringLiteral("Start game (space)"), QStringLiteral("Quit (Alt+F4)")}));
     EXPECT_EQ(buttonText(2), QStringLiteral("Info about\ncompetition"));
     EXPECT_EQ(english[19], QStringLiteral(" "));
     EXPECT_FALSE(window.menuActions()[19]->isEnabled());

@@ -125,7 +125,8 @@ protected:
     }
 
     // What the game files after sending the report.
-    ScoreReport sendReport(const std::string& login, const std::string& password, std::int32_t score, bool marked = false)
+    ScoreReport sendReport(
+        const std::string& login, const std::string& password, std::int32_t score, bool marked = false)
     {
         ScoreReporter::Options options;
         options.server = ScoreServer{"http", "127.0.0.1", service->port(), 2000, 20000};
@@ -227,12 +228,13 @@ TEST_F(ServiceTest, AMalformedBodyIsAnsweredAndNotStored)
         "",
         "f1=00",
         "garbage\x01\xff",
-        body.substr(0, body.size() - 4),            // no fi
-        body + "&f1=00",                             // f1 twice
-        replaced(password, "&f3=ABC&"),              // odd length
-        replaced(password, "&f3=ZZ&"),               // not hex
-        replaced("&f2=73&", "&f2=seventy&"),         // not a number
-        replaced(password, "&f3=" + ScoreProtocol::scrambleField(std::string("p\0w", 3), ScoreProtocol::DefaultFieldKey) + "&"),
+        body.substr(0, body.size() - 4), // no fi
+        body + "&f1=00", // f1 twice
+        replaced(password, "&f3=ABC&"), // odd length
+        replaced(password, "&f3=ZZ&"), // not hex
+        replaced("&f2=73&", "&f2=seventy&"), // not a number
+        replaced(password,
+            "&f3=" + ScoreProtocol::scrambleField(std::string("p\0w", 3), ScoreProtocol::DefaultFieldKey) + "&"),
         std::string(ScoreProtocol::MaxBodyBytes + 1, 'f'),
     };
     for (const std::string& bad : cases) {
@@ -248,7 +250,8 @@ TEST_F(ServiceTest, TheMemberPageNeedsTheRightPassword)
 {
     ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
     ASSERT_EQ(sendReport("ann@bar.example", "pw1", 4321).resultCode, 0);
-    const std::string page = "/user/default.asp?computerid=X&gameid=73&loginname=ann%40bar.example&showable=1&loginpassword=";
+    const std::string page =
+        "/user/default.asp?computerid=X&gameid=73&loginname=ann%40bar.example&showable=1&loginpassword=";
     for (const char* wrong : {"pw2", "", "pw1%20", "PW1"}) {
         const auto [status, body] = get(page + wrong);
         EXPECT_EQ(status, 403) << wrong;
@@ -279,7 +282,8 @@ TEST_F(ServiceTest, AHostileLoginIsEscapedOnEveryPage)
     }
     EXPECT_NE(get(pages[0].first).second.find("&lt;script&gt;alert(1)&lt;/script&gt;@x.example"), std::string::npos);
     EXPECT_NE(get(pages[1].first).second.find("&lt;script&gt;"), std::string::npos);
-    const httplib::Result again = client().Post("/signup.asp", httplib::Params{{"login", Hostile}, {"password", "pw1"}});
+    const httplib::Result again =
+        client().Post("/signup.asp", httplib::Params{{"login", Hostile}, {"password", "pw1"}});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 409);
     EXPECT_EQ(again->body.find("<script>"), std::string::npos);

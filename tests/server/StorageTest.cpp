@@ -90,7 +90,8 @@ TEST_P(StorageTest, AReportComesBackAsItWasStored)
 TEST_P(StorageTest, AMembersReportsComeNewestFirstUpToTheLimit)
 {
     for (int i = 1; i <= 4; ++i) {
-        ASSERT_TRUE(storage->storeReport(reportRow("ann@bar.example", i, "2024-05-0" + std::to_string(i) + "T00:00:00Z")));
+        ASSERT_TRUE(
+            storage->storeReport(reportRow("ann@bar.example", i, "2024-05-0" + std::to_string(i) + "T00:00:00Z")));
     }
     ASSERT_TRUE(storage->storeReport(reportRow("bob@bar.example", 99, "2024-05-09T00:00:00Z")));
     const std::vector<ReportRow> rows = storage->memberReports("ann@bar.example", "73", 3);
@@ -152,15 +153,14 @@ TEST_P(StorageTest, TheHighScoresHoldEachMembersBestCountingReport)
         const char* game;
     };
     const Case cases[] = {
-        {"ann@x.example", 500, false, true, 0, "73"},
-        {"ann@x.example", 700, false, true, 1, "73"},    // ann's best
-        {"ann@x.example", 9000, true, true, 6, "73"},    // marked
-        {"bob@x.example", 9100, false, false, 5, "73"},  // failed checks
-        {"bob@x.example", 600, false, true, 0, "73"},    // bob's best
-        {"bob@x.example", 9200, false, true, 3, "73"},   // wrong password
-        {"cid@x.example", 9300, false, true, 0, "74"},   // another game
-        {"eve@x.example", 9400, false, true, 2, "73"},   // not a member
-        {"dan@x.example", 600, false, true, 0, "73"},    // ties with bob, later
+        {"ann@x.example", 500, false, true, 0, "73"}, {"ann@x.example", 700, false, true, 1, "73"}, // ann's best
+        {"ann@x.example", 9000, true, true, 6, "73"}, // marked
+        {"bob@x.example", 9100, false, false, 5, "73"}, // failed checks
+        {"bob@x.example", 600, false, true, 0, "73"}, // bob's best
+        {"bob@x.example", 9200, false, true, 3, "73"}, // wrong password
+        {"cid@x.example", 9300, false, true, 0, "74"}, // another game
+        {"eve@x.example", 9400, false, true, 2, "73"}, // not a member
+        {"dan@x.example", 600, false, true, 0, "73"}, // ties with bob, later
     };
     int second = 0;
     for (const Case& c : cases) {

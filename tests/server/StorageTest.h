@@ -21,7 +21,10 @@ struct StorageBackend {
 };
 
 // The backend by its name in the test list.
-inline void PrintTo(const StorageBackend& backend, std::ostream* out) { *out << backend.name; }
+inline void PrintTo(const StorageBackend& backend, std::ostream* out)
+{
+    *out << backend.name;
+}
 
 class StorageTest : public ::testing::TestWithParam<StorageBackend> {
 protected:

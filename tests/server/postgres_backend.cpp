@@ -43,8 +43,8 @@ std::unique_ptr<Storage> freshStorage()
 }
 
 INSTANTIATE_TEST_SUITE_P(Postgres, StorageTest,
-    ::testing::Values(StorageBackend{"Postgres",
-        [](const std::filesystem::path&) -> std::unique_ptr<Storage> { return freshStorage(); }}),
+    ::testing::Values(StorageBackend{
+        "Postgres", [](const std::filesystem::path&) -> std::unique_ptr<Storage> { return freshStorage(); }}),
     [](const ::testing::TestParamInfo<StorageBackend>& backend) { return backend.param.name; });
 
 TEST(PostgresStorage, KeepsBytesThatAreNotUtf8AsTheyCame)

@@ -32,7 +32,8 @@ std::string databaseUrl()
 
 // One service instance on its own storage and a free port.
 struct Instance {
-    Instance() : storage(databaseUrl())
+    Instance()
+        : storage(databaseUrl())
     {
         ServiceSettings settings;
         settings.port = 0;

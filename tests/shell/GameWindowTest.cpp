@@ -79,8 +79,9 @@ TEST_F(GameWindowTest, ButtonsAndMenuReachTheMailbox)
         WindowEvent event;
         std::uint16_t command;
     };
-    for (const Case& c : {Case{{WindowEventKind::ButtonClick, 0, 1}, 40002}, Case{{WindowEventKind::ButtonClick, 0, 2}, 0},
-             Case{{WindowEventKind::ButtonClick, 0, 77}, 0}, Case{{WindowEventKind::Command, 40036}, 40036}}) {
+    for (const Case& c :
+        {Case{{WindowEventKind::ButtonClick, 0, 1}, 40002}, Case{{WindowEventKind::ButtonClick, 0, 2}, 0},
+            Case{{WindowEventKind::ButtonClick, 0, 77}, 0}, Case{{WindowEventKind::Command, 40036}, 40036}}) {
         window.postCommand(1);
         host.queue(c.event);
         window.pumpMessages();

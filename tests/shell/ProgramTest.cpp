@@ -2,6 +2,9 @@
 
 #include "game/GameGlobals.h"
 #include "graphics/NumberDisplay.h"
+#include "online/CalendarClock.h"
+#include "platform/HttpClient.h"
+#include "platform/SoundOutput.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/HeadlessBrowser.h"
 #include "platform/headless/HeadlessClock.h"
@@ -9,9 +12,6 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
-#include "platform/HttpClient.h"
-#include "platform/SoundOutput.h"
-#include "online/CalendarClock.h"
 #include "shell/CommandId.h"
 #include "shell/SilentMusic.h"
 
@@ -271,23 +271,24 @@ TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
         const char* body;
         std::vector<std::string> links; // after the member id is filled in
         std::int32_t bestAfter;
-        const char* okCaption;          // the button after the press, when the form stays
+        const char* okCaption; // the button after the press, when the form stays
     };
     const std::string site = "http://127.0.0.1:8073";
-    const std::string member = site + "/user/default.asp?computerid=ID&gameid=73&loginname=a%20b%40x.example"
-                                      "&loginpassword=p%26w&showable=1";
+    const std::string member = site +
+        "/user/default.asp?computerid=ID&gameid=73&loginname=a%20b%40x.example"
+        "&loginpassword=p%26w&showable=1";
     const Case cases[] = {
-             Case{true, 200, "0\n1", {member}, 0, ""},
-             Case{true, 200, "  1", {member}, 0, ""},
-             Case{true, 200, "0\n80", {site + "/version.asp?gameid=80", member}, 0, ""},
-             Case{true, 200, "2", {site + "/redirect.asp?gameid=73&button=new_user"}, 150, "[reg_again_btn]"},
-             Case{true, 200, "3", {site + "/getpass.asp?mail=a%20b%40x.example"}, 150, "[reg_again_btn]"},
-             Case{true, 200, "7", {}, 150, "[reg_sending_btn]"},
-             Case{true, 200, "", {}, 150, "[reg_sending_btn]"},
-             Case{true, 502, "0", {}, 150, "[reg_sending_btn]"},
-             Case{true, 200, "99999999999", {}, 150, "[reg_sending_btn]"},
-             Case{false, 200, "0", {site + "/dll/"}, 150, "[reg_again_btn]"},
-         };
+        Case{true, 200, "0\n1", {member}, 0, ""},
+        Case{true, 200, "  1", {member}, 0, ""},
+        Case{true, 200, "0\n80", {site + "/version.asp?gameid=80", member}, 0, ""},
+        Case{true, 200, "2", {site + "/redirect.asp?gameid=73&button=new_user"}, 150, "[reg_again_btn]"},
+        Case{true, 200, "3", {site + "/getpass.asp?mail=a%20b%40x.example"}, 150, "[reg_again_btn]"},
+        Case{true, 200, "7", {}, 150, "[reg_sending_btn]"},
+        Case{true, 200, "", {}, 150, "[reg_sending_btn]"},
+        Case{true, 502, "0", {}, 150, "[reg_sending_btn]"},
+        Case{true, 200, "99999999999", {}, 150, "[reg_sending_btn]"},
+        Case{false, 200, "0", {site + "/dll/"}, 150, "[reg_again_btn]"},
+    };
     for (const Case& c : cases) {
         Server server;
         server.up = c.up;
@@ -295,8 +296,10 @@ TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
         server.body = c.body;
         const auto folder = directory / std::to_string(&c - &cases[0]);
         std::filesystem::create_directories(folder);
-        ShellRun run(folder, "answer regquery yes\nanswer register login=a%20b@x.example password=p&w ok\n"
-                             "answer message ok\n", nullptr, &server);
+        ShellRun run(folder,
+            "answer regquery yes\nanswer register login=a%20b@x.example password=p&w ok\n"
+            "answer message ok\n",
+            nullptr, &server);
         run.program->startUp();
         run.frames(3);
         ScoreDisplay->set(150);
@@ -392,8 +395,7 @@ TEST_F(ProgramTest, CommandsOpenTheirPages)
              Case{CommandId::VemboSite, "vembo"}, Case{CommandId::ClientSite, "client"}}) {
         run.command(c.command);
         EXPECT_EQ(run.browser.takeOpened(),
-            std::vector<std::string>{
-                std::string("http://127.0.0.1:8073/redirect.asp?gameid=73&button=") + c.button});
+            std::vector<std::string>{std::string("http://127.0.0.1:8073/redirect.asp?gameid=73&button=") + c.button});
     }
     run.command(CommandId::SendGame);
     EXPECT_EQ(run.dialogs.takeOpened(), (std::vector<DialogKind>{DialogKind::SendGame, DialogKind::Message}));

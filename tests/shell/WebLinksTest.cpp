@@ -1,5 +1,5 @@
-#include "shell/ServiceHosts.h"
 #include "shell/WebLinks.h"
+#include "shell/ServiceHosts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ TEST(ServiceHostTest, HostsTakeASchemeAndAPortAndNothingElse)
              Case{"scores.example.org", ServiceHost{"http", "scores.example.org", 80}, "http://scores.example.org"},
              Case{"127.0.0.1:8073", ServiceHost{"http", "127.0.0.1", 8073}, "http://127.0.0.1:8073"},
              Case{"https://www.example.org", ServiceHost{"https", "www.example.org", 443}, "https://www.example.org"},
-             Case{"https://www.example.org:80", ServiceHost{"https", "www.example.org", 80}, "https://www.example.org:80"},
+             Case{"https://www.example.org:80", ServiceHost{"https", "www.example.org", 80},
+                 "https://www.example.org:80"},
              Case{"ftp://www.example.org", std::nullopt, ""},
              Case{"www.example.org/path", std::nullopt, ""},
              Case{"evil.example@www.example.org", std::nullopt, ""},
@@ -47,8 +48,8 @@ TEST(WebLinksTest, TypedValuesCannotAddOrCutParameters)
         const char* canonical;
     };
     for (const Case& c : {Case{"http://127.0.0.1:8073/a b?x=1", "http://127.0.0.1:8073/a%20b?x=1"},
-             Case{"http://host/p?x=\xc3\xa4", "http://host/p?x=%c3%a4"},
-             Case{"not an address", ""}, Case{"javascript:alert(1)", ""}}) {
+             Case{"http://host/p?x=\xc3\xa4", "http://host/p?x=%c3%a4"}, Case{"not an address", ""},
+             Case{"javascript:alert(1)", ""}}) {
         EXPECT_EQ(WebLinks::canonical(c.address), c.canonical) << c.address;
     }
 }

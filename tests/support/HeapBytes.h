@@ -13,11 +13,15 @@ namespace velsker::test {
 class HeapBytes {
 public:
     explicit HeapBytes(std::span<const std::uint8_t> bytes)
-        : size_(bytes.size()), bytes_(new std::uint8_t[bytes.size() ? bytes.size() : 1])
+        : size_(bytes.size())
+        , bytes_(new std::uint8_t[bytes.size() ? bytes.size() : 1])
     {
         std::copy(bytes.begin(), bytes.end(), bytes_.get());
     }
-    explicit HeapBytes(const std::vector<std::uint8_t>& bytes) : HeapBytes(std::span<const std::uint8_t>(bytes)) {}
+    explicit HeapBytes(const std::vector<std::uint8_t>& bytes)
+        : HeapBytes(std::span<const std::uint8_t>(bytes))
+    {
+    }
 
     // "68 67 66 2F ..." or "686766"; spaces are ignored.
     static HeapBytes fromHex(std::string_view hex)
@@ -25,7 +29,10 @@ public:
         std::vector<std::uint8_t> bytes;
         int high = -1;
         for (char c : hex) {
-            int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int v = c >= '0' && c <= '9' ? c - '0'
+                : c >= 'a' && c <= 'f'   ? c - 'a' + 10
+                : c >= 'A' && c <= 'F'   ? c - 'A' + 10
+                                         : -1;
             if (v < 0)
                 continue;
             if (high < 0) {

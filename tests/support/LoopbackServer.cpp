@@ -49,8 +49,8 @@ int listenOnFreePort(std::uint16_t& port)
 std::size_t contentLength(std::string_view head)
 {
     std::string lower(head);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const std::string_view name = "\r\ncontent-length:";
     const std::size_t at = lower.find(name);
     if (at == std::string::npos) {
@@ -155,22 +155,19 @@ void LoopbackServer::serve(int connection)
         requests_.push_back(std::move(request));
     }
     switch (script_.kind) {
-    case Script::Kind::Reply:
-        sendAll(connection, script_.bytes);
-        break;
+    case Script::Kind::Reply: sendAll(connection, script_.bytes); break;
     case Script::Kind::ReplyOfSize:
-        sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                std::to_string(script_.size) + "\r\n\r\n" + sizedBody(script_.size));
+        sendAll(connection,
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(script_.size) +
+                "\r\n\r\n" + sizedBody(script_.size));
         break;
     case Script::Kind::Hold: {
         // Until the client gives up or the server stops.
         char byte = 0;
-        while (waitFor(connection, POLLIN) && ::recv(connection, &byte, 1, 0) > 0) {
-        }
+        while (waitFor(connection, POLLIN) && ::recv(connection, &byte, 1, 0) > 0) {}
         return;
     }
-    case Script::Kind::CloseAtOnce:
-        return;
+    case Script::Kind::CloseAtOnce: return;
     }
     ::shutdown(connection, SHUT_WR);
 }

@@ -18,8 +18,8 @@ class LoopbackServer {
 public:
     struct Script {
         enum class Kind {
-            Reply,       // the bytes, as they are
-            Hold,        // read the request, never answer, keep the connection
+            Reply, // the bytes, as they are
+            Hold, // read the request, never answer, keep the connection
             CloseAtOnce, // close the connection as soon as it is accepted
             ReplyOfSize, // a 200 reply with a body of `size` bytes
         };

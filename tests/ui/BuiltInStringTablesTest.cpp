@@ -103,7 +103,10 @@ TEST(BuiltInStringTables, ShortTextsReadExactly)
         {"[mnu_info_gamerules]", "How to play", "Spielanleitung"},
         {"[mnu_info_compoinfo]", "Info about competition", "Informationen zum Wettbewerb"},
         {"[mnu_info_comporules]", "Rules of competition", "Spielregeln"},
-        {"[mnu_info_vembo]", "About " + site, "\xDC" "ber " + site},
+        {"[mnu_info_vembo]", "About " + site,
+            "\xDC"
+            "ber " +
+                site},
         {"[mnu_inet]", "Internet", "Internet"},
         {"[mnu_inet_reg]", "Register score", "Spielstand speichern"},
         {"[mnu_inet_send]", "Send the game to a friend", "Schicken Sie das Spiel einem Bekannten"},
@@ -133,7 +136,10 @@ TEST(BuiltInStringTables, ShortTextsReadExactly)
         {"[txt_info_gamerules_head]", "How to play", "Spielanleitung"},
         {"[txt_info_comporules_head]", "Rules of competition", "Spielregeln"},
         {"[txt_info_comporules_body]", "", ""},
-        {"[txt_info_vembo_head]", "About " + site, "\xDC" "ber " + site},
+        {"[txt_info_vembo_head]", "About " + site,
+            "\xDC"
+            "ber " +
+                site},
         {"[reg_head_end]", ")", ")"},
         {"[sent_head]", "The game has been sent", "Das Spiel wurde verschickt"},
     };
@@ -167,7 +173,9 @@ TEST(BuiltInStringTables, LongTextsHaveTheirParagraphsAndProductValues)
     const std::string& rules = english.lookup("[txt_info_gamerules_body]");
     EXPECT_NE(rules.find("Move up and down with the cursor keys. Serve beer with space."), std::string::npos);
     EXPECT_TRUE(rules.ends_with("\r\nGood luck!"));
-    EXPECT_TRUE(german.lookup("[txt_info_gamerules_body]").ends_with("\r\nViel Gl\xFC" "ck!"));
+    EXPECT_TRUE(german.lookup("[txt_info_gamerules_body]")
+                    .ends_with("\r\nViel Gl\xFC"
+                               "ck!"));
     for (const Localizer* texts : {&english, &german}) {
         EXPECT_NE(texts->lookup("[txt_info_vembo_body]").find(product("contactMail")), std::string::npos);
         EXPECT_NE(texts->lookup("[txt_info_vembo_body]").find("http://" + product("webSiteHost")), std::string::npos);
@@ -187,9 +195,21 @@ TEST(BuiltInStringTables, GermanLettersAreWindows1252Bytes)
         const char* key;
         const char* bytes;
     };
-    for (const Case c : {Case{"[txt_info_vembo_head]", "\xDC" "ber"}, Case{"[regquery_body]", "M\xF6" "chten"},
-             Case{"[sendgame_recipient]", "Empf\xE4" "nger"}, Case{"[regok_body]", "f\xFC" "rs"},
-             Case{"[txt_info_gamerules_body]", "G\xE4" "ste"}})
+    for (const Case c : {Case{"[txt_info_vembo_head]",
+                             "\xDC"
+                             "ber"},
+             Case{"[regquery_body]",
+                 "M\xF6"
+                 "chten"},
+             Case{"[sendgame_recipient]",
+                 "Empf\xE4"
+                 "nger"},
+             Case{"[regok_body]",
+                 "f\xFC"
+                 "rs"},
+             Case{"[txt_info_gamerules_body]",
+                 "G\xE4"
+                 "ste"}})
         EXPECT_NE(german.lookup(c.key).find(c.bytes), std::string::npos) << c.key;
     // No UTF-8 is left over: its lead bytes for these letters would be 0xC3.
     for (const std::string& text : german.texts())

@@ -9,7 +9,10 @@
 namespace velsker {
 namespace {
 
-std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOf(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
 
 std::vector<std::uint8_t> fromHex(std::string_view hex)
 {
@@ -85,15 +88,13 @@ TEST(Localizer, RejectsMalformedTablesWhole)
         std::string hex;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"only a NUL", "00"},
-        {"text marker first", "7c7374727c5b615d"},                               // |str|[a]
-        {"blank before the key marker", "207c6b65797c5b615d7c7374727c41"},        // " |key|[a]|str|A"
-        {"upper-case marker", "7c4b45597c5b615d7c7374727c41"},                    // |KEY|[a]|str|A
-        {"key without text marker", "7c6b65797c5b615d"},                          // |key|[a]
+        {"empty", ""}, {"only a NUL", "00"}, {"text marker first", "7c7374727c5b615d"}, // |str|[a]
+        {"blank before the key marker", "207c6b65797c5b615d7c7374727c41"}, // " |key|[a]|str|A"
+        {"upper-case marker", "7c4b45597c5b615d7c7374727c41"}, // |KEY|[a]|str|A
+        {"key without text marker", "7c6b65797c5b615d"}, // |key|[a]
         {"second key without text marker", "7c6b65797c5b615d7c7374727c417c6b65797c5b625d"}, // ...|key|[b]
-        {"text marker cut by the NUL", "7c6b65797c5b615d7c73740074727c41"},      // |key|[a]|st NUL r|A
-        {"text marker overlapping the key marker", "7c6b65797c7374727c"},         // |key|str|
+        {"text marker cut by the NUL", "7c6b65797c5b615d7c73740074727c41"}, // |key|[a]|st NUL r|A
+        {"text marker overlapping the key marker", "7c6b65797c7374727c"}, // |key|str|
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Localizer::parse(fromHex(c.hex))) << c.name;
@@ -116,8 +117,8 @@ TEST(Localizer, KeysAndTextsAreLimited)
              Case{1, Localizer::MaxTextLength, true}, Case{1, Localizer::MaxTextLength + 1, false}}) {
         // The long record comes second, so a reader that stopped early would
         // still have loaded the first.
-        const std::string table = "|key|[a]|str|A|key|" + std::string(c.keyLength, 'k') + "|str|"
-            + std::string(c.textLength, 't');
+        const std::string table =
+            "|key|[a]|str|A|key|" + std::string(c.keyLength, 'k') + "|str|" + std::string(c.textLength, 't');
         Localizer texts;
         EXPECT_EQ(texts.loadTable(bytesOf(table)), c.accepted) << c.keyLength << " " << c.textLength;
         EXPECT_EQ(texts.lookup("[a]"), c.accepted ? "A" : "[translation missing]");
@@ -136,7 +137,10 @@ public:
         std::vector<std::string> items;
         bool operator==(const Item&) const = default;
     };
-    explicit FakeMenu(std::vector<Item> items) : menu(std::move(items)) {}
+    explicit FakeMenu(std::vector<Item> items)
+        : menu(std::move(items))
+    {
+    }
 
     bool hasMenu() const override { return present; }
     int itemCount() const override { return static_cast<int>(menu.size()); }
@@ -146,7 +150,10 @@ public:
         ++changes;
         menu.at(static_cast<std::size_t>(item)).caption = text;
     }
-    int subItemCount(int item) const override { return static_cast<int>(menu.at(static_cast<std::size_t>(item)).items.size()); }
+    int subItemCount(int item) const override
+    {
+        return static_cast<int>(menu.at(static_cast<std::size_t>(item)).items.size());
+    }
     std::string subItemCaption(int item, int sub) const override
     {
         return menu.at(static_cast<std::size_t>(item)).items.at(static_cast<std::size_t>(sub));
@@ -166,7 +173,10 @@ public:
 
 class FakeButtons : public ButtonCaptionTarget {
 public:
-    explicit FakeButtons(std::vector<std::string> keys) : captions(std::move(keys)) {}
+    explicit FakeButtons(std::vector<std::string> keys)
+        : captions(std::move(keys))
+    {
+    }
     int buttonCount() const override { return static_cast<int>(captions.size()); }
     std::string caption(int button) const override { return captions.at(static_cast<std::size_t>(button)); }
     void setCaption(int button, const std::string& text) override
@@ -189,10 +199,11 @@ const std::string English = "|key|[mnu_game]|str|Game|key|[mnu_game_new]|str|New
                             "|key|[mnu_game_start]|str|Start game (space)|key|[mnu_game_quit]|str|Quit (Alt+F4)"
                             "|key|[mnu_lang]|str|Language|key|[mnu_lang_eng]|str|English|key|[mnu_lang_ger]|str|Deutsch"
                             "|key|[bgrp_compoinfo]|str|Info about\ncompetition|key|[bgrp_reg]|str|Register score";
-const std::string German = "|key|[mnu_game]|str|Spiel|key|[mnu_game_new]|str|Neues Spiel (F1)"
-                           "|key|[mnu_game_start]|str|Spiel starten (Leertaste)|key|[mnu_game_quit]|str|Abbruch (Alt+F4)"
-                           "|key|[mnu_lang]|str|Language|key|[mnu_lang_eng]|str|English|key|[mnu_lang_ger]|str|Deutsch"
-                           "|key|[bgrp_compoinfo]|str|Informationen\nzum Wettbewerb|key|[bgrp_reg]|str|Spielstand speichern";
+const std::string German =
+    "|key|[mnu_game]|str|Spiel|key|[mnu_game_new]|str|Neues Spiel (F1)"
+    "|key|[mnu_game_start]|str|Spiel starten (Leertaste)|key|[mnu_game_quit]|str|Abbruch (Alt+F4)"
+    "|key|[mnu_lang]|str|Language|key|[mnu_lang_eng]|str|English|key|[mnu_lang_ger]|str|Deutsch"
+    "|key|[bgrp_compoinfo]|str|Informationen\nzum Wettbewerb|key|[bgrp_reg]|str|Spielstand speichern";
 
 const std::vector<FakeMenu::Item> EnglishMenu = {
     {"Game", {"New game (F1)", "Start game (space)", "Quit (Alt+F4)"}},
@@ -227,7 +238,8 @@ TEST(LocalizerCaptions, EachLoadCaptionsFromTheKeysAndClearPutsThemBack)
 
     ASSERT_TRUE(b.texts.loadTable(bytesOf(German)));
     EXPECT_EQ(b.menu.menu, GermanMenu);
-    EXPECT_EQ(b.buttons.captions, (std::vector<std::string>{"Informationen\nzum Wettbewerb", "Spielstand speichern", ""}));
+    EXPECT_EQ(
+        b.buttons.captions, (std::vector<std::string>{"Informationen\nzum Wettbewerb", "Spielstand speichern", ""}));
 
     // The same table twice gives the captions of one load.
     ASSERT_TRUE(b.texts.loadTable(bytesOf(English)));

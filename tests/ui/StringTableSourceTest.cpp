@@ -31,10 +31,16 @@ TEST(StringTableSource, BuildsTheStoredForm)
         {"blank lines around a text", "[t]\n\n\nText\n\n\n[u]\nU", "|key|[t]|str|Text|key|[u]|str|U\0"s},
         {"an empty text", "[a]\n\n[b]\nB\n[c]\n", "|key|[a]|str||key|[b]|str|B|key|[c]|str|\0"s},
         {"CR LF sources", "[t]\r\nOne\r\n\r\nTwo\r\n", "|key|[t]|str|One\r\nTwo\0"s},
-        {"placeholders", "[t]\nAbout {host}, mail {mail}{host}", "|key|[t]|str|About www.x.example, mail me@x.examplewww.x.example\0"s},
-        {"no key look-alike ends a text", "[t]\n[Not a key]\n[x-y]\n# no comment", "|key|[t]|str|[Not a key]\n[x-y]\n# no comment\0"s},
-        {"Windows-1252 letters", "[t]\n\xC3\x9C" "ber \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F \xE2\x82\xAC \xE2\x80\x9E" "x\xE2\x80\x9C",
-            "|key|[t]|str|\xDC" "ber \xE4\xF6\xFC\xDF \x80 \x84x\x93\0"s},
+        {"placeholders", "[t]\nAbout {host}, mail {mail}{host}",
+            "|key|[t]|str|About www.x.example, mail me@x.examplewww.x.example\0"s},
+        {"no key look-alike ends a text", "[t]\n[Not a key]\n[x-y]\n# no comment",
+            "|key|[t]|str|[Not a key]\n[x-y]\n# no comment\0"s},
+        {"Windows-1252 letters",
+            "[t]\n\xC3\x9C"
+            "ber \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F \xE2\x82\xAC \xE2\x80\x9E"
+            "x\xE2\x80\x9C",
+            "|key|[t]|str|\xDC"
+            "ber \xE4\xF6\xFC\xDF \x80 \x84x\x93\0"s},
     };
     for (const Case& c : cases) {
         std::string error;

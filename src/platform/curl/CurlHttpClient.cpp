@@ -184,8 +184,9 @@ HttpReply CurlHttpClient::send(const HttpRequest& request)
     }
     const std::string host = urlHost(request.host);
     if (host.empty() || request.port == 0 || !isTarget(request.target)) {
-        return failure(CURLE_URL_MALFORMAT, "not a web address: host \"" + request.host + "\", port " +
-                std::to_string(request.port) + ", target \"" + request.target + "\"");
+        return failure(CURLE_URL_MALFORMAT,
+            "not a web address: host \"" + request.host + "\", port " + std::to_string(request.port) + ", target \"" +
+                request.target + "\"");
     }
     if (!isMethod(request.method) || !isHeaderValue(request.contentType) || !isHeaderValue(request.userAgent)) {
         return failure(CURLE_BAD_FUNCTION_ARGUMENT, "the method, content type or user agent is not one header's text");
@@ -198,7 +199,8 @@ HttpReply CurlHttpClient::send(const HttpRequest& request)
     // An empty value takes out the header curl would add by itself; with
     // no Content-Type given a POST goes without one.
     if (!easy || !appendHeader(curl, headers, "Expect:") || !appendHeader(curl, headers, "Accept:") ||
-        !appendHeader(curl, headers, request.contentType.empty() ? "Content-Type:" : "Content-Type: " + request.contentType)) {
+        !appendHeader(
+            curl, headers, request.contentType.empty() ? "Content-Type:" : "Content-Type: " + request.contentType)) {
         return failure(CURLE_OUT_OF_MEMORY, {});
     }
 

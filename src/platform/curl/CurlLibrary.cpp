@@ -13,8 +13,7 @@ constexpr const char* LibraryName = "libcurl.so.4";
 
 // Sets the slot to the library's function of that name; false when there
 // is none.
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& slot)
+template <typename Function> bool resolve(void* handle, const char* name, Function& slot)
 {
     static_assert(sizeof(Function) == sizeof(void*), "a function pointer fits in a data pointer");
     void* symbol = ::dlsym(handle, name);
@@ -45,10 +44,10 @@ void CurlLibrary::load()
     }
     CurlFunctions found;
     std::string missing;
-#define VELSKER_CURL_RESOLVE(name)                       \
-    if (!resolve(handle, "curl_" #name, found.name)) {   \
-        missing += missing.empty() ? "curl_" : ", curl_"; \
-        missing += #name;                                \
+#define VELSKER_CURL_RESOLVE(name)                                                                                     \
+    if (!resolve(handle, "curl_" #name, found.name)) {                                                                 \
+        missing += missing.empty() ? "curl_" : ", curl_";                                                              \
+        missing += #name;                                                                                              \
     }
     VELSKER_CURL_FUNCTIONS(VELSKER_CURL_RESOLVE)
 #undef VELSKER_CURL_RESOLVE

@@ -11,22 +11,22 @@
 namespace velsker {
 
 // Every libcurl function the program calls, by its name without "curl_".
-#define VELSKER_CURL_FUNCTIONS(X) \
-    X(global_init)                \
-    X(global_cleanup)             \
-    X(easy_init)                  \
-    X(easy_setopt)                \
-    X(easy_perform)               \
-    X(easy_getinfo)               \
-    X(easy_cleanup)               \
-    X(easy_strerror)              \
-    X(slist_append)               \
-    X(slist_free_all)             \
-    X(easy_escape)                \
-    X(free)                       \
-    X(url)                        \
-    X(url_set)                    \
-    X(url_get)                    \
+#define VELSKER_CURL_FUNCTIONS(X)                                                                                      \
+    X(global_init)                                                                                                     \
+    X(global_cleanup)                                                                                                  \
+    X(easy_init)                                                                                                       \
+    X(easy_setopt)                                                                                                     \
+    X(easy_perform)                                                                                                    \
+    X(easy_getinfo)                                                                                                    \
+    X(easy_cleanup)                                                                                                    \
+    X(easy_strerror)                                                                                                   \
+    X(slist_append)                                                                                                    \
+    X(slist_free_all)                                                                                                  \
+    X(easy_escape)                                                                                                     \
+    X(free)                                                                                                            \
+    X(url)                                                                                                             \
+    X(url_set)                                                                                                         \
+    X(url_get)                                                                                                         \
     X(url_cleanup)
 
 // The functions, with the types of <curl/curl.h>; the variadic ones take

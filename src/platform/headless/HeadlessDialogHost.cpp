@@ -53,8 +53,8 @@ DialogOutcome HeadlessDialogHost::showInformation(std::string_view head, std::st
     return {clock_.now() - start};
 }
 
-QuestionOutcome HeadlessDialogHost::askQuestion(std::string_view head, std::string_view body, std::string_view,
-    std::string_view)
+QuestionOutcome HeadlessDialogHost::askQuestion(
+    std::string_view head, std::string_view body, std::string_view, std::string_view)
 {
     const std::uint32_t start = clock_.now();
     opened(DialogKind::RegisterQuery, head, body);
@@ -117,8 +117,7 @@ DialogOutcome HeadlessDialogHost::runSendGameForm(SendGameFormHandler& handler)
     return {clock_.now() - start};
 }
 
-MessageOutcome HeadlessDialogHost::showMessage(std::string_view text, std::string_view caption,
-    MessageButtons buttons)
+MessageOutcome HeadlessDialogHost::showMessage(std::string_view text, std::string_view caption, MessageButtons buttons)
 {
     const std::uint32_t start = clock_.now();
     opened(DialogKind::Message, caption, text);
@@ -134,12 +133,8 @@ MessageOutcome HeadlessDialogHost::showMessage(std::string_view text, std::strin
         // An answer that is not one of the box's buttons dismisses it.
         switch (buttons) {
         case MessageButtons::Ok: break;
-        case MessageButtons::OkCancel:
-            result = word == "ok" ? MessageAnswer::Ok : dismissal;
-            break;
-        case MessageButtons::YesNo:
-            result = word == "yes" ? MessageAnswer::Yes : dismissal;
-            break;
+        case MessageButtons::OkCancel: result = word == "ok" ? MessageAnswer::Ok : dismissal; break;
+        case MessageButtons::YesNo: result = word == "yes" ? MessageAnswer::Yes : dismissal; break;
         }
     }
     return {result, clock_.now() - start};

@@ -41,9 +41,8 @@ std::vector<std::string_view> splitWords(std::string_view line)
 
 std::optional<std::uint32_t> parseNumber(std::string_view text, std::uint32_t maximum)
 {
-    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        })) {
+    if (text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     std::uint64_t value = 0;
@@ -172,8 +171,8 @@ bool HeadlessScript::parseLine(std::string_view line, std::int32_t number, std::
             }
             const auto key = parseKey(words[3]);
             if (!key) {
-                return fail(error, number, "unknown key " + wordText(words[3]) +
-                        " (left, right, up, down, space, enter, f1)");
+                return fail(
+                    error, number, "unknown key " + wordText(words[3]) + " (left, right, up, down, space, enter, f1)");
             }
             if (words[4] != "down" && words[4] != "up") {
                 return fail(error, number, "expected 'down' or 'up', not " + wordText(words[4]));
@@ -218,8 +217,8 @@ bool HeadlessScript::parseLine(std::string_view line, std::int32_t number, std::
         }
         const auto kind = dialogKindFromName(words[1]);
         if (!kind) {
-            return fail(error, number, "unknown dialog kind " + wordText(words[1]) +
-                    " (info, regquery, register, sendgame, message)");
+            return fail(error, number,
+                "unknown dialog kind " + wordText(words[1]) + " (info, regquery, register, sendgame, message)");
         }
         DialogAnswer answer;
         answer.kind = *kind;
@@ -259,8 +258,9 @@ bool HeadlessScript::parseLine(std::string_view line, std::int32_t number, std::
                     field = &answer.to;
                 }
                 if (field == nullptr) {
-                    return fail(error, number, "a " + std::string(words[1]) + " answer has no field " +
-                            wordText(name) + (name == "wait" ? " (wait= comes last)" : ""));
+                    return fail(error, number,
+                        "a " + std::string(words[1]) + " answer has no field " + wordText(name) +
+                            (name == "wait" ? " (wait= comes last)" : ""));
                 }
                 if (!buttons.empty()) {
                     return fail(error, number, "fields come before the buttons: " + wordText(word));
@@ -279,8 +279,8 @@ bool HeadlessScript::parseLine(std::string_view line, std::int32_t number, std::
                     }
                     list.append(a);
                 }
-                return fail(error, number, "a " + std::string(words[1]) + " dialog has no button " +
-                        wordText(word) + " (" + list + ")");
+                return fail(error, number,
+                    "a " + std::string(words[1]) + " dialog has no button " + wordText(word) + " (" + list + ")");
             }
             buttons.push_back(word);
         }
@@ -300,8 +300,8 @@ bool HeadlessScript::parseLine(std::string_view line, std::int32_t number, std::
     return fail(error, number, "unknown directive " + wordText(words[0]) + " (at, answer)");
 }
 
-void HeadlessScript::apply(std::uint32_t frame, HeadlessClock& clock, HeadlessKeySource& keys,
-    HeadlessWindowHost& window) const
+void HeadlessScript::apply(
+    std::uint32_t frame, HeadlessClock& clock, HeadlessKeySource& keys, HeadlessWindowHost& window) const
 {
     apply(frame, clock, keys, [&window](const WindowEvent& event) { window.queue(event); });
 }
@@ -309,8 +309,8 @@ void HeadlessScript::apply(std::uint32_t frame, HeadlessClock& clock, HeadlessKe
 void HeadlessScript::apply(std::uint32_t frame, HeadlessClock& clock, HeadlessKeySource& keys,
     const std::function<void(const WindowEvent&)>& queue) const
 {
-    auto it = std::lower_bound(actions_.begin(), actions_.end(), frame,
-        [](const ScriptAction& a, std::uint32_t f) { return a.frame < f; });
+    auto it = std::lower_bound(
+        actions_.begin(), actions_.end(), frame, [](const ScriptAction& a, std::uint32_t f) { return a.frame < f; });
     for (; it != actions_.end() && it->frame == frame; ++it) {
         switch (it->type) {
         case ScriptActionType::KeyDown: keys.press(it->key); break;

@@ -32,13 +32,13 @@ QUrl DesktopBrowser::acceptable(std::string_view address) const
     // A canonical address is visible ASCII through and through; anything
     // else (spaces, line ends, unescaped letters) is refused rather than
     // guessed at.
-    const bool visible = !address.empty() &&
-        std::all_of(address.begin(), address.end(), [](char c) { return c > ' ' && c < '\x7f'; });
+    const bool visible =
+        !address.empty() && std::all_of(address.begin(), address.end(), [](char c) { return c > ' ' && c < '\x7f'; });
     if (!visible) {
         return {};
     }
-    const QUrl url = QUrl::fromEncoded(QByteArray(address.data(), static_cast<qsizetype>(address.size())),
-        QUrl::StrictMode);
+    const QUrl url =
+        QUrl::fromEncoded(QByteArray(address.data(), static_cast<qsizetype>(address.size())), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     // The game's addresses carry no user name; one would only make a
     // foreign host look like an allowed one.

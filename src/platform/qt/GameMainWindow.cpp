@@ -14,8 +14,8 @@ GameMainWindow::GameMainWindow(EventSink sink)
 {
     // A caption with the system menu, minimise, maximise and close boxes,
     // and no sizing border: the size is fixed while windowed.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+        Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     auto* fullScreenKey = new QAction(this);
     fullScreenKey->setShortcuts(QKeySequence::FullScreen);
     fullScreenKey->setShortcutContext(Qt::WindowShortcut);

@@ -12,8 +12,8 @@
 
 namespace velsker {
 
-InformationDialog::InformationDialog(QWidget* owner, std::string_view head, std::string_view body,
-    std::string_view okCaption)
+InformationDialog::InformationDialog(
+    QWidget* owner, std::string_view head, std::string_view body, std::string_view okCaption)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(paragraphText(head));
@@ -56,8 +56,6 @@ InformationDialog::InformationDialog(QWidget* owner, std::string_view head, std:
     ok_->setFocus(Qt::OtherFocusReason);
 }
 
-void InformationDialog::reject()
-{
-}
+void InformationDialog::reject() {}
 
 } // namespace velsker

@@ -18,8 +18,7 @@ QtDialogHost::QtDialogHost(QWidget* owner, Clock& clock)
 {
 }
 
-DialogOutcome QtDialogHost::showInformation(std::string_view head, std::string_view body,
-    std::string_view okCaption)
+DialogOutcome QtDialogHost::showInformation(std::string_view head, std::string_view body, std::string_view okCaption)
 {
     const std::uint32_t start = clock_.now();
     InformationDialog dialog(owner_, head, body, okCaption);
@@ -27,8 +26,8 @@ DialogOutcome QtDialogHost::showInformation(std::string_view head, std::string_v
     return {clock_.now() - start};
 }
 
-QuestionOutcome QtDialogHost::askQuestion(std::string_view head, std::string_view body,
-    std::string_view yesCaption, std::string_view noCaption)
+QuestionOutcome QtDialogHost::askQuestion(
+    std::string_view head, std::string_view body, std::string_view yesCaption, std::string_view noCaption)
 {
     const std::uint32_t start = clock_.now();
     QuestionDialog dialog(owner_, head, body, yesCaption, noCaption);
@@ -52,8 +51,7 @@ DialogOutcome QtDialogHost::runSendGameForm(SendGameFormHandler& handler)
     return {clock_.now() - start};
 }
 
-MessageOutcome QtDialogHost::showMessage(std::string_view text, std::string_view caption,
-    MessageButtons buttons)
+MessageOutcome QtDialogHost::showMessage(std::string_view text, std::string_view caption, MessageButtons buttons)
 {
     const std::uint32_t start = clock_.now();
     QMessageBox::StandardButtons shown = QMessageBox::Ok;

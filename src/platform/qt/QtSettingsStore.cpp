@@ -33,9 +33,8 @@ bool isKeyPathChar(char c)
 bool isSoftware(std::string_view component)
 {
     constexpr std::string_view Software = "SOFTWARE";
-    return std::equal(component.begin(), component.end(), Software.begin(), Software.end(), [](char a, char b) {
-        return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-    });
+    return std::equal(component.begin(), component.end(), Software.begin(), Software.end(),
+        [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; });
 }
 
 // The key path's components after a leading SOFTWARE, or none when the path
@@ -138,8 +137,7 @@ std::optional<QString> storedForm(const SettingValue& value)
         }
         return QStringLiteral("text-hex:") + hexOf(bytes.data(), bytes.size());
     }
-    case SettingType::Binary:
-        return QStringLiteral("binary:") + hexOf(bytes.data(), bytes.size());
+    case SettingType::Binary: return QStringLiteral("binary:") + hexOf(bytes.data(), bytes.size());
     }
     return std::nullopt;
 }

@@ -51,8 +51,6 @@ bool QuestionDialog::ask()
     return exec() == QDialog::Accepted;
 }
 
-void QuestionDialog::reject()
-{
-}
+void QuestionDialog::reject() {}
 
 } // namespace velsker

@@ -27,17 +27,18 @@ std::vector<float> convert(std::span<const std::uint8_t> wave, int rate)
     // flushed, so silence follows the sound and the result is cut to the
     // sound's length at the new rate.
     const int frameBytes = SDL_AUDIO_BITSIZE(loaded.format) / 8 * loaded.channels;
-    const std::vector<Uint8> padding(static_cast<std::size_t>(frameBytes) * 1024,
-        static_cast<Uint8>(SDL_AUDIO_ISSIGNED(loaded.format) ? 0 : 0x80));
-    if (stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0
-        && SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size())) == 0
-        && SDL_AudioStreamFlush(stream) == 0) {
+    const std::vector<Uint8> padding(
+        static_cast<std::size_t>(frameBytes) * 1024, static_cast<Uint8>(SDL_AUDIO_ISSIGNED(loaded.format) ? 0 : 0x80));
+    if (stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
+        SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size())) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0) {
         float piece[1024];
         int got = 0;
         while ((got = SDL_AudioStreamGet(stream, piece, sizeof piece)) > 0)
             out.insert(out.end(), piece, piece + static_cast<std::size_t>(got) / sizeof(float));
         const auto frames = static_cast<std::size_t>(length / static_cast<Uint32>(frameBytes));
-        out.resize(std::min(out.size(), frames * static_cast<std::size_t>(rate) / static_cast<std::size_t>(loaded.freq)));
+        out.resize(
+            std::min(out.size(), frames * static_cast<std::size_t>(rate) / static_cast<std::size_t>(loaded.freq)));
     }
     if (stream)
         SDL_FreeAudioStream(stream);

@@ -8,8 +8,7 @@ namespace velsker {
 
 namespace {
 
-template <typename Function>
-bool resolve(void* library, const char* name, Function& slot)
+template <typename Function> bool resolve(void* library, const char* name, Function& slot)
 {
     slot = reinterpret_cast<Function>(dlsym(library, name));
     return slot != nullptr;
@@ -28,24 +27,24 @@ const FluidLibrary* FluidLibrary::get()
         if (!library)
             return;
         FluidLibrary& t = table;
-        const bool complete = resolve(library, "new_fluid_settings", t.newSettings)
-            && resolve(library, "delete_fluid_settings", t.deleteSettings)
-            && resolve(library, "fluid_settings_setnum", t.setNumber)
-            && resolve(library, "fluid_settings_setint", t.setInteger)
-            && resolve(library, "fluid_settings_dupstr", t.duplicateText) && resolve(library, "fluid_free", t.free)
-            && resolve(library, "fluid_set_log_function", t.setLogFunction)
-            && resolve(library, "new_fluid_synth", t.newSynth) && resolve(library, "delete_fluid_synth", t.deleteSynth)
-            && resolve(library, "fluid_is_soundfont", t.isSoundfont)
-            && resolve(library, "fluid_synth_sfload", t.loadSoundfont)
-            && resolve(library, "fluid_synth_noteon", t.noteOn) && resolve(library, "fluid_synth_noteoff", t.noteOff)
-            && resolve(library, "fluid_synth_key_pressure", t.keyPressure)
-            && resolve(library, "fluid_synth_cc", t.controlChange)
-            && resolve(library, "fluid_synth_program_change", t.programChange)
-            && resolve(library, "fluid_synth_channel_pressure", t.channelPressure)
-            && resolve(library, "fluid_synth_pitch_bend", t.pitchBend)
-            && resolve(library, "fluid_synth_all_notes_off", t.allNotesOff)
-            && resolve(library, "fluid_synth_write_float", t.writeFloat)
-            && resolve(library, "fluid_synth_get_active_voice_count", t.activeVoices);
+        const bool complete = resolve(library, "new_fluid_settings", t.newSettings) &&
+            resolve(library, "delete_fluid_settings", t.deleteSettings) &&
+            resolve(library, "fluid_settings_setnum", t.setNumber) &&
+            resolve(library, "fluid_settings_setint", t.setInteger) &&
+            resolve(library, "fluid_settings_dupstr", t.duplicateText) && resolve(library, "fluid_free", t.free) &&
+            resolve(library, "fluid_set_log_function", t.setLogFunction) &&
+            resolve(library, "new_fluid_synth", t.newSynth) && resolve(library, "delete_fluid_synth", t.deleteSynth) &&
+            resolve(library, "fluid_is_soundfont", t.isSoundfont) &&
+            resolve(library, "fluid_synth_sfload", t.loadSoundfont) &&
+            resolve(library, "fluid_synth_noteon", t.noteOn) && resolve(library, "fluid_synth_noteoff", t.noteOff) &&
+            resolve(library, "fluid_synth_key_pressure", t.keyPressure) &&
+            resolve(library, "fluid_synth_cc", t.controlChange) &&
+            resolve(library, "fluid_synth_program_change", t.programChange) &&
+            resolve(library, "fluid_synth_channel_pressure", t.channelPressure) &&
+            resolve(library, "fluid_synth_pitch_bend", t.pitchBend) &&
+            resolve(library, "fluid_synth_all_notes_off", t.allNotesOff) &&
+            resolve(library, "fluid_synth_write_float", t.writeFloat) &&
+            resolve(library, "fluid_synth_get_active_voice_count", t.activeVoices);
         if (complete)
             loaded = &table;
     });

@@ -20,7 +20,6 @@ constexpr int TailSeconds = 3;
 constexpr int ZeroLengthBlocksPerRender = 8;
 constexpr double SynthGain = 0.5;
 
-
 } // namespace
 
 std::vector<std::string> FluidMidiOutput::systemSoundfonts()
@@ -87,10 +86,11 @@ void FluidMidiOutput::load(std::string named)
             candidates.push_back(std::move(path));
     }
     for (const std::string& path : candidates) {
-        if (!path.empty() && fluid->isSoundfont(path.c_str())
-            && fluid->loadSoundfont(synth_, path.c_str(), 1) != FLUID_FAILED) {
+        if (!path.empty() && fluid->isSoundfont(path.c_str()) &&
+            fluid->loadSoundfont(synth_, path.c_str(), 1) != FLUID_FAILED) {
             soundfont_ = path;
-            loadMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            loadMilliseconds_ =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             load_.store(Load::Loaded, std::memory_order_release);
             return;
         }

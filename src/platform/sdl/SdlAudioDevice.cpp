@@ -12,7 +12,8 @@ namespace {
 WaveDeviceError classify(const std::string& text)
 {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower.find("busy") != std::string::npos || lower.find("in use") != std::string::npos)
         return WaveDeviceError::Allocated;
     if (lower.find("memory") != std::string::npos)
