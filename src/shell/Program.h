@@ -13,7 +13,7 @@
 #include "shell/Application.h"
 #include "shell/GameWindow.h"
 #include "shell/ScoreReport.h"
-#include "shell/SettingsKey.h"
+#include "settings/SettingsKey.h"
 #include "shell/WebLinks.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "graphics/ProtectedCounter.h"
 #include "shell/ScoreReport.h"
 #include "shell/ScoreSubmitter.h"
-#include "shell/SettingsKey.h"
+#include "settings/SettingsKey.h"
 #include "shell/WebLinks.h"
 #include "ui/Localizer.h"
 

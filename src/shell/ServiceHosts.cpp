@@ -1,6 +1,6 @@
 #include "shell/ServiceHosts.h"
 
-#include "shell/SettingsKey.h"
+#include "settings/SettingsKey.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,5 +1,5 @@
 #include "platform/qt/QtSettingsStore.h"
-#include "shell/SettingsKey.h"
+#include "settings/SettingsKey.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
-#include "shell/SettingsKey.h"
+#include "settings/SettingsKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/SettingsKey.h"
+#include "settings/SettingsKey.h"
 
 #include "platform/SettingsStore.h"
 
