@@ -1,7 +1,5 @@
 #include "shell/HeadlessRun.h"
 
-#include "game/Bot.h"
-
 #include "PngFile.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/HeadlessBrowser.h"
@@ -10,11 +8,17 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "shell/BotPlayer.h"
+#include "shell/CommandLine.h"
 #include "shell/Program.h"
+#include "shell/RecordWriter.h"
+#include "shell/Screenshots.h"
+#include "shell/ScriptPlayer.h"
+#include "shell/SessionLoop.h"
 #include "shell/SilentMusic.h"
-#include "shell/StateLog.h"
+#include "shell/StateLogWriter.h"
+#include "shell/VirtualCalendar.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,18 +30,6 @@
 namespace velsker {
 
 namespace {
-
-std::optional<std::uint32_t> parseCount(const std::string& text)
-{
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    const unsigned long long value = std::stoull(text);
-    if (value > 0xFFFFFFFFull) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
-}
 
 // A directory of its own under the system's temporary directory, removed
 // when the run ends.
@@ -93,84 +85,7 @@ bool writeScreenshot(Program& program, const std::string& path, std::string& err
 
 } // namespace
 
-std::optional<HeadlessOptions> HeadlessOptions::parse(const std::vector<std::string>& arguments, std::string& error)
-{
-    HeadlessOptions options;
-    bool headless = false;
-    bool haveFrames = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& arg = arguments[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--headless") {
-            headless = true;
-        } else if (arg == "--script") {
-            if (!value(options.scriptPath)) {
-                return std::nullopt;
-            }
-        } else if (arg == "--frames") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            const auto n = parseCount(text);
-            if (!n) {
-                error = "--frames needs a whole number, not '" + text + "'";
-                return std::nullopt;
-            }
-            options.frames = *n;
-            haveFrames = true;
-        } else if (arg == "--state-log") {
-            if (!value(options.stateLogPath)) {
-                return std::nullopt;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            const auto colon = text.find(':');
-            const auto frame = colon == std::string::npos ? std::nullopt : parseCount(text.substr(0, colon));
-            if (!frame || colon + 1 >= text.size()) {
-                error = "--screenshot needs ITERATION:FILE.png, not '" + text + "'";
-                return std::nullopt;
-            }
-            options.screenshots.push_back({*frame, text.substr(colon + 1)});
-        } else if (arg == "--bot") {
-            options.bot = true;
-        } else if (arg == "--record") {
-            if (!value(options.recordPath))
-                return std::nullopt;
-        } else if (arg == "--settings") {
-            if (!value(options.settingsDirectory)) {
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
-        }
-    }
-    if (!headless) {
-        error = "only the headless mode is built: pass --headless";
-        return std::nullopt;
-    }
-    if (options.scriptPath.empty()) {
-        error = "--script FILE is missing";
-        return std::nullopt;
-    }
-    if (!haveFrames) {
-        error = "--frames N is missing";
-        return std::nullopt;
-    }
-    return options;
-}
-
-int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
+int HeadlessRun::run(const RunOptions& options, HttpClient* http, std::ostream& errors)
 {
     HeadlessScript script;
     std::string error;
@@ -210,76 +125,36 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
     HeadlessBrowser browser;
     DirectorySettingsStore settings(settingsDirectory);
     SilentMusic music;
+    VirtualCalendar calendar;
 
-    Program program(ProgramAdapters{clock, keys, window, dialogs, settings, browser, music});
-    std::vector<std::uint16_t> sounds;
-    program.application().sound.setObserver([&sounds](std::uint16_t id, bool) { sounds.push_back(id); });
+    Program program(
+        ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, nullptr, nullptr, http, &calendar});
+    program.languageOverride = options.language;
+    program.scoreServerOverride = options.scoreServer;
 
-    program.startUp();
-    // What start-up opened or played belongs to no iteration.
-    dialogs.takeOpened();
-    browser.takeOpened();
-    sounds.clear();
-
-    Bot bot;
-    std::ostringstream botKeys;
-    BotKeys pressed; // what the bot holds down now
-    const auto botKey = [&](std::uint32_t frame, Key key, const char* name, bool& held, bool wanted) {
-        if (held == wanted)
-            return;
-        held = wanted;
-        if (wanted)
-            keys.press(key);
-        else
-            keys.release(key);
-        botKeys << "at " << frame << " key " << name << (wanted ? " down\n" : " up\n");
-    };
-
-    int status = 0;
-    for (std::uint32_t frame = 0; frame < options.frames && program.running(); ++frame) {
-        script.apply(frame, clock, keys, window);
-        if (options.bot && program.game() != nullptr) {
-            const BotKeys wanted = bot.decide(*program.game());
-            botKey(frame, Key::Up, "up", pressed.up, wanted.up);
-            botKey(frame, Key::Down, "down", pressed.down, wanted.down);
-            botKey(frame, Key::Space, "space", pressed.space, wanted.space);
-        }
-        program.iterate();
-
-        IterationRecord record;
-        record.frame = frame;
-        record.clock = clock.now();
-        for (const DialogKind kind : dialogs.takeOpened()) {
-            record.dialogs.emplace_back(dialogKindName(kind));
-        }
-        record.sounds = std::exchange(sounds, {});
-        record.links = browser.takeOpened();
-        if (stateLog.is_open()) {
-            stateLog << StateLog::line(program, record) << '\n';
-        }
-        for (const auto& shot : options.screenshots) {
-            if (shot.frame == frame && !writeScreenshot(program, shot.path, error)) {
-                errors << "velsker-vidurezar: cannot write the screenshot " << shot.path << ": " << error << '\n';
-                status = 1;
-            }
-        }
+    SessionLoop loop(program);
+    FrameLimit limit(*options.frames);
+    loop.add(limit);
+    ScriptPlayer player(script, clock, keys, [&window](const WindowEvent& event) { window.queue(event); });
+    loop.add(player);
+    BotPlayer bot(keys);
+    if (options.bot) {
+        loop.add(bot);
     }
-    program.shutDown();
+    StateLogWriter stateLogWriter(stateLog, options.stateLogPath, errors, clock, dialogs, browser);
+    if (stateLog.is_open()) {
+        loop.add(stateLogWriter);
+    }
+    Screenshots screenshots(options.screenshots, writeScreenshot, errors);
+    loop.add(screenshots);
+    RecordWriter record(
+        options.recordPath,
+        [&] { return script.text() + (options.bot ? "\n# The bot's keys.\n" + bot.keysText() : std::string()); },
+        errors);
     if (!options.recordPath.empty()) {
-        std::ofstream record(options.recordPath, std::ios::binary | std::ios::trunc);
-        record << script.text();
-        if (options.bot)
-            record << "\n# The bot's keys.\n" << botKeys.str();
-        if (!record.flush()) {
-            errors << "velsker-vidurezar: cannot write the recording " << options.recordPath << '\n';
-            status = 1;
-        }
+        loop.add(record);
     }
-    if (stateLog.is_open() && !stateLog.flush()) {
-        errors << "velsker-vidurezar: cannot write the state log " << options.stateLogPath << '\n';
-        status = 1;
-    }
-    return status;
+    return loop.run();
 }
 
 } // namespace velsker

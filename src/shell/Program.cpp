@@ -69,6 +69,9 @@ void Program::startUp()
     settings_.open(keyPath);
     ServiceHosts hosts;
     hosts.load(settings_);
+    if (scoreServerOverride) {
+        hosts.scoreServer = *scoreServerOverride;
+    }
     links_.setHosts(hosts);
     if (adapters_.http) {
         ScoreReporter::Options options;
@@ -152,16 +155,6 @@ void Program::loadLanguage(std::uint32_t language)
 bool Program::running() const
 {
     return window_ && !window_->quitRequested();
-}
-
-int Program::run()
-{
-    startUp();
-    while (running()) {
-        iterate();
-    }
-    shutDown();
-    return 0;
 }
 
 void Program::iterate()

@@ -10,10 +10,10 @@
 #include "online/MachineIdentity.h"
 #include "online/ScoreReporter.h"
 #include "online/SystemCalendarClock.h"
+#include "settings/SettingsKey.h"
 #include "shell/Application.h"
 #include "shell/GameWindow.h"
 #include "shell/ScoreReport.h"
-#include "settings/SettingsKey.h"
 #include "shell/WebLinks.h"
 
 #include <cstdint>
@@ -74,8 +74,6 @@ public:
     void iterate();
     // Writes the play time and lets go of the window and the game.
     void shutDown();
-    // All three; returns the program's exit code.
-    int run();
 
     // Carries out one command as a menu item or button would.
     void dispatch(std::uint16_t command);
@@ -103,6 +101,9 @@ public:
     // Set before startUp: the language of this run (0 German, 1 English)
     // instead of the stored one, which stays as it is.
     std::optional<std::uint32_t> languageOverride;
+    // Set before startUp: the score server of this run instead of the
+    // stored one, which stays as it is.
+    std::optional<ServiceHost> scoreServerOverride;
     // Told, in every iteration, the command the message pump delivered
     // (0 for none), before the game can post its own.
     std::function<void(std::uint16_t)> onCommandPumped;

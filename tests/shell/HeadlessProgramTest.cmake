@@ -127,3 +127,16 @@ execute_process(COMMAND ${PROGRAM} --headless --frames 5 RESULT_VARIABLE result 
 if(result EQUAL 0 OR NOT errors MATCHES "--script")
     fail("a missing script was accepted: ${errors}")
 endif()
+
+# A script that cannot be used is refused alike by both programs: exit 2 and
+# the path named once. The window's program refuses it before it opens a
+# display.
+foreach(program_options "--headless;--frames;5;--script" "--replay")
+    execute_process(COMMAND ${PROGRAM} ${program_options} ${SCRIPTS}/bad.txt
+        RESULT_VARIABLE result ERROR_VARIABLE errors)
+    string(REGEX MATCHALL "bad\\.txt" named "${errors}")
+    list(LENGTH named times)
+    if(NOT result EQUAL 2 OR NOT times EQUAL 1)
+        fail("${program_options}: result ${result}, the path named ${times} times: ${errors}")
+    endif()
+endforeach()

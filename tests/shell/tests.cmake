@@ -1,6 +1,7 @@
 # The shell and its headless adapters, in process.
 velsker_test(test_shell
     SOURCES
+        shell/CommandLineTest.cpp
         shell/HeadlessAdaptersTest.cpp
         shell/GameWindowTest.cpp
         shell/ProgramTest.cpp
