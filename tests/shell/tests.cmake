@@ -14,3 +14,8 @@ add_test(NAME Headless.Program
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:velsker-vidurezar>
         -DSCRIPTS=${CMAKE_CURRENT_SOURCE_DIR}/shell/scripts -DWORK=${CMAKE_CURRENT_BINARY_DIR}/headless-work
         -P ${CMAKE_CURRENT_SOURCE_DIR}/shell/HeadlessProgramTest.cmake)
+
+# The headless program online, against the score service on loopback.
+add_test(NAME Headless.Online
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/online_headless.sh $<TARGET_FILE:velsker-vidurezar>
+        $<TARGET_FILE:velsker-service> ${CMAKE_CURRENT_SOURCE_DIR}/shell/scripts/online.txt)
