@@ -5,6 +5,7 @@ velsker_test(test_shell
         shell/HeadlessAdaptersTest.cpp
         shell/GameWindowTest.cpp
         shell/ProgramTest.cpp
+        shell/SessionLoopTest.cpp
         shell/WebLinksTest.cpp
     LIBS velsker_shell)
 
