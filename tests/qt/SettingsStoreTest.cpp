@@ -1,5 +1,6 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "settings/SettingsKey.h"
+#include "settings/SettingsTable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -337,11 +338,11 @@ TEST_F(QtSettingsStoreTest, AFullDiskFailsTheWriteAndKeepsTheFile)
 TEST_F(QtSettingsStoreTest, TheSettingsKeyGivesDefaultsOnAFirstRun)
 {
     SettingsKey key(store);
-    ASSERT_TRUE(key.open(SettingsKey::pathFor("Velsker Vidurezar")));
+    ASSERT_TRUE(key.open(settings::GameKeyPath));
     EXPECT_EQ(key.getNumber("language"), 0u);
     EXPECT_EQ(key.getNumber("time"), 0u);
     EXPECT_EQ(key.getText("lastLogin"), std::nullopt);
-    EXPECT_EQ(store.locate(SettingsKey::pathFor("Velsker Vidurezar"))->file, file());
+    EXPECT_EQ(store.locate(settings::GameKeyPath)->file, file());
 }
 
 TEST_F(QtSettingsStoreTest, TheSettingsKeyReadsNumbersFromTextsAndLimitsTexts)
