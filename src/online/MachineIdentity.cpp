@@ -2,6 +2,7 @@
 
 #include "online/CalendarClock.h"
 #include "platform/SettingsStore.h"
+#include "settings/SettingsTable.h"
 
 #include <zlib.h>
 
@@ -88,10 +89,11 @@ std::uint32_t takeDottedNumber(std::string_view& text)
 
 void MachineIdentity::ensureMachineId(SettingsStore& store)
 {
-    if (!store.openKey(KeyPath)) {
+    const settings::Setting& setting = settings::ComputerId;
+    if (!store.openKey(setting.keyPath)) {
         return;
     }
-    const auto stored = store.read(KeyPath, ValueName);
+    const auto stored = store.read(setting.keyPath, setting.name);
     if (stored && stored->bytes.size() == id_.size()) {
         std::copy(stored->bytes.begin(), stored->bytes.end(), id_.begin());
         return;
@@ -103,7 +105,7 @@ void MachineIdentity::ensureMachineId(SettingsStore& store)
         return;
     }
     const SettingValue value{SettingType::Binary, std::vector<std::uint8_t>(id_.begin(), id_.end())};
-    store.write(KeyPath, ValueName, value);
+    store.write(setting.keyPath, setting.name, value);
 }
 
 std::string MachineIdentity::machineIdText() const

@@ -18,9 +18,6 @@ class SettingsStore;
 
 class MachineIdentity {
 public:
-    static constexpr std::string_view KeyPath = "SOFTWARE\\vembo\\ComputerID";
-    static constexpr std::string_view ValueName = "ID";
-
     // The identifier's memory image: a 32-bit and two 16-bit parts, each
     // least significant byte first, then eight bytes.
     using MachineId = std::array<std::uint8_t, 16>;

@@ -2,6 +2,7 @@
 
 #include "online/ScoreReport.h"
 #include "platform/SettingsStore.h"
+#include "settings/SettingsTable.h"
 
 #include <zlib.h>
 
@@ -129,9 +130,13 @@ std::string cut(const std::string& text, std::size_t room)
 
 } // namespace
 
-FieldKey ScoreProtocol::loadFieldKey(SettingsStore& store, std::string_view keyPath)
+// The settings table shows the default key as the text it is.
+static_assert(std::equal(ScoreProtocol::DefaultFieldKey.begin(), ScoreProtocol::DefaultFieldKey.end(),
+    settings::ReportFieldKey.defaultValue.begin(), settings::ReportFieldKey.defaultValue.end()));
+
+FieldKey ScoreProtocol::loadFieldKey(SettingsStore& store)
 {
-    const auto value = store.read(keyPath, FieldKeySetting);
+    const auto value = store.read(settings::ReportFieldKey.keyPath, settings::ReportFieldKey.name);
     if (!value) {
         return DefaultFieldKey;
     }

@@ -28,10 +28,9 @@ using FieldKey = std::array<std::uint8_t, 8>;
 
 class ScoreProtocol {
 public:
-    // The key both sides use unless the text setting "fieldKey" (exactly
-    // eight bytes, in the program's settings key) names another.
+    // The key both sides use unless the text setting settings::ReportFieldKey
+    // (exactly eight bytes) names another.
     static constexpr FieldKey DefaultFieldKey{'V', 'v', 'B', 'a', 'r', '7', '3', '!'};
-    static constexpr std::string_view FieldKeySetting = "fieldKey";
 
     static constexpr std::string_view Target = "/r0005.asp";
     static constexpr std::string_view ContentType = "application/x-www-form-urlencoded";
@@ -70,9 +69,9 @@ public:
         std::string resultText;
     };
 
-    // The "fieldKey" setting under keyPath, or DefaultFieldKey when it is
+    // The settings::ReportFieldKey setting, or DefaultFieldKey when it is
     // absent or not exactly eight bytes long.
-    static FieldKey loadFieldKey(SettingsStore& store, std::string_view keyPath);
+    static FieldKey loadFieldKey(SettingsStore& store);
 
     // Each byte XOR key[i % 8], as two uppercase hex digits.
     static std::string scrambleField(std::string_view text, const FieldKey& key);

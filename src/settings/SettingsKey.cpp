@@ -11,13 +11,6 @@ SettingsKey::SettingsKey(SettingsStore& store)
 {
 }
 
-std::string SettingsKey::pathFor(std::string_view productName)
-{
-    std::string name(productName);
-    std::replace(name.begin(), name.end(), ' ', '_');
-    return "SOFTWARE\\vembo\\" + name;
-}
-
 bool SettingsKey::open(std::string_view path)
 {
     path_ = path;

@@ -1,8 +1,8 @@
 #pragma once
-// The key that holds the program's settings between runs: "language",
-// "time" and "lastLogin". Reads that fail give 0 or no text; writes that
-// fail are not reported further. Nothing is cached: every read goes to the
-// store.
+// The key that holds the program's settings between runs (their names and
+// meanings are in SettingsTable.h). Reads that fail give 0 or no text;
+// writes that fail are not reported further. Nothing is cached: every read
+// goes to the store.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +24,6 @@ public:
     virtual ~SettingsKey() = default;
     SettingsKey(const SettingsKey&) = delete;
     SettingsKey& operator=(const SettingsKey&) = delete;
-
-    // "SOFTWARE\vembo\" and the product name with its spaces made '_'.
-    static std::string pathFor(std::string_view productName);
 
     // Creates or opens the key; until it succeeds every read gives its
     // default and every write fails.

@@ -16,6 +16,7 @@
 #include "platform/sdl/EffectPlayer.h"
 #include "platform/sdl/FluidMidiOutput.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "settings/SettingsTable.h"
 #include "shell/CommandLine.h"
 #include "shell/GameRecorder.h"
 #include "shell/Program.h"
@@ -134,10 +135,10 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script)
 
     QtSettingsStore settings;
     SettingsKey key(settings);
-    key.open(SettingsKey::pathFor(Program::ProductName));
+    key.open(settings::GameKeyPath);
     std::int32_t scale = options.scale.value_or(0);
     if (scale == 0) {
-        const std::uint32_t stored = key.getNumber("scale");
+        const std::uint32_t stored = key.getNumber(settings::Scale.name);
         scale = stored >= 1 && stored <= MaxScale ? static_cast<std::int32_t>(stored) : screenScale();
     }
 
@@ -147,7 +148,8 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script)
     NoMidiOutput noMidi;
     std::unique_ptr<FluidMidiOutput> midi;
     if (audio.open()) {
-        midi = std::make_unique<FluidMidiOutput>(&audio, audio.rate(), key.getText("soundfont").value_or(""));
+        midi =
+            std::make_unique<FluidMidiOutput>(&audio, audio.rate(), key.getText(settings::Soundfont.name).value_or(""));
     }
     TuneMusic music(midi ? static_cast<MidiOutput&>(*midi) : noMidi);
     audio.setSources(midi.get(), &effects);

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
 #include "platform/KeySource.h"
+#include "settings/SettingsTable.h"
 #include "shell/CommandId.h"
 #include "shell/RegisterDialog.h"
 #include "shell/ScoreSubmitter.h"
@@ -65,8 +66,7 @@ void Program::startUp()
     shell_.musicOn = true;
     shell_.soundEffectsOn = true;
 
-    const std::string keyPath = SettingsKey::pathFor(ProductName);
-    settings_.open(keyPath);
+    settings_.open(settings::GameKeyPath);
     ServiceHosts hosts;
     hosts.load(settings_);
     if (scoreServerOverride) {
@@ -77,7 +77,7 @@ void Program::startUp()
         ScoreReporter::Options options;
         options.server = ScoreServer{hosts.scoreServer.scheme, hosts.scoreServer.host, hosts.scoreServer.port,
             hosts.connectTimeout, hosts.requestTimeout};
-        options.fieldKey = ScoreProtocol::loadFieldKey(adapters_.settings, keyPath);
+        options.fieldKey = ScoreProtocol::loadFieldKey(adapters_.settings);
         reporter_ = std::make_unique<ScoreReporter>(*adapters_.http, adapters_.settings, machine_,
             adapters_.calendar ? *adapters_.calendar : systemCalendar_, std::move(options));
         reporterSubmitter_ = std::make_unique<ReporterSubmitter>(*reporter_);
@@ -92,13 +92,14 @@ void Program::startUp()
     report_.newVersionId = 1;
     report_.score = 0;
     // A remembered login that would not fit the report is not taken.
-    if (const auto login = settings_.getText("lastLogin"); login && login->size() < ScoreReport::LoginNameSize) {
+    if (const auto login = settings_.getText(settings::LastLogin.name);
+        login && login->size() < ScoreReport::LoginNameSize) {
         report_.loginName = *login;
     }
 
     bestScore_.set(0);
     bestScorePlayTime = 0;
-    storedPlayTime = settings_.getNumber("time");
+    storedPlayTime = settings_.getNumber(settings::PlayTime.name);
 
     window_ = std::make_unique<GameWindow>(application_, adapters_.window, ProductName);
     window_->setMenuResource(MenuResource);
@@ -124,7 +125,7 @@ void Program::startUp()
     application_.localizer.setButtonBar(&window_->buttonBar());
 
     // A language given for this run only wins over the stored one.
-    loadLanguage(languageOverride ? *languageOverride : settings_.getNumber("language"));
+    loadLanguage(languageOverride ? *languageOverride : settings_.getNumber(settings::Language.name));
 
     environment_.emplace(GameEnvironment{adapters_.clock, application_.keyboard, application_.mouse, application_.sound,
         *window_, adapters_.music, shell_});
@@ -275,11 +276,11 @@ void Program::dispatch(std::uint16_t command)
     case CommandId::EffectsOn: shell_.soundEffectsOn = true; break;
     case CommandId::EffectsOff: shell_.soundEffectsOn = false; break;
     case CommandId::English:
-        settings_.setNumber("language", Language::English);
+        settings_.setNumber(settings::Language.name, Language::English);
         loadLanguage(Language::English);
         break;
     case CommandId::German:
-        settings_.setNumber("language", Language::German);
+        settings_.setNumber(settings::Language.name, Language::German);
         loadLanguage(Language::German);
         break;
     default: break;
@@ -292,7 +293,7 @@ void Program::shutDown()
         return;
     }
     started_ = false;
-    settings_.setNumber("time", storedPlayTime + shell_.runPlayTime);
+    settings_.setNumber(settings::PlayTime.name, storedPlayTime + shell_.runPlayTime);
     adapters_.window.close();
     application_.localizer.setButtonBar(nullptr);
     application_.localizer.setWindow(nullptr);

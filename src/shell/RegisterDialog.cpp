@@ -3,9 +3,10 @@
 #include "game/GameEnvironment.h"
 #include "graphics/IntegrityFlag.h"
 #include "graphics/ProtectedCounter.h"
+#include "settings/SettingsKey.h"
+#include "settings/SettingsTable.h"
 #include "shell/ScoreReport.h"
 #include "shell/ScoreSubmitter.h"
-#include "settings/SettingsKey.h"
 #include "shell/WebLinks.h"
 #include "ui/Localizer.h"
 
@@ -89,7 +90,7 @@ bool RegisterDialog::sendReport(RegisterForm& form)
         c_.bestScore.set(0);
         const auto answer = c_.dialogs.showMessage(
             c_.texts.lookup("[regok_body]"), c_.texts.lookup("[regok_head]"), MessageButtons::OkCancel);
-        c_.settings.setText("lastLogin", report.loginName);
+        c_.settings.setText(settings::LastLogin.name, report.loginName);
         if (answer.answer == MessageAnswer::Ok) {
             // The web site reads the login and the password from the
             // address of its member pages.

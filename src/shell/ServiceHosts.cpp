@@ -1,6 +1,7 @@
 #include "shell/ServiceHosts.h"
 
 #include "settings/SettingsKey.h"
+#include "settings/SettingsTable.h"
 
 #include <cctype>
 #include <charconv>
@@ -75,13 +76,13 @@ void ServiceHosts::load(SettingsKey& settings)
             }
         }
     };
-    take("redirectHost", redirect);
-    take("webSiteHost", webSite);
-    take("scoreServerHost", scoreServer);
-    if (const std::uint32_t value = settings.getNumber("connectTimeout"); value > 0) {
+    take(settings::RedirectHost.name, redirect);
+    take(settings::WebSiteHost.name, webSite);
+    take(settings::ScoreServerHost.name, scoreServer);
+    if (const std::uint32_t value = settings.getNumber(settings::ConnectTimeout.name); value > 0) {
         connectTimeout = value;
     }
-    if (const std::uint32_t value = settings.getNumber("requestTimeout"); value > 0) {
+    if (const std::uint32_t value = settings.getNumber(settings::RequestTimeout.name); value > 0) {
         requestTimeout = value;
     }
 }

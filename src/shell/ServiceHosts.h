@@ -9,6 +9,8 @@
 // "requestTimeout" (milliseconds). A value that is not such a host is
 // ignored, so a setting cannot turn an address into something else.
 
+#include "settings/SettingsTable.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +35,8 @@ struct ServiceHost {
 
 struct ServiceHosts {
     static constexpr std::uint16_t ReferencePort = 8073;
-    static constexpr std::uint32_t DefaultConnectTimeout = 5000;
-    static constexpr std::uint32_t DefaultRequestTimeout = 20000;
+    static constexpr std::uint32_t DefaultConnectTimeout = settings::ConnectTimeout.defaultNumber();
+    static constexpr std::uint32_t DefaultRequestTimeout = settings::RequestTimeout.defaultNumber();
 
     ServiceHost redirect{"http", "127.0.0.1", ReferencePort};
     ServiceHost webSite{"http", "127.0.0.1", ReferencePort};

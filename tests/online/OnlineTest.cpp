@@ -6,6 +6,7 @@
 #include "online/ScoreReporter.h"
 #include "platform/HttpClient.h"
 #include "platform/headless/DirectorySettingsStore.h"
+#include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -107,8 +108,8 @@ protected:
     {
         TempDirectory::SetUp();
         store.emplace(root / "store");
-        ASSERT_TRUE(store->openKey(MachineIdentity::KeyPath));
-        ASSERT_TRUE(store->write(MachineIdentity::KeyPath, MachineIdentity::ValueName, KnownId));
+        ASSERT_TRUE(store->openKey(settings::ComputerKeyPath));
+        ASSERT_TRUE(store->write(settings::ComputerKeyPath, settings::ComputerId.name, KnownId));
         ScoreReporter::Options options;
         options.server.host = "scores.test";
         options.programFile = writeFile("program", "abc");
@@ -352,8 +353,8 @@ TEST(ScoreProtocol, RefusesMalformedBodies)
 TEST_F(TempDirectory, FieldKeyComesFromItsSettingWhenThatIsEightBytes)
 {
     DirectorySettingsStore store(root / "store");
-    const std::string key = "SOFTWARE\\vembo\\Velsker_Vidurezar";
-    EXPECT_EQ(ScoreProtocol::loadFieldKey(store, key), ScoreProtocol::DefaultFieldKey);
+    const std::string_view key = settings::GameKeyPath;
+    EXPECT_EQ(ScoreProtocol::loadFieldKey(store), ScoreProtocol::DefaultFieldKey);
     ASSERT_TRUE(store.openKey(key));
     const std::pair<const char*, FieldKey> cases[] = {
         {"otherkey", {'o', 't', 'h', 'e', 'r', 'k', 'e', 'y'}},
@@ -363,7 +364,7 @@ TEST_F(TempDirectory, FieldKeyComesFromItsSettingWhenThatIsEightBytes)
     for (const auto& [text, expected] : cases) {
         std::vector<std::uint8_t> bytes(text, text + std::strlen(text) + 1);
         ASSERT_TRUE(store.write(key, "fieldKey", {SettingType::Text, bytes}));
-        EXPECT_EQ(ScoreProtocol::loadFieldKey(store, key), expected) << text;
+        EXPECT_EQ(ScoreProtocol::loadFieldKey(store), expected) << text;
     }
 }
 
@@ -376,7 +377,7 @@ TEST_F(TempDirectory, MachineIdIsCreatedOnceAndReadBack)
         EXPECT_EQ(machine.machineIdText(), "00000000-0000-0000-0000-000000000000");
         machine.ensureMachineId(store);
         text = machine.machineIdText();
-        const auto stored = store.read(MachineIdentity::KeyPath, "ID");
+        const auto stored = store.read(settings::ComputerKeyPath, "ID");
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->type, SettingType::Binary);
         EXPECT_EQ(stored->bytes, std::vector<std::uint8_t>(machine.machineId().begin(), machine.machineId().end()));
@@ -395,13 +396,13 @@ TEST_F(TempDirectory, MachineIdIsCreatedOnceAndReadBack)
 TEST_F(TempDirectory, MachineIdOfAnotherSizeIsReplaced)
 {
     DirectorySettingsStore store(root / "store");
-    ASSERT_TRUE(store.openKey(MachineIdentity::KeyPath));
+    ASSERT_TRUE(store.openKey(settings::ComputerKeyPath));
     SettingValue tooLong = KnownId;
     tooLong.bytes.push_back(0x12);
-    ASSERT_TRUE(store.write(MachineIdentity::KeyPath, "ID", tooLong));
+    ASSERT_TRUE(store.write(settings::ComputerKeyPath, "ID", tooLong));
     MachineIdentity machine;
     machine.ensureMachineId(store);
-    const auto stored = store.read(MachineIdentity::KeyPath, "ID");
+    const auto stored = store.read(settings::ComputerKeyPath, "ID");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->bytes.size(), 16u);
     EXPECT_NE(stored->bytes, std::vector<std::uint8_t>(KnownId.bytes));
@@ -411,10 +412,10 @@ TEST_F(TempDirectory, MachineIdOfAnotherSizeIsReplaced)
 TEST_F(TempDirectory, MachineIdTextFollowsTheMemoryLayout)
 {
     DirectorySettingsStore store(root / "store");
-    ASSERT_TRUE(store.openKey(MachineIdentity::KeyPath));
+    ASSERT_TRUE(store.openKey(settings::ComputerKeyPath));
     const SettingValue id{SettingType::Binary,
         {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18, 0x0A, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60, 0x71}};
-    ASSERT_TRUE(store.write(MachineIdentity::KeyPath, "ID", id));
+    ASSERT_TRUE(store.write(settings::ComputerKeyPath, "ID", id));
     MachineIdentity machine;
     machine.ensureMachineId(store);
     EXPECT_EQ(machine.machineIdText(), "D4C3B2A1-F6E5-1807-0A0B-2C3D4E5F6071");
@@ -429,7 +430,7 @@ TEST_F(TempDirectory, MachineIdWaitsForAKeyThatCanBeOpened)
     std::filesystem::create_directories(root / "later");
     machine.ensureMachineId(store);
     EXPECT_NE(machine.machineIdText(), "00000000-0000-0000-0000-000000000000");
-    EXPECT_TRUE(store.read(MachineIdentity::KeyPath, "ID"));
+    EXPECT_TRUE(store.read(settings::ComputerKeyPath, "ID"));
 }
 
 TEST(MachineIdentity, DescribesTheSystem)

@@ -1,5 +1,6 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "settings/SettingsKey.h"
+#include "settings/SettingsTable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -211,7 +213,18 @@ TEST_F(QtSettingsStoreTest, AStoredFormThatMakesNoSenseReadsAsNone)
         {"v=text:\xc3\xa9", text("\xe9\0"s)},
         {"v=text:\xe4\xb8\x96", std::nullopt}, // not in Windows-1252
         {"v=Text:a", std::nullopt},
-        {"v=1", std::nullopt},
+        // Digits alone are a number, as one writes it by hand; nothing else
+        // goes without its type.
+        {"v=2", number(2)},
+        {"v=007", number(7)},
+        {"v=4294967295", number(0xFFFFFFFF)},
+        {"v=4294967296", std::nullopt},
+        {"v=-1", std::nullopt},
+        {"v=+1", std::nullopt},
+        {"v=\" 1\"", std::nullopt},
+        {"v=1.5", std::nullopt},
+        {"v=12:30", std::nullopt},
+        {"v=abc", std::nullopt},
         {"v=@Invalid()", std::nullopt},
         {"v=", std::nullopt},
     };
@@ -221,11 +234,40 @@ TEST_F(QtSettingsStoreTest, AStoredFormThatMakesNoSenseReadsAsNone)
         EXPECT_EQ(store.read(GameKey, "v"), c.value) << c.line;
         EXPECT_EQ(store.read(GameKey, "after"), number(5)) << c.line;
     }
-    // A line QSettings cannot parse at all does not stop a write.
-    writeFile("[Velsker_Vidurezar]\nnonsense\nafter=number:5\n");
-    EXPECT_TRUE(store.write(GameKey, "language", number(2)));
-    EXPECT_EQ(QtSettingsStore(config.path()).read(GameKey, "language"), number(2));
-    EXPECT_EQ(store.read(GameKey, "after"), number(5));
+}
+
+TEST_F(QtSettingsStoreTest, AWriteDropsEveryLineTheStoreCannotRead)
+{
+    QByteArray randomBytes;
+    std::mt19937 random(73);
+    for (int i = 0; i < 4096; ++i) {
+        randomBytes.push_back(static_cast<char>(random()));
+    }
+    struct Case {
+        const char* what;
+        QByteArray content;
+        Groups after; // once language=number:2 is written
+    };
+    const Case cases[] = {
+        {"random bytes", randomBytes, {{"Velsker_Vidurezar", {"language=number:2"}}}},
+        {"a line that is no name=value", "[Velsker_Vidurezar]\nnonsense\nafter=number:5\n",
+            {{"Velsker_Vidurezar", {"after=number:5", "language=number:2"}}}},
+        {"values that make no sense", "[Velsker_Vidurezar]\nlist=text:a,b\nodd=kind:1\nnone=\nbare=3\n",
+            {{"Velsker_Vidurezar", {"bare=3", "language=number:2"}}}},
+        {"values outside a group or in one no key path names",
+            "top=number:1\n[a b]\nx=number:1\n[..]\nx=number:1\n[ComputerID]\nID=binary:00\n",
+            {{"Velsker_Vidurezar", {"language=number:2"}}, {"ComputerID", {"ID=binary:00"}}}},
+        {"a name Windows-1252 cannot hold, and comments",
+            "; a comment\n[Velsker_Vidurezar]\n\xe4\xb8\x96=number:1\n# another\ntime=number:9\n",
+            {{"Velsker_Vidurezar", {"language=number:2", "time=number:9"}}}},
+    };
+    ASSERT_TRUE(store.openKey(GameKey));
+    for (const Case& c : cases) {
+        writeFile(c.content);
+        EXPECT_TRUE(store.write(GameKey, "language", number(2))) << c.what;
+        EXPECT_EQ(groups(), c.after) << c.what;
+        EXPECT_EQ(QtSettingsStore(config.path()).read(GameKey, "language"), number(2)) << c.what;
+    }
 }
 
 TEST_F(QtSettingsStoreTest, EachStoreSeesWhatTheOtherWrote)
@@ -337,11 +379,11 @@ TEST_F(QtSettingsStoreTest, AFullDiskFailsTheWriteAndKeepsTheFile)
 TEST_F(QtSettingsStoreTest, TheSettingsKeyGivesDefaultsOnAFirstRun)
 {
     SettingsKey key(store);
-    ASSERT_TRUE(key.open(SettingsKey::pathFor("Velsker Vidurezar")));
+    ASSERT_TRUE(key.open(settings::GameKeyPath));
     EXPECT_EQ(key.getNumber("language"), 0u);
     EXPECT_EQ(key.getNumber("time"), 0u);
     EXPECT_EQ(key.getText("lastLogin"), std::nullopt);
-    EXPECT_EQ(store.locate(SettingsKey::pathFor("Velsker Vidurezar"))->file, file());
+    EXPECT_EQ(store.locate(settings::GameKeyPath)->file, file());
 }
 
 TEST_F(QtSettingsStoreTest, TheSettingsKeyReadsNumbersFromTextsAndLimitsTexts)

@@ -5,6 +5,7 @@
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
 #include "settings/SettingsKey.h"
+#include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
 
@@ -185,8 +186,7 @@ protected:
 
 TEST_F(SettingsDirectory, ValuesSurviveANewStoreAndKeepTheirTypes)
 {
-    const std::string key = SettingsKey::pathFor("Velsker Vidurezar");
-    EXPECT_EQ(key, "SOFTWARE\\vembo\\Velsker_Vidurezar");
+    const std::string_view key = settings::GameKeyPath;
     {
         DirectorySettingsStore store(root / "store");
         SettingsKey settings(store);

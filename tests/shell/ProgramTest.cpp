@@ -12,6 +12,7 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "settings/SettingsTable.h"
 #include "shell/CommandId.h"
 #include "shell/SilentMusic.h"
 
@@ -178,7 +179,7 @@ TEST_F(ProgramTest, TheLanguageSettingChoosesTheTable)
         if (c.stored) {
             DirectorySettingsStore store(directory);
             SettingsKey key(store);
-            ASSERT_TRUE(key.open(SettingsKey::pathFor(Program::ProductName)));
+            ASSERT_TRUE(key.open(settings::GameKeyPath));
             ASSERT_TRUE(key.setNumber("language", *c.stored));
         }
         ShellRun run(directory, "answer info ok\n");

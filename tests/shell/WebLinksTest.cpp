@@ -1,4 +1,5 @@
 #include "shell/WebLinks.h"
+#include "settings/SettingsTable.h"
 #include "shell/ServiceHosts.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,14 @@ TEST(ServiceHostTest, HostsTakeASchemeAndAPortAndNothingElse)
             EXPECT_EQ(host->origin(), c.origin) << c.text;
         }
     }
+}
+
+TEST(ServiceHostTest, TheDefaultsAreTheSettingsTables)
+{
+    const ServiceHosts hosts;
+    EXPECT_EQ(ServiceHost::parse(settings::RedirectHost.defaultValue), hosts.redirect);
+    EXPECT_EQ(ServiceHost::parse(settings::WebSiteHost.defaultValue), hosts.webSite);
+    EXPECT_EQ(ServiceHost::parse(settings::ScoreServerHost.defaultValue), hosts.scoreServer);
 }
 
 TEST(WebLinksTest, TypedValuesCannotAddOrCutParameters)

@@ -37,6 +37,13 @@ bool isSoftware(std::string_view component)
         [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; });
 }
 
+// Whether a key path component may name a folder or a group.
+bool isComponent(std::string_view component)
+{
+    return !component.empty() && component != "." && component != ".." &&
+        std::all_of(component.begin(), component.end(), isKeyPathChar);
+}
+
 // The key path's components after a leading SOFTWARE, or none when the path
 // is rejected.
 std::optional<std::vector<std::string_view>> componentsOf(std::string_view keyPath)
@@ -56,11 +63,8 @@ std::optional<std::vector<std::string_view>> componentsOf(std::string_view keyPa
     if (components.size() < 2) {
         return std::nullopt;
     }
-    for (const auto component : components) {
-        if (component.empty() || component == "." || component == ".." ||
-            !std::all_of(component.begin(), component.end(), isKeyPathChar)) {
-            return std::nullopt;
-        }
+    if (!std::all_of(components.begin(), components.end(), isComponent)) {
+        return std::nullopt;
     }
     return components;
 }
@@ -142,6 +146,24 @@ std::optional<QString> storedForm(const SettingValue& value)
     return std::nullopt;
 }
 
+// A number from its unsigned decimal digits, 0 to 4294967295.
+std::optional<SettingValue> numberOf(QStringView digits)
+{
+    if (digits.isEmpty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return std::nullopt;
+    }
+    const unsigned long long n = digits.toULongLong();
+    if (n > 0xFFFFFFFFull) {
+        return std::nullopt;
+    }
+    SettingValue value{SettingType::Number, {}};
+    for (int shift = 0; shift < 32; shift += 8) {
+        value.bytes.push_back(static_cast<std::uint8_t>(n >> shift));
+    }
+    return value;
+}
+
 std::optional<SettingValue> valueOf(const QVariant& stored)
 {
     if (stored.metaType().id() != QMetaType::QString) {
@@ -150,24 +172,13 @@ std::optional<SettingValue> valueOf(const QVariant& stored)
     const QString form = stored.toString();
     const qsizetype colon = form.indexOf(QLatin1Char(':'));
     if (colon < 0) {
-        return std::nullopt;
+        // Digits alone, as a number is written by hand.
+        return numberOf(form);
     }
     const QStringView type = QStringView(form).left(colon);
     const QStringView rest = QStringView(form).mid(colon + 1);
     if (type == u"number") {
-        if (rest.isEmpty() || rest.size() > 10 ||
-            !std::all_of(rest.begin(), rest.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-            return std::nullopt;
-        }
-        const unsigned long long n = rest.toULongLong();
-        if (n > 0xFFFFFFFFull) {
-            return std::nullopt;
-        }
-        SettingValue value{SettingType::Number, {}};
-        for (int shift = 0; shift < 32; shift += 8) {
-            value.bytes.push_back(static_cast<std::uint8_t>(n >> shift));
-        }
-        return value;
+        return numberOf(rest);
     }
     if (type == u"text") {
         const std::string text = toWindows1252(rest.toString());
@@ -187,6 +198,26 @@ std::optional<SettingValue> valueOf(const QVariant& stored)
         return std::nullopt;
     }
     return SettingValue{hexType, std::move(*bytes)};
+}
+
+// Whether a key of the file, "group/name" as QSettings gives it, is one the
+// store can reach: its group is made of key path components and its name is
+// Windows-1252. A key outside every group or in a group no key path names
+// can never be read.
+bool isReachable(const QString& fullKey)
+{
+    const qsizetype slash = fullKey.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        return false;
+    }
+    for (const QString& component : fullKey.left(slash).split(QLatin1Char('/'))) {
+        const QByteArray latin = component.toLatin1();
+        if (QString::fromLatin1(latin) != component || !isComponent(std::string_view(latin.data(), latin.size()))) {
+            return false;
+        }
+    }
+    const QString name = fullKey.mid(slash + 1);
+    return keyName(toWindows1252(name)) == name;
 }
 
 // Whether the file QSettings just saved is whole. QSaveFile does not see a
@@ -210,6 +241,30 @@ bool holdsEveryKey(const QString& fileName, qsizetype keyCount)
         keyLines += !text.isEmpty() && !text.startsWith('[') ? 1 : 0;
     }
     return keyLines == keyCount;
+}
+
+// Drops every key the store cannot read, so that a write leaves only what
+// the store reads: damage, junk and comments go with the next write. The
+// readable keys are set again after clearing, since removing a key would
+// also remove the keys below it.
+void dropUnreadable(QSettings& settings)
+{
+    QVariantMap readable;
+    bool unreadable = false;
+    for (const QString& fullKey : settings.allKeys()) {
+        if (const QVariant stored = isReachable(fullKey) ? settings.value(fullKey) : QVariant(); valueOf(stored)) {
+            readable.insert(fullKey, stored);
+        } else {
+            unreadable = true;
+        }
+    }
+    if (!unreadable) {
+        return;
+    }
+    settings.clear();
+    for (auto i = readable.cbegin(); i != readable.cend(); ++i) {
+        settings.setValue(i.key(), i.value());
+    }
 }
 
 } // namespace
@@ -288,6 +343,7 @@ bool QtSettingsStore::write(std::string_view keyPath, std::string_view name, con
     }
     const QString fullKey = location->group + QLatin1Char('/') + *key;
     const QVariant previous = settings.value(fullKey);
+    dropUnreadable(settings);
     settings.setValue(fullKey, *form);
     settings.sync();
     if (settings.status() == QSettings::NoError && holdsEveryKey(location->file, settings.allKeys().size())) {

@@ -25,12 +25,16 @@
 //     lastLogin=text:me@example.org  a text ending in its only zero, which is not written
 //     odd=text-hex:616200            any other text: its exact bytes, two hex digits each
 //     ID=binary:00ff10...            the bytes, two hex digits each (either case when read)
+//     scale=2                        digits alone are a number too, as one writes it by hand
 //
 // A text is written as Unicode, converted from and to Windows-1252 with
 // TextConversion.h; QSettings quotes and escapes what INI needs (leading
 // spaces, '=', ';', ',', newlines). A value whose stored form makes no sense
 // (no known type, a bad number or hex, a character Windows-1252 cannot
-// hold, an unquoted list) reads as none; a write replaces it.
+// hold, an unquoted list) reads as none. Every write drops what the store
+// cannot read: such values, keys outside every group or in a group no key
+// path names, names Windows-1252 cannot hold, and (as QSettings does) lines
+// that are no name=value and comments. A damaged file mends itself.
 //
 // A write is reported as done only when QSettings saved without an error
 // and the file on disk holds a line for every key (QSaveFile in Qt 6.4 puts
