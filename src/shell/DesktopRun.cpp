@@ -1,5 +1,7 @@
 #include "shell/DesktopRun.h"
 
+#include "online/ServiceHosts.h"
+#include "online/SystemCalendarClock.h"
 #include "platform/NoMidiOutput.h"
 #include "platform/SystemClock.h"
 #include "platform/curl/CurlHttpClient.h"
@@ -18,7 +20,7 @@
 #include "platform/sdl/SdlAudioDevice.h"
 #include "shell/GameRecorder.h"
 #include "shell/Program.h"
-#include "shell/ServiceHosts.h"
+#include "shell/SystemServices.h"
 #include "shell/TuneMusic.h"
 
 #include <QApplication>
@@ -164,7 +166,7 @@ std::int32_t DesktopRun::defaultScale(std::int32_t screenWidth, std::int32_t scr
     return std::clamp(std::min(screenWidth / (552 * 3), screenHeight / (300 * 3)), 1, MaxScale);
 }
 
-int DesktopRun::main(int argc, char** argv)
+int DesktopRun::main(int argc, char** argv, const SystemServices& services)
 {
     QCoreApplication::setApplicationName(QStringLiteral("velsker-vidurezar"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELSKER_VERSION));
@@ -183,10 +185,10 @@ int DesktopRun::main(int argc, char** argv)
     QApplication application(argc, argv);
     // The desktop finds the window's icon and name through this.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
-    return run(*options);
+    return run(*options, services);
 }
 
-int DesktopRun::run(const DesktopOptions& options)
+int DesktopRun::run(const DesktopOptions& options, const SystemServices& services)
 {
     HeadlessScript script;
     if (!options.replayPath.empty()) {
@@ -237,6 +239,7 @@ int DesktopRun::run(const DesktopOptions& options)
     // hosts are known once the program has read its settings.
     DesktopBrowser browser;
     CurlHttpClient http;
+    SystemCalendarClock calendar;
 
     Clock& clock = replaying ? static_cast<Clock&>(pacedClock) : realClock;
     KeySource& keys = replaying ? static_cast<KeySource&>(scriptKeys) : liveKeys;
@@ -247,7 +250,8 @@ int DesktopRun::run(const DesktopOptions& options)
     }
 
     Program program(ProgramAdapters{recorder ? recorder->clock() : clock, recorder ? recorder->keys() : keys, window,
-        recorder ? recorder->dialogs() : dialogs, settings, browser, music, &effects, nullptr, &http});
+        recorder ? recorder->dialogs() : dialogs, settings, browser, music, effects, http, calendar, services.urls,
+        services.system});
     program.languageOverride = options.language;
     if (recorder) {
         program.onCommandPumped = [&recorder](std::uint16_t command) { recorder->commandPumped(command); };

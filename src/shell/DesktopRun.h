@@ -11,6 +11,8 @@
 
 namespace velsker {
 
+struct SystemServices;
+
 struct DesktopOptions {
     bool fullScreen = false;
     // Whole-number scale of the windowed picture; none: the setting, or
@@ -40,9 +42,9 @@ public:
     // Parses the command line (--help and --version print and return 0)
     // and runs the game. 2 for unusable options, 1 when a file cannot be
     // read or written, otherwise 0.
-    static int main(int argc, char** argv);
+    static int main(int argc, char** argv, const SystemServices& services);
 
-    static int run(const DesktopOptions& options);
+    static int run(const DesktopOptions& options, const SystemServices& services);
 };
 
 } // namespace velsker

@@ -2,7 +2,9 @@
 
 #include "game/Bot.h"
 
-#include "PngFile.h"
+#include "online/SystemCalendarClock.h"
+#include "platform/NullHttpClient.h"
+#include "platform/SilentSoundOutput.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/HeadlessBrowser.h"
 #include "platform/headless/HeadlessClock.h"
@@ -10,9 +12,11 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "platform/png/PngFile.h"
 #include "shell/Program.h"
 #include "shell/SilentMusic.h"
 #include "shell/StateLog.h"
+#include "shell/SystemServices.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -77,7 +81,7 @@ bool writeScreenshot(Program& program, const std::string& path, std::string& err
     } else {
         palette = &program.window()->ownPalette();
     }
-    tools::IndexedPng png;
+    IndexedPng png;
     png.width = image.width();
     png.height = image.height();
     png.pixels.reserve(static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height));
@@ -88,7 +92,7 @@ bool writeScreenshot(Program& program, const std::string& path, std::string& err
     for (const PaletteEntry& entry : palette->entries()) {
         png.palette.push_back({entry.red, entry.green, entry.blue});
     }
-    return tools::writeIndexedPng(path, png, error);
+    return writeIndexedPng(path, png, error);
 }
 
 } // namespace
@@ -170,7 +174,7 @@ std::optional<HeadlessOptions> HeadlessOptions::parse(const std::vector<std::str
     return options;
 }
 
-int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
+int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors, const SystemServices& services)
 {
     HeadlessScript script;
     std::string error;
@@ -210,8 +214,12 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
     HeadlessBrowser browser;
     DirectorySettingsStore settings(settingsDirectory);
     SilentMusic music;
+    SilentSoundOutput sound;
+    NullHttpClient http;
+    SystemCalendarClock calendar;
 
-    Program program(ProgramAdapters{clock, keys, window, dialogs, settings, browser, music});
+    Program program(ProgramAdapters{
+        clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, services.urls, services.system});
     std::vector<std::uint16_t> sounds;
     program.application().sound.setObserver([&sounds](std::uint16_t id, bool) { sounds.push_back(id); });
 

@@ -11,6 +11,8 @@
 
 namespace velsker {
 
+struct SystemServices;
+
 struct HeadlessOptions {
     std::string scriptPath;
     std::uint32_t frames = 0;
@@ -36,7 +38,7 @@ class HeadlessRun {
 public:
     // 0 on success, 2 for a script or option that cannot be used, 1 when
     // an output file cannot be written. Messages go to errors.
-    static int run(const HeadlessOptions& options, std::ostream& errors);
+    static int run(const HeadlessOptions& options, std::ostream& errors, const SystemServices& services);
 };
 
 } // namespace velsker

@@ -6,6 +6,7 @@
 #include "online/ScoreReporter.h"
 #include "platform/HttpClient.h"
 #include "platform/headless/DirectorySettingsStore.h"
+#include "platform/posix/PosixSystemInfo.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -118,7 +119,8 @@ protected:
 
     FakeHttpClient http;
     std::optional<DirectorySettingsStore> store;
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     SteadyCalendar calendar;
     std::optional<ScoreReporter> reporter;
     ScoreReport report = knownRecord();
@@ -372,7 +374,8 @@ TEST_F(TempDirectory, MachineIdIsCreatedOnceAndReadBack)
     std::string text;
     {
         DirectorySettingsStore store(root / "store");
-        MachineIdentity machine;
+        PosixSystemInfo system;
+        MachineIdentity machine{system};
         EXPECT_EQ(machine.machineIdText(), "00000000-0000-0000-0000-000000000000");
         machine.ensureMachineId(store);
         text = machine.machineIdText();
@@ -387,7 +390,8 @@ TEST_F(TempDirectory, MachineIdIsCreatedOnceAndReadBack)
     EXPECT_EQ(text.find_first_not_of("0123456789ABCDEF-"), std::string::npos) << text;
 
     DirectorySettingsStore store(root / "store");
-    MachineIdentity again;
+    PosixSystemInfo system;
+    MachineIdentity again{system};
     again.ensureMachineId(store);
     EXPECT_EQ(again.machineIdText(), text);
 }
@@ -399,7 +403,8 @@ TEST_F(TempDirectory, MachineIdOfAnotherSizeIsReplaced)
     SettingValue tooLong = KnownId;
     tooLong.bytes.push_back(0x12);
     ASSERT_TRUE(store.write(MachineIdentity::KeyPath, "ID", tooLong));
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     machine.ensureMachineId(store);
     const auto stored = store.read(MachineIdentity::KeyPath, "ID");
     ASSERT_TRUE(stored);
@@ -415,7 +420,8 @@ TEST_F(TempDirectory, MachineIdTextFollowsTheMemoryLayout)
     const SettingValue id{SettingType::Binary,
         {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18, 0x0A, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60, 0x71}};
     ASSERT_TRUE(store.write(MachineIdentity::KeyPath, "ID", id));
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     machine.ensureMachineId(store);
     EXPECT_EQ(machine.machineIdText(), "D4C3B2A1-F6E5-1807-0A0B-2C3D4E5F6071");
 }
@@ -423,7 +429,8 @@ TEST_F(TempDirectory, MachineIdTextFollowsTheMemoryLayout)
 TEST_F(TempDirectory, MachineIdWaitsForAKeyThatCanBeOpened)
 {
     DirectorySettingsStore store(root / "later");
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     machine.ensureMachineId(store);
     EXPECT_EQ(machine.machineIdText(), "00000000-0000-0000-0000-000000000000");
     std::filesystem::create_directories(root / "later");
@@ -478,7 +485,8 @@ TEST_F(TempDirectory, ChecksumsTheProgramFile)
         bytes += static_cast<char>(i * 7);
     }
     const auto path = writeFile("program", bytes);
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     const auto expected = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
     EXPECT_EQ(machine.checksumProgramFile(path), expected);
     EXPECT_EQ(machine.programFileSize(), 70000u);
@@ -487,7 +495,7 @@ TEST_F(TempDirectory, ChecksumsTheProgramFile)
     EXPECT_EQ(machine.programFileSize(), 0u);
     EXPECT_EQ(machine.checksumProgramFile(root), 0u);
     EXPECT_EQ(machine.programFileSize(), 0u);
-    EXPECT_NE(machine.checksumProgramFile(MachineIdentity::programFilePath()), 0u);
+    EXPECT_NE(machine.checksumProgramFile(system.programFile()), 0u);
     EXPECT_GT(machine.programFileSize(), 0u);
 }
 

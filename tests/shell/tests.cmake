@@ -4,8 +4,7 @@ velsker_test(test_shell
         shell/HeadlessAdaptersTest.cpp
         shell/GameWindowTest.cpp
         shell/ProgramTest.cpp
-        shell/WebLinksTest.cpp
-    LIBS velsker_shell)
+    LIBS velsker_shell velsker_curl velsker_posix)
 
 # The headless program run as other programs run it: a script in, the state
 # log out, and a bad script refused.
