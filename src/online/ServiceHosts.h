@@ -9,6 +9,8 @@
 // "requestTimeout" (milliseconds). A value that is not such a host is
 // ignored, so a setting cannot turn an address into something else.
 
+#include "platform/HttpClient.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,14 +35,12 @@ struct ServiceHost {
 
 struct ServiceHosts {
     static constexpr std::uint16_t ReferencePort = 8073;
-    static constexpr std::uint32_t DefaultConnectTimeout = 5000;
-    static constexpr std::uint32_t DefaultRequestTimeout = 20000;
 
     ServiceHost redirect{"http", "127.0.0.1", ReferencePort};
     ServiceHost webSite{"http", "127.0.0.1", ReferencePort};
     ServiceHost scoreServer{"http", "127.0.0.1", ReferencePort};
-    std::uint32_t connectTimeout = DefaultConnectTimeout;
-    std::uint32_t requestTimeout = DefaultRequestTimeout;
+    std::uint32_t connectTimeout = HttpRequest::DefaultConnectTimeoutMilliseconds;
+    std::uint32_t requestTimeout = HttpRequest::DefaultTotalTimeoutMilliseconds;
 
     // Takes every valid setting; the others keep their values.
     void load(SettingsKey& settings);

@@ -1,11 +1,14 @@
 #pragma once
 // The keys the game reads, as the platform reports them.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velsker {
 
 enum class Key : std::uint8_t { Left, Right, Up, Down, Space, Enter, F1 };
+// How many keys there are: a table indexed by Key has this many entries.
+inline constexpr std::size_t KeyCount = 7;
 
 class KeySource {
 public:
