@@ -5,6 +5,7 @@
 #include "online/ScoreReport.h"
 #include "online/ScoreReporter.h"
 #include "platform/HttpClient.h"
+#include "platform/SystemInfo.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/posix/PosixSystemInfo.h"
 
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace velsker {
@@ -60,6 +63,25 @@ public:
 
 private:
     std::int64_t reads_ = 0;
+};
+
+// A system with counting random bytes (0xF0, 0xF1, ...), names and a
+// program file chosen by the test.
+class FixedSystem : public SystemInfo {
+public:
+    bool hasRandom = true;
+    std::optional<SystemNames> systemNames = SystemNames{"x86_64", "6.1.0-18-amd64"};
+    std::filesystem::path program;
+
+    bool randomBytes(std::span<std::uint8_t> bytes) override
+    {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<std::uint8_t>(0xF0 + i);
+        }
+        return hasRandom;
+    }
+    std::optional<SystemNames> names() override { return systemNames; }
+    std::filesystem::path programFile() override { return program; }
 };
 
 class TempDirectory : public ::testing::Test {
@@ -125,6 +147,23 @@ protected:
     std::optional<ScoreReporter> reporter;
     ScoreReport report = knownRecord();
 };
+
+TEST_F(ScoreReporting, TakesTheProgramFileAndTheSystemFromTheSystem)
+{
+    FixedSystem fixed;
+    fixed.program = root / "program";
+    MachineIdentity identity{fixed};
+    FakeHttpClient client;
+    SteadyCalendar clock;
+    ScoreReporter::Options options;
+    options.server.host = "scores.test";
+    ScoreReporter fromSystem(client, *store, identity, clock, options);
+    ScoreReport copy = report;
+    ASSERT_EQ(fromSystem.registerScore(copy), ScoreReporter::Sent);
+    ASSERT_EQ(reporter->registerScore(report), ScoreReporter::Sent);
+    ASSERT_EQ(client.requests.size(), 1u);
+    EXPECT_EQ(client.requests[0].body, http.requests.at(0).body);
+}
 
 TEST_F(ScoreReporting, SendsTheFormOfAKnownRecord)
 {
@@ -437,6 +476,33 @@ TEST_F(TempDirectory, MachineIdWaitsForAKeyThatCanBeOpened)
     machine.ensureMachineId(store);
     EXPECT_NE(machine.machineIdText(), "00000000-0000-0000-0000-000000000000");
     EXPECT_TRUE(store.read(MachineIdentity::KeyPath, "ID"));
+}
+
+TEST_F(TempDirectory, MachineIdComesFromTheSystemsRandomBytes)
+{
+    FixedSystem system;
+    DirectorySettingsStore store(root / "store");
+    MachineIdentity machine{system};
+    machine.ensureMachineId(store);
+    // Bytes F0 to FF, with the version (4) and the variant (10) set.
+    EXPECT_EQ(machine.machineIdText(), "F3F2F1F0-F5F4-47F6-B8F9-FAFBFCFDFEFF");
+
+    // Without random bytes there is no identifier, and none is stored.
+    system.hasRandom = false;
+    std::filesystem::create_directories(root / "other");
+    DirectorySettingsStore other(root / "other");
+    MachineIdentity none{system};
+    none.ensureMachineId(other);
+    EXPECT_EQ(none.machineIdText(), "00000000-0000-0000-0000-000000000000");
+    EXPECT_FALSE(other.read(MachineIdentity::KeyPath, MachineIdentity::ValueName));
+}
+
+TEST(MachineIdentity, DescribesTheSystemItRunsOn)
+{
+    FixedSystem system;
+    EXPECT_EQ(MachineIdentity::describeSystem(system), "CPU INTEL PENTIUM Ver 6.1 Build 0");
+    system.systemNames.reset();
+    EXPECT_EQ(MachineIdentity::describeSystem(system), "CPU UNKNOWN Ver 0.0 Build 0");
 }
 
 TEST(MachineIdentity, DescribesTheSystem)
