@@ -250,14 +250,16 @@ TEST_F(ProgramTest, RegisterOnlyBetweenGamesWithABestScore)
     run.command(CommandId::Register);
     EXPECT_TRUE(run.dialogs.takeOpened().empty());
 
-    // Between games it opens the form; without a way to send the report
-    // the dialog opens the page about the missing Internet library.
+    // Between games it opens the form; without a network the report fails
+    // as without the Internet library (-1), and the dialog opens the page
+    // about that library.
     run.command(CommandId::NewGame);
     run.frames(2);
     run.command(CommandId::Register);
     EXPECT_EQ(run.dialogs.takeOpened(), std::vector<DialogKind>{DialogKind::Register});
     EXPECT_EQ(run.browser.takeOpened(), std::vector<std::string>{"http://127.0.0.1:8073/dll/"});
     EXPECT_EQ(run.program->report().loginName, "me@x.example");
+    EXPECT_EQ(run.program->report().resultCode, -1);
     EXPECT_EQ(run.program->report().score, 0);
     EXPECT_EQ(run.program->bestScore().get(), 150); // nothing was registered
 }
