@@ -25,7 +25,7 @@ constexpr std::int32_t ButtonColumnWidth = 130;
 
 Program::Program(ProgramAdapters adapters)
     : adapters_(adapters)
-    , application_(adapters.keys, &adapters.sound)
+    , application_(adapters.keys, adapters.sound)
     , machine_(adapters.system)
     , settings_(adapters.settings)
     , links_(adapters.browser, adapters.dialogs, adapters.urls, ServiceHosts{})
