@@ -1,6 +1,7 @@
 #include "Pages.h"
 
 #include "Html.h"
+#include "online/ScoreProtocol.h"
 
 namespace velsker::service {
 
@@ -39,9 +40,14 @@ std::string Pages::page(std::string_view title, const std::string& body) const
         "initial-scale=1\">\n"
         "<title>" +
         escapedTitle + "</title>\n<style>" + std::string(StyleSheet) + "</style>\n</head>\n<body>\n<h1>" +
-        escapedTitle + "</h1>\n" + body + "<nav><a href=\"/highscores.asp?gameid=73\">" +
+        escapedTitle + "</h1>\n" + body + "<nav><a href=\"" + highScoresAddress() + "\">" +
         text("Bestenliste", "High scores") + "</a> · <a href=\"/signup.asp\">" + text("Anmelden", "Sign up") +
         "</a> · <a href=\"/dll/\">" + text("Herunterladen", "Download") + "</a></nav>\n</body>\n</html>\n";
+}
+
+std::string Pages::highScoresAddress()
+{
+    return "/highscores.asp?gameid=" + std::to_string(ScoreProtocol::GameId);
 }
 
 std::string Pages::highScores(std::string_view gameId, const std::vector<HighScore>& scores) const
@@ -170,7 +176,7 @@ std::string Pages::competition() const
         "<p>" +
             text("Wer am Ende des Monats vorne steht, gewinnt. Es zählen nur geprüfte Ergebnisse.",
                 "Whoever leads at the end of the month wins. Only checked scores count.") +
-            "</p>\n<p><a href=\"/highscores.asp?gameid=73\">" + text("Zur Bestenliste", "To the high scores") +
+            "</p>\n<p><a href=\"" + highScoresAddress() + "\">" + text("Zur Bestenliste", "To the high scores") +
             "</a></p>\n");
 }
 

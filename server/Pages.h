@@ -19,6 +19,9 @@ public:
     {
     }
 
+    // The game's high-score page, which every page links to.
+    static std::string highScoresAddress();
+
     std::string highScores(std::string_view gameId, const std::vector<HighScore>& scores) const;
     std::string memberReports(
         std::string_view login, std::string_view gameId, const std::vector<ReportRow>& rows) const;

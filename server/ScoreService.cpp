@@ -7,6 +7,7 @@
 #include "ReportHandler.h"
 #include "Storage.h"
 #include "UtcTime.h"
+#include "online/ScoreProtocol.h"
 
 #include <httplib.h>
 
@@ -24,7 +25,6 @@ constexpr std::size_t MaxParameterBytes = 256;
 constexpr int ListLimit = 100;
 constexpr const char* HtmlType = "text/html; charset=utf-8";
 constexpr const char* TextType = "text/plain; charset=utf-8";
-constexpr const char* DefaultGame = "73";
 
 Pages pagesFor(const httplib::Request& request)
 {
@@ -57,7 +57,7 @@ bool isGameId(const std::string& text)
 std::string gameParameter(const httplib::Request& request)
 {
     const std::optional<std::string> game = parameter(request, "gameid");
-    return game && isGameId(*game) ? *game : std::string(DefaultGame);
+    return game && isGameId(*game) ? *game : std::to_string(ScoreProtocol::GameId);
 }
 
 void html(httplib::Response& response, int status, const std::string& body)
@@ -154,7 +154,7 @@ private:
             html(response, 200, pagesFor(request).competition());
         });
         server.Get("/", [](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect("/highscores.asp?gameid=73", 302);
+            response.set_redirect(Pages::highScoresAddress(), 302);
         });
         // Does nothing: a liveness probe, and the load benchmark's yardstick.
         server.Get("/ping",

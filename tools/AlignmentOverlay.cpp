@@ -14,7 +14,7 @@
 //            in a square)
 // and magenta boxes where the score digits and the mugs are drawn.
 
-#include "PngFile.h"
+#include "platform/png/PngFile.h"
 
 #include "game/LaneGeometry.h"
 #include "graphics/FrameSet.h"
@@ -38,7 +38,7 @@ constexpr int MugIconId = 257;
 constexpr std::uint16_t FullGlassFrame = 5;
 
 struct Canvas {
-    tools::IndexedPng png;
+    IndexedPng png;
 
     void put(std::int32_t x, std::int32_t y, std::uint8_t colour)
     {
@@ -74,7 +74,7 @@ struct Marks {
     std::vector<std::uint8_t> free;
     std::size_t used = 0;
 
-    std::uint8_t take(tools::IndexedPng& png, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+    std::uint8_t take(IndexedPng& png, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     {
         if (used >= free.size())
             return 0;
@@ -199,7 +199,7 @@ int main(int argc, char** argv)
     canvas.box(wx, wy, right, wy + mug.height() - 1, magenta);
 
     std::string error;
-    if (!tools::writeIndexedPng(argv[1], canvas.png, error)) {
+    if (!writeIndexedPng(argv[1], canvas.png, error)) {
         std::fprintf(stderr, "velsker-align: %s\n", error.c_str());
         return 1;
     }

@@ -1,10 +1,10 @@
 #include "ResourceManifest.h"
 
-#include "PngFile.h"
 #include "StringTableSource.h"
 #include "graphics/Bitmap.h"
 #include "graphics/DataStream.h"
 #include "graphics/HgfFormat.h"
+#include "platform/png/PngFile.h"
 
 #include <algorithm>
 #include <fstream>

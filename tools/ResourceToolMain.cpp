@@ -1,7 +1,6 @@
 // velsker-res: inspects, decodes and encodes the program's pictures, and
 // builds the table of built-in resources. Run with --help for the commands.
 
-#include "PngFile.h"
 #include "ResourceLayout.h"
 #include "ResourceManifest.h"
 #include "graphics/Bitmap.h"
@@ -10,6 +9,7 @@
 #include "graphics/Image.h"
 #include "graphics/Palette.h"
 #include "platform/ResourceTable.h"
+#include "platform/png/PngFile.h"
 
 #include <algorithm>
 #include <cstdio>

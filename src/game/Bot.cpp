@@ -3,6 +3,7 @@
 #include "game/BarGame.h"
 #include "game/Bartender.h"
 #include "game/GameGlobals.h"
+#include "game/GameLists.h"
 #include "game/Glass.h"
 #include "game/Guest.h"
 #include "game/LaneGeometry.h"
@@ -24,7 +25,7 @@ constexpr float ServeFrames = 6.0f;
 std::int32_t laneDistance(std::int32_t from, std::int32_t to)
 {
     const std::int32_t d = std::abs(from - to);
-    return d < 4 - d ? d : 4 - d; // the lanes wrap
+    return d < LaneCount - d ? d : LaneCount - d; // the lanes wrap
 }
 
 } // namespace
@@ -32,9 +33,9 @@ std::int32_t laneDistance(std::int32_t from, std::int32_t to)
 Bot::Plan Bot::plan(const BarGame& game) const
 {
     const Bartender& bartender = *TheBartender;
-    std::array<std::int32_t, 4> walking{};
-    std::array<std::int32_t, 4> fullGlasses{};
-    std::array<float, 4> nearestGuest{};
+    std::array<std::int32_t, lanes::Count> walking{};
+    std::array<std::int32_t, lanes::Count> fullGlasses{};
+    std::array<float, lanes::Count> nearestGuest{};
     nearestGuest.fill(std::numeric_limits<float>::lowest());
     for (const Guest* guest : game.guests()) {
         if (guest->expired || guest->drinking())
@@ -67,7 +68,7 @@ Bot::Plan Bot::plan(const BarGame& game) const
     // one whose guest is closest to the bartender.
     Plan servePlan;
     float closest = std::numeric_limits<float>::lowest();
-    for (std::int32_t lane = 0; lane < 4; ++lane) {
+    for (std::int32_t lane = 0; lane < LaneCount; ++lane) {
         const auto l = static_cast<std::size_t>(lane);
         if (walking[l] > fullGlasses[l] && nearestGuest[l] > closest) {
             closest = nearestGuest[l];
@@ -104,7 +105,7 @@ BotKeys Bot::decide(const BarGame& game)
         const Plan next = plan(game);
         const std::int32_t lane = TheBartender->lane;
         if (next.lane >= 0 && next.lane != lane) {
-            const std::int32_t down = (next.lane - lane + 4) % 4;
+            const std::int32_t down = (next.lane - lane + LaneCount) % LaneCount;
             if (down <= 2)
                 keys.down = true;
             else

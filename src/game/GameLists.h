@@ -8,6 +8,7 @@
 // static object is constructed and may be used from static constructors.
 // They let go of whatever they still hold when the program ends.
 
+#include "game/LaneGeometry.h"
 #include "graphics/SpriteList.h"
 
 #include <array>
@@ -18,7 +19,7 @@ namespace velsker {
 
 class Sprite;
 
-inline constexpr std::int32_t LaneCount = 4;
+inline constexpr std::int32_t LaneCount = static_cast<std::int32_t>(lanes::Count);
 
 // The kinds addToLane accepts.
 inline constexpr std::int32_t GuestKind = 2;

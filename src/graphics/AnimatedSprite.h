@@ -34,7 +34,6 @@ public:
     void setBlinking(bool on);
     void setBlinkPeriod(std::int32_t ticks);
     void setBlinkTimes(std::int32_t visibleTicks, std::int32_t hiddenTicks);
-    void setFollowsFrame(bool on) { followsFrame = on; }
 
     // Links follower at the end of this sprite's chain, taking it out of
     // any chain it was in first. Linking a sprite to itself does nothing.
@@ -42,10 +41,8 @@ public:
 
     AnimatedSprite* previousLink() const { return previous_; }
     AnimatedSprite* nextLink() const { return next_; }
-    bool animating() const { return animating_; }
     bool blinking() const { return blinking_; }
     std::int32_t currentFrame() const { return currentFrame_; }
-    std::int32_t firstFrame() const { return firstFrame_; }
     std::int32_t lastFrame() const { return lastFrame_; }
     std::int32_t visibleTicks() const { return visibleTicks_; }
     std::int32_t hiddenTicks() const { return hiddenTicks_; }

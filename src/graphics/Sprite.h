@@ -38,7 +38,6 @@ public:
     Point hotspot() const { return hotspot_; }
     // As of the last updateRectangles, in target coordinates, inclusive.
     const Rect& box() const { return box_; }
-    const Rect& imageRect() const { return imageRect_; }
 
     bool visible = true;
     bool pixelCollision = false;

@@ -1,16 +1,12 @@
 #include "online/MachineIdentity.h"
 
 #include "online/CalendarClock.h"
+#include "online/Crc32.h"
 #include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
 #include "settings/SettingsTable.h"
 
-#include <zlib.h>
-
-#include <sys/random.h>
-#include <sys/utsname.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <limits>
@@ -22,33 +18,11 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-// From the kernel's random source, falling back to /dev/urandom where
-// getrandom(2) is missing.
-bool fillRandom(MachineIdentity::MachineId& id)
-{
-    std::size_t filled = 0;
-    while (filled < id.size()) {
-        const auto got = getrandom(id.data() + filled, id.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    if (filled == id.size()) {
-        return true;
-    }
-    std::ifstream source("/dev/urandom", std::ios::binary);
-    return static_cast<bool>(source.read(reinterpret_cast<char*>(id.data()), static_cast<std::streamsize>(id.size())));
-}
-
 // A random identifier of RFC 4122's version 4 and variant.
-bool createMachineId(MachineIdentity::MachineId& id)
+bool createMachineId(SystemInfo& system, MachineIdentity::MachineId& id)
 {
     MachineIdentity::MachineId created{};
-    if (!fillRandom(created)) {
+    if (!system.randomBytes(created)) {
         return false;
     }
     // The version is the top of the third part, whose high byte comes
@@ -87,6 +61,11 @@ std::uint32_t takeDottedNumber(std::string_view& text)
 
 } // namespace
 
+MachineIdentity::MachineIdentity(SystemInfo& system)
+    : system_(system)
+{
+}
+
 void MachineIdentity::ensureMachineId(SettingsStore& store)
 {
     const settings::Setting& setting = settings::ComputerId;
@@ -101,7 +80,7 @@ void MachineIdentity::ensureMachineId(SettingsStore& store)
     // Once there is an identifier it stays for the run, even when it could
     // not be stored.
     const bool held = std::any_of(id_.begin(), id_.end(), [](std::uint8_t b) { return b != 0; });
-    if (!held && !createMachineId(id_)) {
+    if (!held && !createMachineId(system_, id_)) {
         return;
     }
     const SettingValue value{SettingType::Binary, std::vector<std::uint8_t>(id_.begin(), id_.end())};
@@ -174,13 +153,13 @@ std::string MachineIdentity::describeSystem(std::string_view machine, std::strin
     return formatSystem(processorTypeFor(machine), major, minor, build);
 }
 
-std::string MachineIdentity::describeSystem()
+std::string MachineIdentity::describeSystem(SystemInfo& system)
 {
-    utsname names{};
-    if (uname(&names) != 0) {
+    const auto names = system.names();
+    if (!names) {
         return formatSystem(UnknownProcessor, 0, 0, 0);
     }
-    return describeSystem(names.machine, names.release);
+    return describeSystem(names->machine, names->release);
 }
 
 std::int32_t MachineIdentity::measureCpuSpeed(CalendarClock& clock)
@@ -208,7 +187,7 @@ std::uint32_t MachineIdentity::checksumProgramFile(const std::filesystem::path& 
     if (!file) {
         return 0;
     }
-    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t crc = 0;
     std::uint32_t size = 0;
     std::vector<char> buffer(1 << 16);
     while (true) {
@@ -217,7 +196,7 @@ std::uint32_t MachineIdentity::checksumProgramFile(const std::filesystem::path& 
         if (got <= 0) {
             break;
         }
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got));
+        crc = Crc32::update(crc, std::string_view(buffer.data(), static_cast<std::size_t>(got)));
         // The count is 32-bit, as the server reads it.
         size += static_cast<std::uint32_t>(got);
     }
@@ -225,12 +204,7 @@ std::uint32_t MachineIdentity::checksumProgramFile(const std::filesystem::path& 
         return 0;
     }
     programFileSize_ = size;
-    return static_cast<std::uint32_t>(crc);
-}
-
-std::filesystem::path MachineIdentity::programFilePath()
-{
-    return "/proc/self/exe";
+    return crc;
 }
 
 } // namespace velsker

@@ -15,12 +15,17 @@ namespace velsker {
 
 class CalendarClock;
 class SettingsStore;
+class SystemInfo;
 
 class MachineIdentity {
 public:
     // The identifier's memory image: a 32-bit and two 16-bit parts, each
     // least significant byte first, then eight bytes.
     using MachineId = std::array<std::uint8_t, 16>;
+
+    // The system must outlive the identity; a new identifier takes its
+    // random bytes from it.
+    explicit MachineIdentity(SystemInfo& system);
 
     // Processor types, as the system description names them.
     static constexpr std::uint32_t Intel386 = 386;
@@ -47,8 +52,8 @@ public:
     // The text for a machine name and a kernel release such as
     // "6.1.0-18-amd64" (version 6.1, build 0).
     static std::string describeSystem(std::string_view machine, std::string_view release);
-    // The text for this computer.
-    static std::string describeSystem();
+    // The text for the computer the system runs on.
+    static std::string describeSystem(SystemInfo& system);
 
     // Waits for a change of second, then counts the clock reads until two
     // more seconds have begun: three to four seconds of busy waiting on a
@@ -59,10 +64,10 @@ public:
     // and 0 when the file cannot be read.
     std::uint32_t checksumProgramFile(const std::filesystem::path& path);
     std::uint32_t programFileSize() const { return programFileSize_; }
-    // The running program's own file.
-    static std::filesystem::path programFilePath();
+    SystemInfo& system() const { return system_; }
 
 private:
+    SystemInfo& system_;
     MachineId id_{};
     std::uint32_t programFileSize_ = 0;
 };

@@ -1,10 +1,9 @@
 #include "online/ScoreProtocol.h"
 
+#include "online/Crc32.h"
 #include "online/ScoreReport.h"
 #include "platform/SettingsStore.h"
 #include "settings/SettingsTable.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
@@ -104,17 +103,16 @@ std::optional<std::int32_t> leadingNumber(std::string_view text)
 
 std::string crcText(const FieldKey& key, std::initializer_list<std::string_view> parts)
 {
-    uLong crc = crc32(0L, key.data(), static_cast<uInt>(key.size()));
+    std::uint32_t crc = Crc32::update(0, key);
     bool first = true;
     for (const std::string_view part : parts) {
         // A zero byte between the values, which none of them holds, so that
         // no two different lists of values give the same bytes.
         if (!first) {
-            const Bytef separator = 0;
-            crc = crc32(crc, &separator, 1);
+            crc = Crc32::update(crc, std::string_view("\0", 1));
         }
         first = false;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(part.data()), static_cast<uInt>(part.size()));
+        crc = Crc32::update(crc, part);
     }
     std::string text(8, '0');
     for (std::size_t i = 0; i < 8; ++i) {

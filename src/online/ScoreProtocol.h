@@ -28,6 +28,8 @@ using FieldKey = std::array<std::uint8_t, 8>;
 
 class ScoreProtocol {
 public:
+    // The game's number at the score service and on its web pages.
+    static constexpr std::int32_t GameId = 73;
     // The key both sides use unless the text setting settings::ReportFieldKey
     // (exactly eight bytes) names another.
     static constexpr FieldKey DefaultFieldKey{'V', 'v', 'B', 'a', 'r', '7', '3', '!'};

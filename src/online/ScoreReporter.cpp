@@ -2,6 +2,7 @@
 
 #include "online/ScoreReport.h"
 #include "platform/HttpClient.h"
+#include "platform/SystemInfo.h"
 
 #include <utility>
 
@@ -47,9 +48,10 @@ bool ScoreReporter::postReport(ScoreReport& report)
 {
     ScoreProtocol::MachineFacts facts;
     facts.cpuSpeed = MachineIdentity::measureCpuSpeed(calendar_);
-    facts.system = options_.systemText ? *options_.systemText : MachineIdentity::describeSystem();
+    facts.system = options_.systemText ? *options_.systemText : MachineIdentity::describeSystem(machine_.system());
     // The checksum pass is what counts the file's size.
-    facts.checksum = machine_.checksumProgramFile(options_.programFile);
+    facts.checksum =
+        machine_.checksumProgramFile(options_.programFile ? *options_.programFile : machine_.system().programFile());
     facts.fileSize = machine_.programFileSize();
     facts.machineId = machine_.machineIdText();
     const ReportForm form = ScoreProtocol::formFor(report, reportGameId_, facts, options_.fieldKey);

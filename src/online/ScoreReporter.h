@@ -10,6 +10,7 @@
 #include "online/MachineIdentity.h"
 #include "online/ScoreProtocol.h"
 #include "online/ScoreServer.h"
+#include "online/ScoreSubmitter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +24,7 @@ class HttpClient;
 class SettingsStore;
 struct ScoreReport;
 
-class ScoreReporter {
+class ScoreReporter : public ScoreSubmitter {
 public:
     // resultCode when no reply could be read from what came back.
     static constexpr std::int32_t NoUsableReply = -3;
@@ -36,7 +37,8 @@ public:
     struct Options {
         ScoreServer server;
         FieldKey fieldKey = ScoreProtocol::DefaultFieldKey;
-        std::filesystem::path programFile = MachineIdentity::programFilePath();
+        // The program file to checksum; none: the running program's.
+        std::optional<std::filesystem::path> programFile;
         // The system description to send; none: this computer's.
         std::optional<std::string> systemText;
     };
@@ -47,6 +49,8 @@ public:
     // Sent when the reply's first number was 0, NotBound when the client
     // cannot work, NotRegistered otherwise.
     std::int32_t registerScore(ScoreReport& report);
+    // registerScore(), for the register form.
+    void submit(ScoreReport& report) override { registerScore(report); }
     // Sends the report and files the reply; true when resultCode is 0.
     bool postReport(ScoreReport& report);
 

@@ -3,6 +3,8 @@
 // speaks plain http on port 80; a server that offers https is reached with
 // the scheme "https" and its port.
 
+#include "platform/HttpClient.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,8 +14,8 @@ struct ScoreServer {
     std::string scheme = "http";
     std::string host;
     std::uint16_t port = 80;
-    std::uint32_t connectTimeoutMilliseconds = 5000;
-    std::uint32_t totalTimeoutMilliseconds = 20000;
+    std::uint32_t connectTimeoutMilliseconds = HttpRequest::DefaultConnectTimeoutMilliseconds;
+    std::uint32_t totalTimeoutMilliseconds = HttpRequest::DefaultTotalTimeoutMilliseconds;
 };
 
 } // namespace velsker

@@ -10,6 +10,11 @@
 namespace velsker {
 
 struct HttpRequest {
+    // How long a request may take to connect and in all, unless the
+    // program's settings say otherwise.
+    static constexpr std::uint32_t DefaultConnectTimeoutMilliseconds = 5000;
+    static constexpr std::uint32_t DefaultTotalTimeoutMilliseconds = 20000;
+
     std::string scheme = "http"; // "http" or "https"
     std::string host;
     std::uint16_t port = 80;
@@ -20,8 +25,8 @@ struct HttpRequest {
     std::string contentType;
     std::string body;
     std::string userAgent;
-    std::uint32_t connectTimeoutMilliseconds = 5000;
-    std::uint32_t totalTimeoutMilliseconds = 20000;
+    std::uint32_t connectTimeoutMilliseconds = DefaultConnectTimeoutMilliseconds;
+    std::uint32_t totalTimeoutMilliseconds = DefaultTotalTimeoutMilliseconds;
     // Bytes of the reply's body kept at most; the rest is not read.
     std::size_t maxReplyBytes = 16383;
 };

@@ -1,11 +1,15 @@
 #pragma once
 // The keys the game reads, as the platform reports them.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velsker {
 
 enum class Key : std::uint8_t { Left, Right, Up, Down, Space, Enter, F1 };
+// How many keys there are: a table indexed by Key has this many entries.
+inline constexpr std::size_t KeyCount = 7;
+static_assert(static_cast<std::size_t>(Key::F1) + 1 == KeyCount, "F1 is the last key");
 
 class KeySource {
 public:

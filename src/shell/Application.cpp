@@ -2,8 +2,8 @@
 
 namespace velsker {
 
-Application::Application(KeySource& keys, SoundOutput* soundOutput)
-    : sound(soundOutput)
+Application::Application(KeySource& keys, SoundOutput& soundOutput)
+    : sound(&soundOutput)
     , keyboard(keys)
 {
     Image::setBackBuffer(&backBuffer);

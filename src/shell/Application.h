@@ -21,9 +21,8 @@ public:
     static constexpr std::int32_t PictureWidth = 420;
     static constexpr std::int32_t PictureHeight = 300;
 
-    // The key source and the sound output (which may be null) must outlive
-    // the application.
-    Application(KeySource& keys, SoundOutput* soundOutput);
+    // The key source and the sound output must outlive the application.
+    Application(KeySource& keys, SoundOutput& soundOutput);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

@@ -5,7 +5,7 @@
 // option given to the other program is refused by name. Errors are values
 // that say what went wrong and at which argument.
 
-#include "shell/ServiceHosts.h"
+#include "online/ServiceHosts.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,9 @@
 #include "shell/DesktopRun.h"
 
+#include "online/ServiceHosts.h"
+#include "online/SystemCalendarClock.h"
 #include "platform/NoMidiOutput.h"
 #include "platform/SystemClock.h"
-#include "platform/curl/CurlHttpClient.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
 #include "platform/headless/HeadlessKeySource.h"
@@ -24,8 +25,8 @@
 #include "shell/RecorderHook.h"
 #include "shell/Screenshots.h"
 #include "shell/ScriptPlayer.h"
-#include "shell/ServiceHosts.h"
 #include "shell/SessionLoop.h"
+#include "shell/SystemServices.h"
 #include "shell/TuneMusic.h"
 
 #include <QApplication>
@@ -110,7 +111,7 @@ std::int32_t DesktopRun::defaultScale(std::int32_t screenWidth, std::int32_t scr
     return std::clamp(std::min(screenWidth / (552 * 3), screenHeight / (300 * 3)), 1, MaxScale);
 }
 
-int DesktopRun::main(int argc, char** argv, const RunOptions& options)
+int DesktopRun::main(int argc, char** argv, const RunOptions& options, const SystemServices& services)
 {
     // The replay is read before the toolkit opens the display, so a script
     // that cannot be used is refused without one.
@@ -126,10 +127,10 @@ int DesktopRun::main(int argc, char** argv, const RunOptions& options)
     QApplication application(argc, argv);
     // The desktop finds the window's icon and name through this.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
-    return run(options, script);
+    return run(options, script, services);
 }
 
-int DesktopRun::run(const RunOptions& options, const HeadlessScript& script)
+int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, const SystemServices& services)
 {
     const bool replaying = !options.replayPath.empty();
 
@@ -172,7 +173,7 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script)
     // Only the online services' own pages are handed to the browser; their
     // hosts are known once the program has read its settings.
     DesktopBrowser browser;
-    CurlHttpClient http;
+    SystemCalendarClock calendar;
 
     Clock& clock = replaying ? static_cast<Clock&>(pacedClock) : realClock;
     KeySource& keys = replaying ? static_cast<KeySource&>(scriptKeys) : liveKeys;
@@ -181,7 +182,8 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script)
     const bool recording = !options.recordPath.empty();
 
     Program program(ProgramAdapters{recording ? recorder.clock() : clock, recording ? recorder.keys() : keys, window,
-        recording ? recorder.dialogs() : dialogs, settings, browser, music, &effects, nullptr, &http});
+        recording ? recorder.dialogs() : dialogs, settings, browser, music, effects, services.http, calendar,
+        services.urls, services.system});
     program.languageOverride = options.language;
 
     SessionLoop loop(program);

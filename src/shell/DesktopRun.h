@@ -10,6 +10,7 @@ namespace velsker {
 
 class HeadlessScript;
 struct RunOptions;
+struct SystemServices;
 
 class DesktopRun {
 public:
@@ -20,10 +21,10 @@ public:
     // Opens the display and runs the game with options the command line
     // gave. 2 for a replay script that cannot be used, 1 when a screenshot
     // or the recording cannot be written, otherwise 0.
-    static int main(int argc, char** argv, const RunOptions& options);
+    static int main(int argc, char** argv, const RunOptions& options, const SystemServices& services);
 
     // The same with the display open and the replay script, if any, read.
-    static int run(const RunOptions& options, const HeadlessScript& script);
+    static int run(const RunOptions& options, const HeadlessScript& script, const SystemServices& services);
 };
 
 } // namespace velsker

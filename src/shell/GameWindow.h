@@ -67,7 +67,6 @@ public:
     ButtonBar& buttonBar() { return buttonBar_; }
     MenuBar& menuBar() { return menuBar_; }
     const Palette& ownPalette() const { return ownPalette_; }
-    const Palette* paletteSource() const { return paletteSource_; }
     const Palette* selectedPalette() const { return selectedPalette_; }
     // The picture's memory was made anew (and its contents lost) this often.
     std::uint32_t pixelStoreRebuilds() const { return rebuilds_; }

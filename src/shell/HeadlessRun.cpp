@@ -1,6 +1,6 @@
 #include "shell/HeadlessRun.h"
 
-#include "PngFile.h"
+#include "platform/SilentSoundOutput.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/HeadlessBrowser.h"
 #include "platform/headless/HeadlessClock.h"
@@ -8,6 +8,7 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "platform/png/PngFile.h"
 #include "shell/BotPlayer.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
@@ -17,6 +18,7 @@
 #include "shell/SessionLoop.h"
 #include "shell/SilentMusic.h"
 #include "shell/StateLogWriter.h"
+#include "shell/SystemServices.h"
 #include "shell/VirtualCalendar.h"
 
 #include <cstdlib>
@@ -69,7 +71,7 @@ bool writeScreenshot(Program& program, const std::string& path, std::string& err
     } else {
         palette = &program.window()->ownPalette();
     }
-    tools::IndexedPng png;
+    IndexedPng png;
     png.width = image.width();
     png.height = image.height();
     png.pixels.reserve(static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height));
@@ -80,12 +82,12 @@ bool writeScreenshot(Program& program, const std::string& path, std::string& err
     for (const PaletteEntry& entry : palette->entries()) {
         png.palette.push_back({entry.red, entry.green, entry.blue});
     }
-    return tools::writeIndexedPng(path, png, error);
+    return writeIndexedPng(path, png, error);
 }
 
 } // namespace
 
-int HeadlessRun::run(const RunOptions& options, HttpClient* http, std::ostream& errors)
+int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const SystemServices& services)
 {
     HeadlessScript script;
     std::string error;
@@ -125,10 +127,11 @@ int HeadlessRun::run(const RunOptions& options, HttpClient* http, std::ostream& 
     HeadlessBrowser browser;
     DirectorySettingsStore settings(settingsDirectory);
     SilentMusic music;
+    SilentSoundOutput sound;
     VirtualCalendar calendar;
 
-    Program program(
-        ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, nullptr, nullptr, http, &calendar});
+    Program program(ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, services.http,
+        calendar, services.urls, services.system});
     program.languageOverride = options.language;
     program.scoreServerOverride = options.scoreServer;
 

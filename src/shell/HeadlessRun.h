@@ -8,15 +8,16 @@
 
 namespace velsker {
 
-class HttpClient;
 struct RunOptions;
+struct SystemServices;
 
 class HeadlessRun {
 public:
     // 0 on success, 2 for a script or option that cannot be used, 1 when
-    // an output file cannot be written. Messages go to errors. http may be
-    // null: every request then fails as without a network library.
-    static int run(const RunOptions& options, HttpClient* http, std::ostream& errors);
+    // an output file cannot be written. Messages go to errors. The HTTP
+    // client among the services is the one of --score-server, or one that
+    // fails every request as without a network library.
+    static int run(const RunOptions& options, std::ostream& errors, const SystemServices& services);
 };
 
 } // namespace velsker

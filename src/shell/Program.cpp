@@ -2,14 +2,13 @@
 
 #include "game/GameGlobals.h"
 #include "graphics/NumberDisplay.h"
+#include "online/RegisterDialog.h"
+#include "online/SendGameDialog.h"
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
 #include "platform/KeySource.h"
 #include "settings/SettingsTable.h"
 #include "shell/CommandId.h"
-#include "shell/RegisterDialog.h"
-#include "shell/ScoreSubmitter.h"
-#include "shell/SendGameDialog.h"
 #include "ui/StringTables.h"
 
 namespace velsker {
@@ -18,18 +17,6 @@ namespace {
 
 constexpr std::uint32_t EnterPollMilliseconds = 10;
 
-// The score report sent by the online core.
-class ReporterSubmitter : public ScoreSubmitter {
-public:
-    explicit ReporterSubmitter(ScoreReporter& reporter)
-        : reporter_(reporter)
-    {
-    }
-    void submit(ScoreReport& report) override { reporter_.registerScore(report); }
-
-private:
-    ScoreReporter& reporter_;
-};
 constexpr std::uint16_t MenuResource = 128;
 constexpr std::int32_t ButtonColumnX = 422;
 constexpr std::int32_t ButtonColumnY = 2;
@@ -40,8 +27,9 @@ constexpr std::int32_t ButtonColumnWidth = 130;
 Program::Program(ProgramAdapters adapters)
     : adapters_(adapters)
     , application_(adapters.keys, adapters.sound)
+    , machine_(adapters.system)
     , settings_(adapters.settings)
-    , links_(adapters.browser, adapters.dialogs, ServiceHosts{})
+    , links_(adapters.browser, adapters.dialogs, adapters.urls, ServiceHosts{})
 {
 }
 
@@ -73,22 +61,19 @@ void Program::startUp()
         hosts.scoreServer = *scoreServerOverride;
     }
     links_.setHosts(hosts);
-    if (adapters_.http) {
-        ScoreReporter::Options options;
-        options.server = ScoreServer{hosts.scoreServer.scheme, hosts.scoreServer.host, hosts.scoreServer.port,
-            hosts.connectTimeout, hosts.requestTimeout};
-        options.fieldKey = ScoreProtocol::loadFieldKey(adapters_.settings);
-        reporter_ = std::make_unique<ScoreReporter>(*adapters_.http, adapters_.settings, machine_,
-            adapters_.calendar ? *adapters_.calendar : systemCalendar_, std::move(options));
-        reporterSubmitter_ = std::make_unique<ReporterSubmitter>(*reporter_);
-    }
+    ScoreReporter::Options options;
+    options.server = ScoreServer{hosts.scoreServer.scheme, hosts.scoreServer.host, hosts.scoreServer.port,
+        hosts.connectTimeout, hosts.requestTimeout};
+    options.fieldKey = ScoreProtocol::loadFieldKey(adapters_.settings);
+    reporter_ = std::make_unique<ScoreReporter>(
+        adapters_.http, adapters_.settings, machine_, adapters_.calendar, std::move(options));
 
     waitForEnterRelease();
 
     machine_.ensureMachineId(adapters_.settings);
     report_ = ScoreReport{};
     bestScore_.bindStorage(&report_.bestScoreValue, &report_.bestScoreCheck);
-    report_.gameId = GameId;
+    report_.gameId = ScoreProtocol::GameId;
     report_.newVersionId = 1;
     report_.score = 0;
     // A remembered login that would not fit the report is not taken.
@@ -208,17 +193,13 @@ void Program::askRegisterQuestion()
     game_->resync();
 }
 
-ScoreSubmitter* Program::submitter()
-{
-    return adapters_.scoreSubmitter ? adapters_.scoreSubmitter : reporterSubmitter_.get();
-}
-
 void Program::openRegisterForm()
 {
     if (bestScore_.get() > 0) {
         machine_.ensureMachineId(adapters_.settings);
-        RegisterDialog dialog(RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime, shell_, settings_,
-            application_.localizer, links_, adapters_.dialogs, submitter(), ScoreDisplay, machine_.machineIdText()});
+        RegisterDialog dialog(
+            RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime, shell_.runPlayTime, settings_,
+                application_.localizer, links_, adapters_.dialogs, *reporter_, ScoreDisplay, machine_.machineIdText()});
         adapters_.dialogs.runRegisterForm(dialog);
         game_->resync();
     }

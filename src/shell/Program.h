@@ -8,13 +8,12 @@
 #include "game/GameEnvironment.h"
 #include "graphics/ProtectedCounter.h"
 #include "online/MachineIdentity.h"
+#include "online/ScoreReport.h"
 #include "online/ScoreReporter.h"
-#include "online/SystemCalendarClock.h"
+#include "online/WebLinks.h"
 #include "settings/SettingsKey.h"
 #include "shell/Application.h"
 #include "shell/GameWindow.h"
-#include "shell/ScoreReport.h"
-#include "shell/WebLinks.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,9 +29,10 @@ class CalendarClock;
 class DialogHost;
 class HttpClient;
 class KeySource;
-class ScoreSubmitter;
 class SettingsStore;
 class SoundOutput;
+class SystemInfo;
+class UrlCodec;
 class WindowHost;
 
 struct ProgramAdapters {
@@ -43,21 +43,21 @@ struct ProgramAdapters {
     SettingsStore& settings;
     Browser& browser;
     MusicControl& music;
-    // May be null: nothing is heard.
-    SoundOutput* sound = nullptr;
-    // May be null: a score cannot be sent.
-    ScoreSubmitter* scoreSubmitter = nullptr;
-    // May be null: the online features fail as without a network library.
-    // Used for the score report when no submitter is given.
-    HttpClient* http = nullptr;
-    // May be null: the system's calendar, for the report's speed figure.
-    CalendarClock* calendar = nullptr;
+    // SilentSoundOutput where nothing is heard.
+    SoundOutput& sound;
+    // NullHttpClient where there is no network: the online features fail
+    // as without a network library.
+    HttpClient& http;
+    // For the score report's speed figure: the system's calendar on a
+    // live run.
+    CalendarClock& calendar;
+    const UrlCodec& urls;
+    SystemInfo& system;
 };
 
 class Program {
 public:
     static constexpr const char* ProductName = "Velsker Vidurezar";
-    static constexpr std::int32_t GameId = 73;
 
     explicit Program(ProgramAdapters adapters);
     ~Program();
@@ -117,14 +117,10 @@ private:
     void openInfoDialog();
     void loadLanguage(std::uint32_t language);
 
-    ScoreSubmitter* submitter();
-
     ProgramAdapters adapters_;
     Application application_;
     MachineIdentity machine_;
-    SystemCalendarClock systemCalendar_;
     std::unique_ptr<ScoreReporter> reporter_;
-    std::unique_ptr<ScoreSubmitter> reporterSubmitter_;
     SettingsKey settings_;
     ScoreReport report_;
     ProtectedCounter bestScore_;

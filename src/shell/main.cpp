@@ -1,16 +1,21 @@
 // The program's entry point: reads the command line, chooses the adapters
-// that only the entry point may choose (the HTTP client), and runs the
-// headless program when the command line asks for it, otherwise the game in
-// its window on the desktop.
+// that only the entry point may choose (the HTTP client, the web address
+// codec, the system's facts), and runs the headless program when the
+// command line asks for it, otherwise the game in its window on the
+// desktop.
 
+#include "online/PlainUrlCodec.h"
+#include "platform/NullHttpClient.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/curl/CurlUrlCodec.h"
+#include "platform/posix/PosixSystemInfo.h"
 #include "shell/CommandLine.h"
 #include "shell/DesktopRun.h"
 #include "shell/HeadlessRun.h"
+#include "shell/SystemServices.h"
 
 #include <algorithm>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -32,13 +37,21 @@ int main(int argc, char** argv)
     case CommandLine::Action::Version: std::cout << "velsker-vidurezar " << VELSKER_VERSION << '\n'; return 0;
     case CommandLine::Action::Run: break;
     }
+
+    // Web addresses through libcurl where it can be loaded, plain ones
+    // otherwise; the system's facts from POSIX. The headless program goes
+    // online only when asked, since such a run waits on the network.
+    const velsker::PlainUrlCodec plainUrls;
+    const velsker::CurlUrlCodec urls(plainUrls);
+    velsker::PosixSystemInfo system;
+    velsker::CurlHttpClient curl;
+    velsker::NullHttpClient offline;
+    const bool online = !line.options.headless || line.options.scoreServer.has_value();
+    const velsker::SystemServices services{
+        urls, system, online ? static_cast<velsker::HttpClient&>(curl) : static_cast<velsker::HttpClient&>(offline)};
+
     if (!line.options.headless) {
-        return velsker::DesktopRun::main(argc, argv, line.options);
+        return velsker::DesktopRun::main(argc, argv, line.options, services);
     }
-    // Online only when asked: the run then waits on the network.
-    std::unique_ptr<velsker::CurlHttpClient> http;
-    if (line.options.scoreServer) {
-        http = std::make_unique<velsker::CurlHttpClient>();
-    }
-    return velsker::HeadlessRun::run(line.options, http.get(), std::cerr);
+    return velsker::HeadlessRun::run(line.options, std::cerr, services);
 }

@@ -5,7 +5,9 @@
 #include "online/ScoreReport.h"
 #include "online/ScoreReporter.h"
 #include "platform/HttpClient.h"
+#include "platform/SystemInfo.h"
 #include "platform/headless/DirectorySettingsStore.h"
+#include "platform/posix/PosixSystemInfo.h"
 #include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace velsker {
@@ -60,6 +64,25 @@ public:
 
 private:
     std::int64_t reads_ = 0;
+};
+
+// A system with counting random bytes (0xF0, 0xF1, ...), names and a
+// program file chosen by the test.
+class FixedSystem : public SystemInfo {
+public:
+    bool hasRandom = true;
+    std::optional<SystemNames> systemNames = SystemNames{"x86_64", "6.1.0-18-amd64"};
+    std::filesystem::path program;
+
+    bool randomBytes(std::span<std::uint8_t> bytes) override
+    {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<std::uint8_t>(0xF0 + i);
+        }
+        return hasRandom;
+    }
+    std::optional<SystemNames> names() override { return systemNames; }
+    std::filesystem::path programFile() override { return program; }
 };
 
 class TempDirectory : public ::testing::Test {
@@ -119,11 +142,29 @@ protected:
 
     FakeHttpClient http;
     std::optional<DirectorySettingsStore> store;
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     SteadyCalendar calendar;
     std::optional<ScoreReporter> reporter;
     ScoreReport report = knownRecord();
 };
+
+TEST_F(ScoreReporting, TakesTheProgramFileAndTheSystemFromTheSystem)
+{
+    FixedSystem fixed;
+    fixed.program = root / "program";
+    MachineIdentity identity{fixed};
+    FakeHttpClient client;
+    SteadyCalendar clock;
+    ScoreReporter::Options options;
+    options.server.host = "scores.test";
+    ScoreReporter fromSystem(client, *store, identity, clock, options);
+    ScoreReport copy = report;
+    ASSERT_EQ(fromSystem.registerScore(copy), ScoreReporter::Sent);
+    ASSERT_EQ(reporter->registerScore(report), ScoreReporter::Sent);
+    ASSERT_EQ(client.requests.size(), 1u);
+    EXPECT_EQ(client.requests[0].body, http.requests.at(0).body);
+}
 
 TEST_F(ScoreReporting, SendsTheFormOfAKnownRecord)
 {
@@ -373,7 +414,8 @@ TEST_F(TempDirectory, MachineIdIsCreatedOnceAndReadBack)
     std::string text;
     {
         DirectorySettingsStore store(root / "store");
-        MachineIdentity machine;
+        PosixSystemInfo system;
+        MachineIdentity machine{system};
         EXPECT_EQ(machine.machineIdText(), "00000000-0000-0000-0000-000000000000");
         machine.ensureMachineId(store);
         text = machine.machineIdText();
@@ -388,7 +430,8 @@ TEST_F(TempDirectory, MachineIdIsCreatedOnceAndReadBack)
     EXPECT_EQ(text.find_first_not_of("0123456789ABCDEF-"), std::string::npos) << text;
 
     DirectorySettingsStore store(root / "store");
-    MachineIdentity again;
+    PosixSystemInfo system;
+    MachineIdentity again{system};
     again.ensureMachineId(store);
     EXPECT_EQ(again.machineIdText(), text);
 }
@@ -400,7 +443,8 @@ TEST_F(TempDirectory, MachineIdOfAnotherSizeIsReplaced)
     SettingValue tooLong = KnownId;
     tooLong.bytes.push_back(0x12);
     ASSERT_TRUE(store.write(settings::ComputerKeyPath, "ID", tooLong));
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     machine.ensureMachineId(store);
     const auto stored = store.read(settings::ComputerKeyPath, "ID");
     ASSERT_TRUE(stored);
@@ -416,7 +460,8 @@ TEST_F(TempDirectory, MachineIdTextFollowsTheMemoryLayout)
     const SettingValue id{SettingType::Binary,
         {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18, 0x0A, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60, 0x71}};
     ASSERT_TRUE(store.write(settings::ComputerKeyPath, "ID", id));
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     machine.ensureMachineId(store);
     EXPECT_EQ(machine.machineIdText(), "D4C3B2A1-F6E5-1807-0A0B-2C3D4E5F6071");
 }
@@ -424,13 +469,41 @@ TEST_F(TempDirectory, MachineIdTextFollowsTheMemoryLayout)
 TEST_F(TempDirectory, MachineIdWaitsForAKeyThatCanBeOpened)
 {
     DirectorySettingsStore store(root / "later");
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     machine.ensureMachineId(store);
     EXPECT_EQ(machine.machineIdText(), "00000000-0000-0000-0000-000000000000");
     std::filesystem::create_directories(root / "later");
     machine.ensureMachineId(store);
     EXPECT_NE(machine.machineIdText(), "00000000-0000-0000-0000-000000000000");
     EXPECT_TRUE(store.read(settings::ComputerKeyPath, "ID"));
+}
+
+TEST_F(TempDirectory, MachineIdComesFromTheSystemsRandomBytes)
+{
+    FixedSystem system;
+    DirectorySettingsStore store(root / "store");
+    MachineIdentity machine{system};
+    machine.ensureMachineId(store);
+    // Bytes F0 to FF, with the version (4) and the variant (10) set.
+    EXPECT_EQ(machine.machineIdText(), "F3F2F1F0-F5F4-47F6-B8F9-FAFBFCFDFEFF");
+
+    // Without random bytes there is no identifier, and none is stored.
+    system.hasRandom = false;
+    std::filesystem::create_directories(root / "other");
+    DirectorySettingsStore other(root / "other");
+    MachineIdentity none{system};
+    none.ensureMachineId(other);
+    EXPECT_EQ(none.machineIdText(), "00000000-0000-0000-0000-000000000000");
+    EXPECT_FALSE(other.read(settings::ComputerId.keyPath, settings::ComputerId.name));
+}
+
+TEST(MachineIdentity, DescribesTheSystemItRunsOn)
+{
+    FixedSystem system;
+    EXPECT_EQ(MachineIdentity::describeSystem(system), "CPU INTEL PENTIUM Ver 6.1 Build 0");
+    system.systemNames.reset();
+    EXPECT_EQ(MachineIdentity::describeSystem(system), "CPU UNKNOWN Ver 0.0 Build 0");
 }
 
 TEST(MachineIdentity, DescribesTheSystem)
@@ -479,7 +552,8 @@ TEST_F(TempDirectory, ChecksumsTheProgramFile)
         bytes += static_cast<char>(i * 7);
     }
     const auto path = writeFile("program", bytes);
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     const auto expected = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
     EXPECT_EQ(machine.checksumProgramFile(path), expected);
     EXPECT_EQ(machine.programFileSize(), 70000u);
@@ -488,7 +562,7 @@ TEST_F(TempDirectory, ChecksumsTheProgramFile)
     EXPECT_EQ(machine.programFileSize(), 0u);
     EXPECT_EQ(machine.checksumProgramFile(root), 0u);
     EXPECT_EQ(machine.programFileSize(), 0u);
-    EXPECT_NE(machine.checksumProgramFile(MachineIdentity::programFilePath()), 0u);
+    EXPECT_NE(machine.checksumProgramFile(system.programFile()), 0u);
     EXPECT_GT(machine.programFileSize(), 0u);
 }
 

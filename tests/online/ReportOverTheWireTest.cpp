@@ -7,6 +7,7 @@
 #include "online/ScoreReporter.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/headless/DirectorySettingsStore.h"
+#include "platform/posix/PosixSystemInfo.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ protected:
     std::filesystem::path folder;
     std::optional<DirectorySettingsStore> store;
     CurlHttpClient http;
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     SteppingCalendar calendar;
     ScoreReport report;
 };

@@ -1,10 +1,15 @@
 // The game's window on Qt's offscreen platform: the whole program runs on
 // it, with the other adapters headless.
 
+#include "online/PlainUrlCodec.h"
+#include "online/SystemCalendarClock.h"
+#include "platform/NullHttpClient.h"
+#include "platform/SilentSoundOutput.h"
 #include "platform/headless/HeadlessBrowser.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
 #include "platform/headless/HeadlessKeySource.h"
+#include "platform/posix/PosixSystemInfo.h"
 #include "platform/qt/GameMainWindow.h"
 #include "platform/qt/PictureView.h"
 #include "platform/qt/QtKeySource.h"
@@ -76,7 +81,13 @@ protected:
     QtSettingsStore settings{config.path()};
     HeadlessBrowser browser;
     SilentMusic music;
-    Program program{ProgramAdapters{clock, keys, window, dialogs, settings, browser, music}};
+    SilentSoundOutput sound;
+    NullHttpClient http;
+    SystemCalendarClock calendar;
+    PlainUrlCodec urls;
+    PosixSystemInfo system;
+    Program program{
+        ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system}};
 };
 
 TEST_F(WindowHostTest, TheWindowHoldsPictureMenuAndButtons)

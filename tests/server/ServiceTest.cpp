@@ -17,6 +17,7 @@
 #include "online/ScoreReporter.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/headless/DirectorySettingsStore.h"
+#include "platform/posix/PosixSystemInfo.h"
 
 #include <httplib.h>
 
@@ -153,7 +154,8 @@ protected:
     std::optional<ScoreService> service;
     std::thread thread;
     CurlHttpClient http;
-    MachineIdentity machine;
+    PosixSystemInfo system;
+    MachineIdentity machine{system};
     SteppingCalendar calendar;
 };
 

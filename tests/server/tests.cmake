@@ -1,7 +1,7 @@
 # The score service: the storage for each backend, and the service on
 # loopback spoken to by the game's own report code.
 velsker_test(test_service SOURCES server/ServiceTest.cpp server/StorageTest.cpp server/MemberCacheTest.cpp
-    LIBS velsker_service_core velsker_online velsker_curl velsker_headless)
+    LIBS velsker_service_core velsker_online velsker_curl velsker_posix velsker_headless)
 # The storage's tests and the PostgreSQL storage's own, on a PostgreSQL
 # server that tests/server/postgres.sh starts for them.
 if(VELSKER_POSTGRES)

@@ -1,5 +1,6 @@
 #include "shell/GameWindow.h"
 
+#include "platform/SilentSoundOutput.h"
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessWindowHost.h"
 #include "shell/Application.h"
@@ -22,7 +23,8 @@ protected:
     }
 
     HeadlessKeySource keys;
-    Application application{keys, nullptr};
+    SilentSoundOutput sound;
+    Application application{keys, sound};
     HeadlessWindowHost host;
     GameWindow window{application, host, "Velsker Vidurezar"};
 };
@@ -200,7 +202,8 @@ TEST_F(GameWindowTest, QuitLeavesFullScreenAndStopsPainting)
 TEST(GameWindowBeforeCreation, PresentDoesNothing)
 {
     HeadlessKeySource keys;
-    Application application{keys, nullptr};
+    SilentSoundOutput sound;
+    Application application{keys, sound};
     HeadlessWindowHost host;
     GameWindow window{application, host, "t"};
     window.present();

@@ -3,8 +3,12 @@
 #include "game/GameGlobals.h"
 #include "graphics/NumberDisplay.h"
 #include "online/CalendarClock.h"
+#include "online/PlainUrlCodec.h"
 #include "platform/HttpClient.h"
+#include "platform/NullHttpClient.h"
+#include "platform/SilentSoundOutput.h"
 #include "platform/SoundOutput.h"
+#include "platform/curl/CurlUrlCodec.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/HeadlessBrowser.h"
 #include "platform/headless/HeadlessClock.h"
@@ -12,6 +16,7 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "platform/posix/PosixSystemInfo.h"
 #include "settings/SettingsTable.h"
 #include "shell/CommandId.h"
 #include "shell/SilentMusic.h"
@@ -39,8 +44,12 @@ struct ShellRun {
         std::string error;
         EXPECT_TRUE(script.parse(answers, error)) << error;
         dialogs.setAnswers(script.answers());
-        program = std::make_unique<Program>(
-            ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, nullptr, http, &calendar});
+        program = std::make_unique<Program>(adapters(keys, sound ? *sound : silent, http ? *http : noNetwork));
+    }
+
+    ProgramAdapters adapters(KeySource& keySource, SoundOutput& sound, HttpClient& http)
+    {
+        return {clock, keySource, window, dialogs, settings, browser, music, sound, http, calendar, urls, system};
     }
 
     // A calendar that moves a second at every reading, so the report's
@@ -92,6 +101,11 @@ struct ShellRun {
     HeadlessBrowser browser;
     DirectorySettingsStore settings;
     SilentMusic music;
+    SilentSoundOutput silent;
+    NullHttpClient noNetwork;
+    PlainUrlCodec plainUrls;
+    CurlUrlCodec urls{plainUrls};
+    PosixSystemInfo system;
     std::unique_ptr<Program> program;
 };
 
@@ -237,14 +251,16 @@ TEST_F(ProgramTest, RegisterOnlyBetweenGamesWithABestScore)
     run.command(CommandId::Register);
     EXPECT_TRUE(run.dialogs.takeOpened().empty());
 
-    // Between games it opens the form; without a way to send the report
-    // the dialog opens the page about the missing Internet library.
+    // Between games it opens the form; without a network the report fails
+    // as without the Internet library (-1), and the dialog opens the page
+    // about that library.
     run.command(CommandId::NewGame);
     run.frames(2);
     run.command(CommandId::Register);
     EXPECT_EQ(run.dialogs.takeOpened(), std::vector<DialogKind>{DialogKind::Register});
     EXPECT_EQ(run.browser.takeOpened(), std::vector<std::string>{"http://127.0.0.1:8073/dll/"});
     EXPECT_EQ(run.program->report().loginName, "me@x.example");
+    EXPECT_EQ(run.program->report().resultCode, -1);
     EXPECT_EQ(run.program->report().score, 0);
     EXPECT_EQ(run.program->bestScore().get(), 150); // nothing was registered
 }
@@ -491,7 +507,7 @@ TEST_F(ProgramTest, StartUpWaitsUntilEnterIsReleased)
     };
     ShellRun run(directory);
     HeldEnter keys;
-    Program program(ProgramAdapters{run.clock, keys, run.window, run.dialogs, run.settings, run.browser, run.music});
+    Program program(run.adapters(keys, run.silent, run.noNetwork));
     program.startUp();
     EXPECT_EQ(keys.polls, 4);
     program.shutDown();

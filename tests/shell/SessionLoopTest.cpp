@@ -1,14 +1,19 @@
 #include "shell/SessionLoop.h"
 
+#include "online/PlainUrlCodec.h"
+#include "platform/NullHttpClient.h"
+#include "platform/SilentSoundOutput.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/HeadlessBrowser.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "platform/posix/PosixSystemInfo.h"
 #include "shell/CommandId.h"
 #include "shell/Program.h"
 #include "shell/SilentMusic.h"
+#include "shell/VirtualCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +63,8 @@ struct TracingHook : SessionHook {
 struct LoopRun : testing::Test {
     LoopRun()
         : settings(directory())
-        , program(ProgramAdapters{clock, keys, window, dialogs, settings, browser, music})
+        , program(ProgramAdapters{
+              clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system})
     {
     }
     ~LoopRun() override { std::filesystem::remove_all(directory()); }
@@ -76,6 +82,11 @@ struct LoopRun : testing::Test {
     HeadlessBrowser browser;
     DirectorySettingsStore settings;
     SilentMusic music;
+    SilentSoundOutput sound;
+    NullHttpClient http;
+    VirtualCalendar calendar;
+    PlainUrlCodec urls;
+    PosixSystemInfo system;
     Program program;
     std::vector<std::string> trace;
 };

@@ -6,8 +6,7 @@ velsker_test(test_shell
         shell/GameWindowTest.cpp
         shell/ProgramTest.cpp
         shell/SessionLoopTest.cpp
-        shell/WebLinksTest.cpp
-    LIBS velsker_shell)
+    LIBS velsker_shell velsker_curl velsker_posix)
 
 # The headless program run as other programs run it: a script in, the state
 # log out, and a bad script refused.

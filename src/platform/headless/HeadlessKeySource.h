@@ -14,8 +14,6 @@ namespace velsker {
 
 class HeadlessKeySource : public KeySource {
 public:
-    static constexpr std::size_t KeyCount = 7;
-
     bool keyDown(Key key) override;
     bool gameWindowInForeground() override { return focused_; }
 

@@ -30,8 +30,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static constexpr std::size_t KeyCount = 7;
-
     QWidget* window_ = nullptr;
     std::array<bool, KeyCount> held_{};
     std::array<bool, KeyCount> pressed_{};

@@ -1,8 +1,7 @@
 #pragma once
 // What the register-score form does: it fills the score report from the
 // run's best score, sends it, and reacts to the server's answer by the
-// result code. Without a score submitter the report cannot be sent, which
-// is handled as a network library that could not be found (result -1).
+// result code.
 
 #include "platform/DialogHost.h"
 
@@ -17,19 +16,19 @@ class Localizer;
 class WebLinks;
 class ScoreSubmitter;
 struct ScoreReport;
-struct ShellState;
 
 struct RegisterContext {
     ScoreReport& report;
     ProtectedCounter& bestScore;
     std::uint32_t bestScorePlayTime;
     std::uint32_t storedPlayTime;
-    ShellState& shell;
+    // The play time of this run so far, counted by the game as it runs.
+    const std::uint32_t& runPlayTime;
     SettingsKey& settings;
     const Localizer& texts;
     WebLinks& links;
     DialogHost& dialogs;
-    ScoreSubmitter* submitter;
+    ScoreSubmitter& submitter;
     // Shown on the screen; set to 0 after a successful registration.
     ProtectedCounter* scoreDisplay;
     // The computer's identifier, for the member pages.

@@ -1,4 +1,4 @@
-#include "shell/ServiceHosts.h"
+#include "online/ServiceHosts.h"
 
 #include "settings/SettingsKey.h"
 #include "settings/SettingsTable.h"

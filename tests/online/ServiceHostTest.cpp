@@ -1,6 +1,5 @@
-#include "shell/WebLinks.h"
+#include "online/ServiceHosts.h"
 #include "settings/SettingsTable.h"
-#include "shell/ServiceHosts.h"
 
 #include <gtest/gtest.h>
 
@@ -46,21 +45,6 @@ TEST(ServiceHostTest, TheDefaultsAreTheSettingsTables)
     EXPECT_EQ(ServiceHost::parse(settings::RedirectHost.defaultValue), hosts.redirect);
     EXPECT_EQ(ServiceHost::parse(settings::WebSiteHost.defaultValue), hosts.webSite);
     EXPECT_EQ(ServiceHost::parse(settings::ScoreServerHost.defaultValue), hosts.scoreServer);
-}
-
-TEST(WebLinksTest, TypedValuesCannotAddOrCutParameters)
-{
-    EXPECT_EQ(WebLinks::queryValue("me&you#x y@z.de"), "me%26you%23x%20y%40z.de");
-    EXPECT_EQ(WebLinks::queryValue("\xe4"), "%E4");
-    struct Case {
-        const char* address;
-        const char* canonical;
-    };
-    for (const Case& c : {Case{"http://127.0.0.1:8073/a b?x=1", "http://127.0.0.1:8073/a%20b?x=1"},
-             Case{"http://host/p?x=\xc3\xa4", "http://host/p?x=%c3%a4"}, Case{"not an address", ""},
-             Case{"javascript:alert(1)", ""}}) {
-        EXPECT_EQ(WebLinks::canonical(c.address), c.canonical) << c.address;
-    }
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 // The web pages the program sends the user to, and the hand-over of an
 // address to the browser. A browser that cannot be started is reported in
-// a message box; the caller goes on either way.
+// a message box; the caller goes on either way. Addresses are put into
+// canonical form, and typed values encoded, by the platform's URL codec.
 
-#include "shell/ServiceHosts.h"
+#include "online/ServiceHosts.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,12 +14,11 @@ namespace velsker {
 
 class Browser;
 class DialogHost;
+class UrlCodec;
 
 class WebLinks {
 public:
-    static constexpr std::int32_t GameId = 73;
-
-    WebLinks(Browser& browser, DialogHost& dialogs, ServiceHosts hosts);
+    WebLinks(Browser& browser, DialogHost& dialogs, const UrlCodec& urls, ServiceHosts hosts);
 
     // Puts the address into canonical form and opens it; false (after the
     // message) when no browser started.
@@ -37,10 +36,7 @@ public:
 
     // A value for a query, percent-encoded whole, so what a user typed
     // cannot add parameters, cut the address or change its path.
-    static std::string queryValue(std::string_view text);
-    // The address in canonical form (characters that may not stand in an
-    // address percent-encoded); empty when it is not an address at all.
-    static std::string canonical(std::string_view address);
+    std::string queryValue(std::string_view text) const;
 
     const ServiceHosts& hosts() const { return hosts_; }
     void setHosts(ServiceHosts hosts) { hosts_ = std::move(hosts); }
@@ -48,6 +44,7 @@ public:
 private:
     Browser& browser_;
     DialogHost& dialogs_;
+    const UrlCodec& urls_;
     ServiceHosts hosts_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Indexed PNG files: the editable form of every picture of the program.
+// Indexed PNG files on libpng: the editable form of every picture of the
+// program, and the headless program's screenshots.
 
 #include <array>
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace velsker::tools {
+namespace velsker {
 
 struct IndexedPng {
     std::int32_t width = 0;
@@ -21,4 +22,4 @@ std::optional<IndexedPng> readIndexedPng(const std::string& path, std::string& e
 
 bool writeIndexedPng(const std::string& path, const IndexedPng& png, std::string& error);
 
-} // namespace velsker::tools
+} // namespace velsker

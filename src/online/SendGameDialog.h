@@ -15,7 +15,6 @@ class WebLinks;
 class SendGameDialog : public SendGameFormHandler {
 public:
     static constexpr std::size_t MaxAddressLength = 99;
-    static constexpr std::int32_t GameId = 73;
 
     // machineId: the computer's identifier as text.
     SendGameDialog(

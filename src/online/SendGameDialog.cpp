@@ -1,6 +1,6 @@
-#include "shell/SendGameDialog.h"
+#include "online/SendGameDialog.h"
 
-#include "shell/WebLinks.h"
+#include "online/WebLinks.h"
 #include "ui/Localizer.h"
 
 #include <utility>

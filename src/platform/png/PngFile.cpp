@@ -1,11 +1,11 @@
-#include "PngFile.h"
+#include "platform/png/PngFile.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
 
-namespace velsker::tools {
+namespace velsker {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool writeIndexedPng(const std::string& path, const IndexedPng& png, std::string
     return true;
 }
 
-} // namespace velsker::tools
+} // namespace velsker

@@ -9,6 +9,7 @@
 // "requestTimeout" (milliseconds). A value that is not such a host is
 // ignored, so a setting cannot turn an address into something else.
 
+#include "platform/HttpClient.h"
 #include "settings/SettingsTable.h"
 
 #include <cstdint>
@@ -35,14 +36,15 @@ struct ServiceHost {
 
 struct ServiceHosts {
     static constexpr std::uint16_t ReferencePort = 8073;
-    static constexpr std::uint32_t DefaultConnectTimeout = settings::ConnectTimeout.defaultNumber();
-    static constexpr std::uint32_t DefaultRequestTimeout = settings::RequestTimeout.defaultNumber();
 
     ServiceHost redirect{"http", "127.0.0.1", ReferencePort};
     ServiceHost webSite{"http", "127.0.0.1", ReferencePort};
     ServiceHost scoreServer{"http", "127.0.0.1", ReferencePort};
-    std::uint32_t connectTimeout = DefaultConnectTimeout;
-    std::uint32_t requestTimeout = DefaultRequestTimeout;
+    // The settings table documents the same defaults.
+    static_assert(settings::ConnectTimeout.defaultNumber() == HttpRequest::DefaultConnectTimeoutMilliseconds);
+    static_assert(settings::RequestTimeout.defaultNumber() == HttpRequest::DefaultTotalTimeoutMilliseconds);
+    std::uint32_t connectTimeout = HttpRequest::DefaultConnectTimeoutMilliseconds;
+    std::uint32_t requestTimeout = HttpRequest::DefaultTotalTimeoutMilliseconds;
 
     // Takes every valid setting; the others keep their values.
     void load(SettingsKey& settings);

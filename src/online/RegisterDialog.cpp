@@ -1,13 +1,12 @@
-#include "shell/RegisterDialog.h"
+#include "online/RegisterDialog.h"
 
-#include "game/GameEnvironment.h"
 #include "graphics/IntegrityFlag.h"
 #include "graphics/ProtectedCounter.h"
+#include "online/ScoreReport.h"
+#include "online/ScoreSubmitter.h"
+#include "online/WebLinks.h"
 #include "settings/SettingsKey.h"
 #include "settings/SettingsTable.h"
-#include "shell/ScoreReport.h"
-#include "shell/ScoreSubmitter.h"
-#include "shell/WebLinks.h"
 #include "ui/Localizer.h"
 
 namespace velsker {
@@ -54,14 +53,10 @@ bool RegisterDialog::sendReport(RegisterForm& form)
     }
     report.score = c_.bestScore.get();
     report.bestGameTime = static_cast<std::int32_t>(c_.bestScorePlayTime);
-    report.totalPlayTime = static_cast<std::int32_t>(c_.storedPlayTime + c_.shell.runPlayTime);
+    report.totalPlayTime = static_cast<std::int32_t>(c_.storedPlayTime + c_.runPlayTime);
     report.integrityFlag = integrityFlag() ? 1 : 0;
     form.okCaption = c_.texts.lookup("[reg_sending_btn]");
-    if (c_.submitter) {
-        c_.submitter->submit(report);
-    } else {
-        report.resultCode = -1;
-    }
+    c_.submitter.submit(report);
     report.score = 0;
 
     bool close = false;
@@ -80,7 +75,7 @@ bool RegisterDialog::sendReport(RegisterForm& form)
         break;
     case 3:
         form.okCaption = c_.texts.lookup("[reg_again_btn]");
-        c_.links.open(c_.links.webSiteAddress("/getpass.asp?mail=" + WebLinks::queryValue(report.loginName)));
+        c_.links.open(c_.links.webSiteAddress("/getpass.asp?mail=" + c_.links.queryValue(report.loginName)));
         break;
     case 0:
     case 1: {
