@@ -325,6 +325,23 @@ TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
     }
 }
 
+// New User opens the sign-up page through the redirect and leaves the form
+// open: the presses after it still reach the form.
+TEST_F(ProgramTest, NewUserOpensTheSignUpPageAndKeepsTheFormOpen)
+{
+    ShellRun run(directory, "answer regquery yes\nanswer register login=me@x.example password=pw newuser ok cancel\n");
+    run.program->startUp();
+    run.frames(3);
+    ScoreDisplay->set(60);
+    run.frames(1);
+    EXPECT_EQ(run.dialogs.takeOpened(), (std::vector<DialogKind>{DialogKind::RegisterQuery, DialogKind::Register}));
+    EXPECT_EQ(run.browser.takeOpened(),
+        (std::vector<std::string>{
+            "http://127.0.0.1:8073/redirect.asp?gameid=73&button=new_user", "http://127.0.0.1:8073/dll/"}));
+    EXPECT_EQ(run.dialogs.lastRegisterForm().okCaption, run.texts().lookup("[reg_again_btn]"));
+    EXPECT_EQ(run.program->bestScore().get(), 60);
+}
+
 TEST_F(ProgramTest, AnEmptyFieldSendsNothing)
 {
     struct Server : HttpClient {
