@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the world around the game: a virtual millisecond clock, a
-// scripted keyboard, and recorders for sounds, window commands and music,
-// plus a fixture that runs a whole BarGame frame by frame the way the main
+// Stand-ins for the world around the game: a scripted keyboard and a
+// recorder of sounds here, the virtual clock and the recorders of window
+// commands and music from tests/support/, plus a fixture that runs a whole BarGame frame by frame the way the main
 // loop does.
 
 #include "game/BarGame.h"
@@ -17,6 +17,9 @@
 #include "platform/Clock.h"
 #include "platform/KeySource.h"
 #include "platform/SoundOutput.h"
+#include "support/FakeClock.h"
+#include "support/RecordingHost.h"
+#include "support/RecordingMusic.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +32,9 @@
 
 namespace velsker::testing {
 
-// Time moves only when the program sleeps or a test says so.
-class FakeClock : public Clock {
-public:
-    std::uint32_t now() override { return time; }
-    void sleep(std::uint32_t milliseconds) override
-    {
-        time += milliseconds;
-        slept.push_back(milliseconds);
-    }
-    std::uint32_t time = 1000;
-    std::vector<std::uint32_t> slept;
-};
+using test::FakeClock;
+using test::RecordingHost;
+using test::RecordingMusic;
 
 class ScriptedKeys : public KeySource {
 public:
@@ -61,22 +55,6 @@ public:
     WaveDeviceError deviceError() override { return error; }
     WaveDeviceError error = WaveDeviceError::None;
     std::vector<std::uint16_t> played;
-};
-
-class RecordingHost : public GameHost {
-public:
-    void postCommand(std::uint16_t id) override { command = id; }
-    void setPaletteSource(const Palette* palette) override { lastPalette = palette; }
-    std::uint16_t command = 0;
-    const Palette* lastPalette = nullptr;
-};
-
-class RecordingMusic : public MusicControl {
-public:
-    void play() override { ++plays; }
-    void stop() override { ++stops; }
-    int plays = 0;
-    int stops = 0;
 };
 
 // A whole game on the virtual clock. step() runs frames as the main loop

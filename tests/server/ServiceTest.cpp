@@ -10,13 +10,13 @@
 #include "ScoreService.h"
 #include "SqliteStorage.h"
 
-#include "online/CalendarClock.h"
 #include "online/MachineIdentity.h"
 #include "online/ScoreProtocol.h"
 #include "online/ScoreReport.h"
 #include "online/ScoreReporter.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/headless/DirectorySettingsStore.h"
+#include "support/SteppingCalendar.h"
 
 #include <httplib.h>
 
@@ -36,12 +36,7 @@
 namespace velsker::service {
 namespace {
 
-// A calendar that moves one second at every reading: the speed figure
-// costs no time.
-struct SteppingCalendar : CalendarClock {
-    std::int64_t seconds() override { return now++; }
-    std::int64_t now = 0;
-};
+using velsker::test::SteppingCalendar;
 
 const std::string Hostile = "<script>alert(1)</script>@x.example";
 

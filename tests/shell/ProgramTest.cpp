@@ -2,7 +2,6 @@
 
 #include "game/GameGlobals.h"
 #include "graphics/NumberDisplay.h"
-#include "online/CalendarClock.h"
 #include "platform/HttpClient.h"
 #include "platform/SoundOutput.h"
 #include "platform/headless/DirectorySettingsStore.h"
@@ -14,6 +13,7 @@
 #include "platform/headless/HeadlessWindowHost.h"
 #include "shell/CommandId.h"
 #include "shell/SilentMusic.h"
+#include "support/SteppingCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +42,7 @@ struct ShellRun {
             ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, nullptr, http, &calendar});
     }
 
-    // A calendar that moves a second at every reading, so the report's
-    // speed figure takes no real time.
-    struct SteppingCalendar : CalendarClock {
-        std::int64_t seconds() override { return now++; }
-        std::int64_t now = 0;
-    } calendar;
+    test::SteppingCalendar calendar;
 
     void frames(int n)
     {
