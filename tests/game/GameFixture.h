@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the world around the game: a scripted keyboard and a
-// recorder of sounds here, the virtual clock and the recorders of window
-// commands and music from tests/support/, plus a fixture that runs a whole BarGame frame by frame the way the main
+// Stand-ins for the world around the game: a scripted keyboard here, the
+// virtual clock and the recorders of sounds, window commands and music from
+// tests/support/, plus a fixture that runs a whole BarGame frame by frame the way the main
 // loop does.
 
 #include "game/BarGame.h"
@@ -20,6 +20,7 @@
 #include "support/FakeClock.h"
 #include "support/RecordingHost.h"
 #include "support/RecordingMusic.h"
+#include "support/RecordingSound.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ namespace velsker::testing {
 using test::FakeClock;
 using test::RecordingHost;
 using test::RecordingMusic;
+using test::RecordingSound;
 
 class ScriptedKeys : public KeySource {
 public:
@@ -47,14 +49,6 @@ public:
     std::set<Key> held;
     bool foreground = true;
     int queries = 0;
-};
-
-class RecordingSound : public SoundOutput {
-public:
-    void play(std::uint16_t waveId) override { played.push_back(waveId); }
-    WaveDeviceError deviceError() override { return error; }
-    WaveDeviceError error = WaveDeviceError::None;
-    std::vector<std::uint16_t> played;
 };
 
 // A whole game on the virtual clock. step() runs frames as the main loop
