@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the world around the game: a scripted keyboard here, the
 // virtual clock and the recorders of sounds, window commands and music from
-// tests/support/, plus a fixture that runs a whole BarGame frame by frame the way the main
-// loop does.
+// tests/support/, plus a fixture that runs a whole BarGame frame by frame
+// the way the main loop does.
 
 #include "game/BarGame.h"
 #include "game/Bartender.h"
@@ -14,9 +14,7 @@
 #include "game/Mouse.h"
 #include "game/SoundDevice.h"
 #include "graphics/Image.h"
-#include "platform/Clock.h"
 #include "platform/KeySource.h"
-#include "platform/SoundOutput.h"
 #include "support/FakeClock.h"
 #include "support/RecordingHost.h"
 #include "support/RecordingMusic.h"
