@@ -4,7 +4,9 @@
 // into a 420 x 300 8-bit picture; SDL's surfaces are 8-bit with colour key
 // 253 and RLE acceleration on. After the runs it prints the ratio of each
 // pair, SDL's time over ours (above 1: ours is faster), and the number of
-// allocations our blits made.
+// allocations our blits made: below the console's table, or on the error
+// stream with --benchmark_format=json or csv. --benchmark_out works as in
+// any Google Benchmark program.
 
 #include "graphics/FrameSet.h"
 #include "graphics/Image.h"
@@ -264,17 +266,19 @@ BENCHMARK(BM_Background_SdlRle);
 BENCHMARK(BM_WholeFrame_Ours);
 BENCHMARK(BM_WholeFrame_SdlRle);
 
-// Prints the usual table, then SDL's time over ours for each pair.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Hands every report to the reporter --benchmark_format asks for, and keeps
+// each case's time for the ratio table printed after the runs.
+class RatioReporter : public benchmark::BenchmarkReporter {
 public:
     RatioReporter()
-        : ConsoleReporter(OO_Tabular)
+        : display_(benchmark::CreateDefaultDisplayReporter())
     {
     }
 
+    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        display_->ReportRuns(runs);
         // With repetitions the median stands for the case, else the one run.
         for (const Run& run : runs) {
             if (run.error_occurred)
@@ -285,10 +289,16 @@ public:
                 times_[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
-    void Finalize() override
+    void Finalize() override { display_->Finalize(); }
+
+    // SDL's time over ours for each pair, below the console's table, or on
+    // the error stream when the display is JSON or CSV, which must stay
+    // readable by other programs.
+    void printRatios() const
     {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-14s %12s %12s %8s\n", "case", "ours (ns)", "SDL RLE (ns)", "ratio");
+        std::FILE* out = dynamic_cast<benchmark::ConsoleReporter*>(display_.get()) ? stdout : stderr;
+        std::fflush(stdout);
+        std::fprintf(out, "\n%-14s %12s %12s %8s\n", "case", "ours (ns)", "SDL RLE (ns)", "ratio");
         for (const auto& [name, ours] : times_) {
             const auto cut = name.rfind("_Ours");
             if (cut == std::string::npos)
@@ -296,13 +306,15 @@ public:
             const std::string base = name.substr(0, cut);
             const auto sdl = times_.find(base + "_SdlRle");
             if (sdl != times_.end() && ours > 0)
-                std::printf(
-                    "%-14s %12.1f %12.1f %7.2fx\n", base.substr(3).c_str(), ours, sdl->second, sdl->second / ours);
+                std::fprintf(
+                    out, "%-14s %12.1f %12.1f %7.2fx\n", base.substr(3).c_str(), ours, sdl->second, sdl->second / ours);
         }
-        std::printf("allocations made while our blits ran: %llu\n", static_cast<unsigned long long>(oursAllocations));
+        std::fprintf(
+            out, "allocations made while our blits ran: %llu\n", static_cast<unsigned long long>(oursAllocations));
     }
 
 private:
+    std::unique_ptr<benchmark::BenchmarkReporter> display_;
     std::map<std::string, double> times_;
 };
 
@@ -316,6 +328,7 @@ int main(int argc, char** argv)
     scenery();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

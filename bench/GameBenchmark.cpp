@@ -11,8 +11,10 @@
 #include "game/Mouse.h"
 #include "game/SoundDevice.h"
 #include "graphics/Image.h"
-#include "platform/Clock.h"
 #include "platform/KeySource.h"
+#include "support/FakeClock.h"
+#include "support/RecordingHost.h"
+#include "support/RecordingMusic.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,15 +23,6 @@
 namespace {
 
 using namespace velsker;
-
-class VirtualClock : public Clock {
-public:
-    std::uint32_t now() override { return now_; }
-    void sleep(std::uint32_t milliseconds) override { now_ += milliseconds; }
-
-private:
-    std::uint32_t now_ = 1000000;
-};
 
 class BotKeySource : public KeySource {
 public:
@@ -46,27 +39,15 @@ public:
     bool gameWindowInForeground() override { return true; }
 };
 
-class QuietHost : public GameHost {
-public:
-    void postCommand(std::uint16_t) override {}
-    void setPaletteSource(const Palette*) override {}
-};
-
-class QuietMusic : public MusicControl {
-public:
-    void play() override {}
-    void stop() override {}
-};
-
 struct Bench {
     Image backBuffer;
-    VirtualClock clock;
+    test::FakeClock clock{1000000};
     BotKeySource keys;
     Keyboard keyboard{keys};
     Mouse mouse;
     SoundDevice sound;
-    QuietHost host;
-    QuietMusic music;
+    test::RecordingHost host;
+    test::RecordingMusic music;
     ShellState shell;
     GameEnvironment environment{clock, keyboard, mouse, sound, host, music, shell};
     Bot bot;
@@ -75,6 +56,7 @@ struct Bench {
     {
         backBuffer.create(420, 300);
         Image::setBackBuffer(&backBuffer);
+        clock.recordSleeps = false; // the frame timer sleeps every frame
     }
     ~Bench() { Image::setBackBuffer(nullptr); }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Stand-ins for the world around the game: a virtual millisecond clock, a
-// scripted keyboard, and recorders for sounds, window commands and music,
-// plus a fixture that runs a whole BarGame frame by frame the way the main
-// loop does.
+// Stand-ins for the world around the game: a scripted keyboard here, the
+// virtual clock and the recorders of sounds, window commands and music from
+// tests/support/, plus a fixture that runs a whole BarGame frame by frame
+// the way the main loop does.
 
 #include "game/BarGame.h"
 #include "game/Bartender.h"
@@ -14,9 +14,11 @@
 #include "game/Mouse.h"
 #include "game/SoundDevice.h"
 #include "graphics/Image.h"
-#include "platform/Clock.h"
 #include "platform/KeySource.h"
-#include "platform/SoundOutput.h"
+#include "support/FakeClock.h"
+#include "support/RecordingHost.h"
+#include "support/RecordingMusic.h"
+#include "support/RecordingSound.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +31,10 @@
 
 namespace velsker::testing {
 
-// Time moves only when the program sleeps or a test says so.
-class FakeClock : public Clock {
-public:
-    std::uint32_t now() override { return time; }
-    void sleep(std::uint32_t milliseconds) override
-    {
-        time += milliseconds;
-        slept.push_back(milliseconds);
-    }
-    std::uint32_t time = 1000;
-    std::vector<std::uint32_t> slept;
-};
+using test::FakeClock;
+using test::RecordingHost;
+using test::RecordingMusic;
+using test::RecordingSound;
 
 class ScriptedKeys : public KeySource {
 public:
@@ -53,30 +47,6 @@ public:
     std::set<Key> held;
     bool foreground = true;
     int queries = 0;
-};
-
-class RecordingSound : public SoundOutput {
-public:
-    void play(std::uint16_t waveId) override { played.push_back(waveId); }
-    WaveDeviceError deviceError() override { return error; }
-    WaveDeviceError error = WaveDeviceError::None;
-    std::vector<std::uint16_t> played;
-};
-
-class RecordingHost : public GameHost {
-public:
-    void postCommand(std::uint16_t id) override { command = id; }
-    void setPaletteSource(const Palette* palette) override { lastPalette = palette; }
-    std::uint16_t command = 0;
-    const Palette* lastPalette = nullptr;
-};
-
-class RecordingMusic : public MusicControl {
-public:
-    void play() override { ++plays; }
-    void stop() override { ++stops; }
-    int plays = 0;
-    int stops = 0;
 };
 
 // A whole game on the virtual clock. step() runs frames as the main loop

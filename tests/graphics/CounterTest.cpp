@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -54,6 +55,30 @@ TEST_F(CounterTest, BoundCellsHoldValueAndADifferentCheck)
     // A writer that copies the value into both cells is caught as well.
     for (std::int32_t v : {0, 1, -1, 12, 100000})
         EXPECT_NE(ProtectedCounter::checkFor(v), v);
+}
+
+// The check copy goes out in the score report, so its exact bits are part
+// of what the server checks: value XOR 0x5A3C96E1, rotated left by 11.
+// 0 gives 0x5A3C96E1 rotated, 0xE4B70AD1; the key itself gives 0.
+TEST(ProtectedCounterCheck, ExactValues)
+{
+    struct Case {
+        std::int32_t value;
+        std::uint32_t check;
+    };
+    const Case cases[] = {
+        {0, 0xE4B70AD1u},
+        {1, 0xE4B702D1u}, // bit 0 lands on bit 11
+        {0x00200000, 0xE4B70AD0u}, // bit 21 wraps round to bit 0
+        {-1, 0x1B48F52Eu},
+        {125, 0xE4B4E2D1u},
+        {1303, 0xE49FB2D1u},
+        {std::numeric_limits<std::int32_t>::max(), 0x1B48F12Eu},
+        {std::numeric_limits<std::int32_t>::min(), 0xE4B70ED1u},
+        {0x5A3C96E1, 0u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<std::uint32_t>(ProtectedCounter::checkFor(c.value)), c.check) << c.value;
 }
 
 TEST_F(CounterTest, StrayWritesRaiseTheFlag)

@@ -9,6 +9,7 @@
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "settings/SettingsTable.h"
+#include "support/FakeHttpClient.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -27,21 +28,7 @@ namespace {
 
 const FieldKey Key = ScoreProtocol::DefaultFieldKey;
 
-class FakeHttpClient : public HttpClient {
-public:
-    bool isAvailable = true;
-    HttpReply reply{true, 200, "0\n12", 0, {}};
-    std::vector<HttpRequest> requests;
-
-    bool available() override { return isAvailable; }
-    HttpReply send(const HttpRequest& request) override
-    {
-        requests.push_back(request);
-        HttpReply cut = reply;
-        cut.body.resize(std::min(cut.body.size(), request.maxReplyBytes));
-        return cut;
-    }
-};
+using test::FakeHttpClient;
 
 // Gives the readings in order, then one far later.
 class ScriptedCalendar : public CalendarClock {

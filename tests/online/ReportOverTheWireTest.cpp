@@ -1,7 +1,6 @@
 // The score report sent by the real HTTP client to a server on loopback:
 // the bytes on the wire, a good reply, and a server that never answers.
 
-#include "online/CalendarClock.h"
 #include "online/MachineIdentity.h"
 #include "online/ScoreReport.h"
 #include "online/ScoreReporter.h"
@@ -9,6 +8,7 @@
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "support/LoopbackServer.h"
+#include "support/SteppingCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,7 @@
 namespace velsker {
 namespace {
 
-// A calendar that moves one second at every reading: the speed figure
-// costs no time.
-struct SteppingCalendar : CalendarClock {
-    std::int64_t seconds() override { return now++; }
-    std::int64_t now = 0;
-};
+using test::SteppingCalendar;
 
 class ReportOverTheWire : public ::testing::Test {
 protected:

@@ -1,5 +1,5 @@
-#include "platform/Clock.h"
 #include "platform/qt/QtDialogHost.h"
+#include "support/FakeClock.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,13 +24,6 @@
 
 namespace velsker {
 namespace {
-
-class FakeClock : public Clock {
-public:
-    std::uint32_t now() override { return time; }
-    void sleep(std::uint32_t milliseconds) override { time += milliseconds; }
-    std::uint32_t time = 0xFFFFFF00u; // near the wrap, so open times wrap too
-};
 
 QString utf8(const char* text)
 {
@@ -98,7 +91,7 @@ protected:
         watchdog_.start();
     }
 
-    FakeClock clock;
+    test::FakeClock clock{0xFFFFFF00u}; // near the wrap, so open times wrap too
     QtDialogHost host{nullptr, clock};
 
 private:

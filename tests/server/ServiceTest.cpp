@@ -10,7 +10,6 @@
 #include "ScoreService.h"
 #include "SqliteStorage.h"
 
-#include "online/CalendarClock.h"
 #include "online/MachineIdentity.h"
 #include "online/ScoreProtocol.h"
 #include "online/ScoreReport.h"
@@ -18,6 +17,7 @@
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/posix/PosixSystemInfo.h"
+#include "support/SteppingCalendar.h"
 
 #include <httplib.h>
 
@@ -37,12 +37,7 @@
 namespace velsker::service {
 namespace {
 
-// A calendar that moves one second at every reading: the speed figure
-// costs no time.
-struct SteppingCalendar : CalendarClock {
-    std::int64_t seconds() override { return now++; }
-    std::int64_t now = 0;
-};
+using velsker::test::SteppingCalendar;
 
 const std::string Hostile = "<script>alert(1)</script>@x.example";
 

@@ -1,12 +1,19 @@
+# The storage's tests, compiled once for every program that runs them on a
+# backend of its own.
+add_library(velsker_storage_tests OBJECT server/StorageTest.cpp)
+target_link_libraries(velsker_storage_tests PUBLIC velsker_service_core GTest::gtest)
+target_include_directories(velsker_storage_tests PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
 # The score service: the storage for each backend, and the service on
 # loopback spoken to by the game's own report code.
-velsker_test(test_service SOURCES server/ServiceTest.cpp server/StorageTest.cpp server/MemberCacheTest.cpp
-    LIBS velsker_service_core velsker_online velsker_curl velsker_posix velsker_headless)
+velsker_test(test_service SOURCES server/ServiceTest.cpp server/MemberCacheTest.cpp
+    LIBS velsker_storage_tests velsker_service_core velsker_online velsker_curl velsker_posix velsker_headless)
 # The storage's tests and the PostgreSQL storage's own, on a PostgreSQL
 # server that tests/server/postgres.sh starts for them.
 if(VELSKER_POSTGRES)
-    add_executable(test_service_postgres server/postgres_backend.cpp server/postgres_service.cpp server/StorageTest.cpp)
-    target_link_libraries(test_service_postgres PRIVATE velsker_service_core GTest::gtest GTest::gtest_main)
+    add_executable(test_service_postgres server/postgres_backend.cpp server/postgres_service.cpp)
+    target_link_libraries(test_service_postgres PRIVATE velsker_storage_tests velsker_service_core GTest::gtest
+        GTest::gtest_main)
     target_include_directories(test_service_postgres PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME Service.Postgres COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/postgres.sh
         $<TARGET_FILE:test_service_postgres> --gtest_filter=Postgres/*:PostgresStorage.*:PostgresService.*)

@@ -153,14 +153,19 @@ TEST_F(GameWindowTest, FullScreenFollowsRequestsAndWindowEvents)
     EXPECT_FALSE(window.fullScreenActive);
     EXPECT_FALSE(host.fullScreen());
     window.handle({WindowEventKind::Restore, 0});
+    EXPECT_FALSE(host.fullScreen()); // the restored window is windowed first
+    const auto attempts = host.fullScreenAttempts();
     window.present();
     EXPECT_TRUE(window.fullScreenActive);
+    EXPECT_TRUE(host.fullScreen());
+    EXPECT_EQ(host.fullScreenAttempts(), attempts + 1);
 
     // Another window in the foreground: windowed, and it stays so.
     window.handle({WindowEventKind::Deactivate, 0});
     window.present();
     EXPECT_FALSE(window.fullScreenActive);
     EXPECT_FALSE(window.fullScreenRequested);
+    EXPECT_FALSE(host.fullScreen());
 
     // The maximise box again while full screen: the next present leaves.
     window.handle({WindowEventKind::MaximiseBox, 0});
@@ -171,6 +176,19 @@ TEST_F(GameWindowTest, FullScreenFollowsRequestsAndWindowEvents)
     EXPECT_EQ(host.clientSize(), (WindowSize{552, 300}));
     // Leaving full screen put the buttons back where they belong.
     EXPECT_EQ(host.buttons()[0].placement, (ButtonPlacement{422, 2, 130, 38}));
+}
+
+// A window minimised while windowed comes back windowed: the host is not
+// asked for full screen.
+TEST_F(GameWindowTest, RestoreReturnsToTheModeBeforeMinimising)
+{
+    window.present();
+    window.handle({WindowEventKind::Minimise, 0});
+    window.handle({WindowEventKind::Restore, 0});
+    window.present();
+    EXPECT_FALSE(window.fullScreenRequested);
+    EXPECT_FALSE(host.fullScreen());
+    EXPECT_EQ(host.fullScreenAttempts(), 0u);
 }
 
 TEST_F(GameWindowTest, RefusedFullScreenIsRetriedEveryPresent)

@@ -20,6 +20,9 @@
 #include "settings/SettingsTable.h"
 #include "shell/CommandId.h"
 #include "shell/SilentMusic.h"
+#include "support/FakeHttpClient.h"
+#include "support/RecordingSound.h"
+#include "support/SteppingCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +55,7 @@ struct ShellRun {
         return {clock, keySource, window, dialogs, settings, browser, music, sound, http, calendar, urls, system};
     }
 
-    // A calendar that moves a second at every reading, so the report's
-    // speed figure takes no real time.
-    struct SteppingCalendar : CalendarClock {
-        std::int64_t seconds() override { return now++; }
-        std::int64_t now = 0;
-    } calendar;
+    test::SteppingCalendar calendar;
 
     void frames(int n)
     {
@@ -267,21 +265,6 @@ TEST_F(ProgramTest, RegisterOnlyBetweenGamesWithABestScore)
 
 TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
 {
-    // A score server that answers every report the same way.
-    struct Server : HttpClient {
-        bool available() override { return up; }
-        HttpReply send(const HttpRequest& request) override
-        {
-            ++requests;
-            password = request.body.find("&f3=") != std::string::npos;
-            return HttpReply{true, status, body, 0, {}};
-        }
-        bool up = true;
-        std::int32_t status = 200;
-        std::string body;
-        int requests = 0;
-        bool password = false;
-    };
     struct Case {
         bool up;
         std::int32_t status;
@@ -307,10 +290,10 @@ TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
         Case{false, 200, "0", {site + "/dll/"}, 150, "[reg_again_btn]"},
     };
     for (const Case& c : cases) {
-        Server server;
-        server.up = c.up;
-        server.status = c.status;
-        server.body = c.body;
+        // A score server that answers every report the same way.
+        test::FakeHttpClient server;
+        server.isAvailable = c.up;
+        server.reply = HttpReply{true, c.status, c.body, 0, {}};
         const auto folder = directory / std::to_string(&c - &cases[0]);
         std::filesystem::create_directories(folder);
         ShellRun run(folder,
@@ -330,7 +313,7 @@ TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
         }
         EXPECT_EQ(run.browser.takeOpened(), expected) << c.body;
         EXPECT_EQ(run.program->bestScore().get(), c.bestAfter) << c.body;
-        EXPECT_EQ(server.requests, c.up ? 1 : 0) << c.body;
+        EXPECT_EQ(server.requests.size(), c.up ? 1u : 0u) << c.body;
         const bool registered = c.bestAfter == 0;
         EXPECT_EQ(run.program->settings().getText("lastLogin").value_or(""), registered ? "a b@x.example" : "")
             << c.body;
@@ -342,23 +325,32 @@ TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
     }
 }
 
+// New User opens the sign-up page through the redirect and leaves the form
+// open: the presses after it still reach the form.
+TEST_F(ProgramTest, NewUserOpensTheSignUpPageAndKeepsTheFormOpen)
+{
+    ShellRun run(directory, "answer regquery yes\nanswer register login=me@x.example password=pw newuser ok cancel\n");
+    run.program->startUp();
+    run.frames(3);
+    ScoreDisplay->set(60);
+    run.frames(1);
+    EXPECT_EQ(run.dialogs.takeOpened(), (std::vector<DialogKind>{DialogKind::RegisterQuery, DialogKind::Register}));
+    EXPECT_EQ(run.browser.takeOpened(),
+        (std::vector<std::string>{
+            "http://127.0.0.1:8073/redirect.asp?gameid=73&button=new_user", "http://127.0.0.1:8073/dll/"}));
+    EXPECT_EQ(run.dialogs.lastRegisterForm().okCaption, run.texts().lookup("[reg_again_btn]"));
+    EXPECT_EQ(run.program->bestScore().get(), 60);
+}
+
 TEST_F(ProgramTest, AnEmptyFieldSendsNothing)
 {
-    struct Server : HttpClient {
-        bool available() override { return true; }
-        HttpReply send(const HttpRequest&) override
-        {
-            ++requests;
-            return HttpReply{true, 200, "0", 0, {}};
-        }
-        int requests = 0;
-    } server;
+    test::FakeHttpClient server;
     ShellRun run(directory, "answer regquery yes\nanswer register login=me@x.example ok ok cancel\n", nullptr, &server);
     run.program->startUp();
     run.frames(3);
     ScoreDisplay->set(40);
     run.frames(1);
-    EXPECT_EQ(server.requests, 0);
+    EXPECT_TRUE(server.requests.empty());
     EXPECT_EQ(run.program->bestScore().get(), 40);
     EXPECT_EQ(run.dialogs.lastRegisterForm().okCaption, run.texts().lookup("[ok]"));
     EXPECT_TRUE(run.browser.takeOpened().empty());
@@ -451,14 +443,8 @@ TEST_F(ProgramTest, SoundAndMusicFlagsReachTheGame)
 
 TEST_F(ProgramTest, AFailedSoundDeviceIsReportedOnceAndTheGameGoesOn)
 {
-    struct Sound : SoundOutput {
-        void play(std::uint16_t id) override { played.push_back(id); }
-        WaveDeviceError deviceError() override { return error; }
-        WaveDeviceError error = WaveDeviceError::None;
-        std::vector<std::uint16_t> played;
-    };
     for (const WaveDeviceError error : {WaveDeviceError::NoDriver, WaveDeviceError::None}) {
-        Sound sound;
+        test::RecordingSound sound;
         sound.error = error;
         ShellRun run(directory, {}, &sound);
         run.program->startUp();
