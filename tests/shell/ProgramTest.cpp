@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,8 @@ protected:
     void SetUp() override
     {
         directory = std::filesystem::path(::testing::TempDir()) /
-            ("velsker-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("velsker-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(std::random_device{}()));
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
     }

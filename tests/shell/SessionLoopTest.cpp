@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,18 +63,16 @@ struct TracingHook : SessionHook {
 
 struct LoopRun : testing::Test {
     LoopRun()
-        : settings(directory())
+        : settings(directory)
         , program(ProgramAdapters{
               clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system})
     {
     }
-    ~LoopRun() override { std::filesystem::remove_all(directory()); }
-    static std::filesystem::path directory()
-    {
-        // Each test of its own, as CTest runs them side by side.
-        return std::filesystem::path(testing::TempDir()) /
-            (std::string("session-loop-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
+    ~LoopRun() override { std::filesystem::remove_all(directory); }
+
+    // A folder of each test's own, as CTest runs them side by side.
+    std::filesystem::path directory =
+        std::filesystem::path(testing::TempDir()) / ("session-loop-" + std::to_string(std::random_device{}()));
 
     HeadlessClock clock;
     HeadlessKeySource keys;
