@@ -3,6 +3,7 @@
 #include "platform/NoMidiOutput.h"
 #include "platform/SystemClock.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/headless/GameRecorder.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
 #include "platform/headless/HeadlessKeySource.h"
@@ -16,7 +17,6 @@
 #include "platform/sdl/EffectPlayer.h"
 #include "platform/sdl/FluidMidiOutput.h"
 #include "platform/sdl/SdlAudioDevice.h"
-#include "shell/GameRecorder.h"
 #include "shell/Program.h"
 #include "shell/ServiceHosts.h"
 #include "shell/TuneMusic.h"
@@ -190,10 +190,9 @@ int DesktopRun::run(const DesktopOptions& options)
 {
     HeadlessScript script;
     if (!options.replayPath.empty()) {
-        std::string error;
-        if (!script.load(options.replayPath, error)) {
-            std::cerr << "velsker-vidurezar: " << options.replayPath << ": " << error << '\n';
-            return error.rfind("line", 0) == 0 ? 2 : 1;
+        if (const auto error = script.load(options.replayPath)) {
+            std::cerr << "velsker-vidurezar: " << error->text() << '\n';
+            return 2;
         }
     }
     const bool replaying = !options.replayPath.empty();

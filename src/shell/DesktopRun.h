@@ -38,8 +38,8 @@ public:
     static std::int32_t defaultScale(std::int32_t screenWidth, std::int32_t screenHeight);
 
     // Parses the command line (--help and --version print and return 0)
-    // and runs the game. 2 for unusable options, 1 when a file cannot be
-    // read or written, otherwise 0.
+    // and runs the game. 2 for unusable options or an unusable replay
+    // script, 1 when a file cannot be written, otherwise 0.
     static int main(int argc, char** argv);
 
     static int run(const DesktopOptions& options);

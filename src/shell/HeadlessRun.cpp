@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "platform/headless/ScriptWriter.h"
 #include "shell/Program.h"
 #include "shell/SilentMusic.h"
 #include "shell/StateLog.h"
@@ -174,8 +175,8 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
 {
     HeadlessScript script;
     std::string error;
-    if (!script.load(options.scriptPath, error)) {
-        errors << "velsker-vidurezar: " << error << '\n';
+    if (const auto scriptError = script.load(options.scriptPath)) {
+        errors << "velsker-vidurezar: " << scriptError->text() << '\n';
         return 2;
     }
 
@@ -222,9 +223,9 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
     sounds.clear();
 
     Bot bot;
-    std::ostringstream botKeys;
+    ScriptWriter botKeys;
     BotKeys pressed; // what the bot holds down now
-    const auto botKey = [&](std::uint32_t frame, Key key, const char* name, bool& held, bool wanted) {
+    const auto botKey = [&](std::uint32_t frame, Key key, bool& held, bool wanted) {
         if (held == wanted)
             return;
         held = wanted;
@@ -232,7 +233,7 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
             keys.press(key);
         else
             keys.release(key);
-        botKeys << "at " << frame << " key " << name << (wanted ? " down\n" : " up\n");
+        botKeys.key(frame, key, wanted);
     };
 
     int status = 0;
@@ -240,9 +241,9 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
         script.apply(frame, clock, keys, window);
         if (options.bot && program.game() != nullptr) {
             const BotKeys wanted = bot.decide(*program.game());
-            botKey(frame, Key::Up, "up", pressed.up, wanted.up);
-            botKey(frame, Key::Down, "down", pressed.down, wanted.down);
-            botKey(frame, Key::Space, "space", pressed.space, wanted.space);
+            botKey(frame, Key::Up, pressed.up, wanted.up);
+            botKey(frame, Key::Down, pressed.down, wanted.down);
+            botKey(frame, Key::Space, pressed.space, wanted.space);
         }
         program.iterate();
 
@@ -269,7 +270,7 @@ int HeadlessRun::run(const HeadlessOptions& options, std::ostream& errors)
         std::ofstream record(options.recordPath, std::ios::binary | std::ios::trunc);
         record << script.text();
         if (options.bot)
-            record << "\n# The bot's keys.\n" << botKeys.str();
+            record << "\n# The bot's keys.\n" << botKeys.text();
         if (!record.flush()) {
             errors << "velsker-vidurezar: cannot write the recording " << options.recordPath << '\n';
             status = 1;

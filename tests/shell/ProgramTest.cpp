@@ -35,8 +35,8 @@ struct ShellRun {
         : settings(settingsDirectory)
     {
         HeadlessScript script;
-        std::string error;
-        EXPECT_TRUE(script.parse(answers, error)) << error;
+        const auto error = script.parse(answers);
+        EXPECT_FALSE(error) << error->text();
         dialogs.setAnswers(script.answers());
         program = std::make_unique<Program>(
             ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, nullptr, http, &calendar});

@@ -1,37 +1,16 @@
-#include "shell/GameRecorder.h"
+#include "platform/headless/GameRecorder.h"
 
-#include <vector>
+#include "platform/headless/HeadlessKeySource.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace velsker {
 
 namespace {
 
-constexpr std::array<const char*, 7> KeyNames = {"left", "right", "up", "down", "space", "enter", "f1"};
-
-// A typed text as one word of the script.
-std::string word(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        if (c == ' ') {
-            out += "%20";
-        } else if (static_cast<unsigned char>(c) > ' ') {
-            out += c;
-        }
-    }
-    return out;
-}
-
-const char* answerWord(MessageAnswer answer)
-{
-    switch (answer) {
-    case MessageAnswer::Ok: return "ok";
-    case MessageAnswer::Cancel: return "cancel";
-    case MessageAnswer::Yes: return "yes";
-    case MessageAnswer::No: return "no";
-    }
-    return "ok";
-}
+constexpr std::size_t KeyCount = HeadlessKeySource::KeyCount;
 
 } // namespace
 
@@ -87,8 +66,8 @@ public:
         return *focused_;
     }
 
-    std::array<std::optional<bool>, 7> read_{};
-    std::array<bool, 7> written_{};
+    std::array<std::optional<bool>, KeyCount> read_{};
+    std::array<bool, KeyCount> written_{};
     std::optional<bool> focused_;
     bool focusWritten_ = true;
 
@@ -106,26 +85,31 @@ public:
 
     DialogOutcome showInformation(std::string_view head, std::string_view body, std::string_view okCaption) override
     {
-        const DialogOutcome outcome = real_.showInformation(head, body, okCaption);
-        recorder_.answer("info ok", outcome.openMilliseconds);
-        return outcome;
+        return recorded([&] {
+            const DialogOutcome outcome = real_.showInformation(head, body, okCaption);
+            return std::pair{outcome, DialogAnswer::Reply(InfoAnswer{})};
+        });
     }
     QuestionOutcome askQuestion(
         std::string_view head, std::string_view body, std::string_view yesCaption, std::string_view noCaption) override
     {
-        const QuestionOutcome outcome = real_.askQuestion(head, body, yesCaption, noCaption);
-        recorder_.answer(outcome.yes ? "regquery yes" : "regquery no", outcome.openMilliseconds);
-        return outcome;
+        return recorded([&] {
+            const QuestionOutcome outcome = real_.askQuestion(head, body, yesCaption, noCaption);
+            return std::pair{
+                outcome, DialogAnswer::Reply(QuestionAnswer{outcome.yes ? QuestionButton::Yes : QuestionButton::No})};
+        });
     }
     MessageOutcome showMessage(std::string_view text, std::string_view caption, MessageButtons buttons) override
     {
-        const MessageOutcome outcome = real_.showMessage(text, caption, buttons);
-        recorder_.answer(std::string("message ") + answerWord(outcome.answer), outcome.openMilliseconds);
-        return outcome;
+        return recorded([&] {
+            const MessageOutcome outcome = real_.showMessage(text, caption, buttons);
+            return std::pair{outcome, DialogAnswer::Reply(MessageBoxAnswer{outcome.answer})};
+        });
     }
 
     DialogOutcome runRegisterForm(RegisterFormHandler& handler) override
     {
+        // The login as it stood at the last press; never the password.
         struct Recording : RegisterFormHandler {
             explicit Recording(RegisterFormHandler& inner)
                 : inner_(inner)
@@ -134,23 +118,18 @@ public:
             void open(RegisterForm& form) override { inner_.open(form); }
             bool pressed(RegisterButton button, RegisterForm& form) override
             {
-                login_ = form.login;
-                buttons_.push_back(button == RegisterButton::Ok ? "ok"
-                        : button == RegisterButton::Cancel      ? "cancel"
-                                                                : "newuser");
+                answer_.login = form.login;
+                answer_.buttons.push_back(button);
                 return inner_.pressed(button, form);
             }
             RegisterFormHandler& inner_;
-            std::string login_;
-            std::vector<std::string> buttons_;
+            RegisterAnswer answer_{std::string(), std::nullopt, {}};
         } recording(handler);
-        const DialogOutcome outcome = real_.runRegisterForm(recording);
-        std::string words = "register login=" + word(recording.login_);
-        for (const auto& button : recording.buttons_) {
-            words += ' ' + button;
-        }
-        recorder_.answer(words, outcome.openMilliseconds);
-        return outcome;
+        return recorded([&] {
+            const DialogOutcome outcome = real_.runRegisterForm(recording);
+            return std::pair{
+                outcome, DialogAnswer::Reply(closed(std::move(recording.answer_), RegisterButton::Cancel))};
+        });
     }
 
     DialogOutcome runSendGameForm(SendGameFormHandler& handler) override
@@ -163,28 +142,49 @@ public:
             void open(SendGameForm& form) override { inner_.open(form); }
             bool pressed(SendGameButton button, SendGameForm& form) override
             {
-                from_ = form.sender;
-                to_ = form.recipient;
-                buttons_.push_back(button == SendGameButton::Send ? "send" : "cancel");
+                answer_.from = form.sender;
+                answer_.to = form.recipient;
+                answer_.buttons.push_back(button);
                 return inner_.pressed(button, form);
             }
             SendGameFormHandler& inner_;
-            std::string from_;
-            std::string to_;
-            std::vector<std::string> buttons_;
+            SendGameAnswer answer_{std::string(), std::string(), {}};
         } recording(handler);
-        const DialogOutcome outcome = real_.runSendGameForm(recording);
-        std::string words = "sendgame from=" + word(recording.from_) + " to=" + word(recording.to_);
-        for (const auto& button : recording.buttons_) {
-            words += ' ' + button;
-        }
-        recorder_.answer(words, outcome.openMilliseconds);
-        return outcome;
+        return recorded([&] {
+            const DialogOutcome outcome = real_.runSendGameForm(recording);
+            return std::pair{
+                outcome, DialogAnswer::Reply(closed(std::move(recording.answer_), SendGameButton::Cancel))};
+        });
     }
 
 private:
+    // Shows a dialog and records its answer. The time the dialogs opened
+    // from it (the message boxes of a form) stayed open is theirs, not the
+    // form's: a replay waits for each answer in turn.
+    template <typename Show> auto recorded(Show show) -> decltype(show().first)
+    {
+        const std::uint32_t outer = std::exchange(inner_, 0);
+        auto [outcome, reply] = show();
+        const std::uint32_t total = outcome.openMilliseconds;
+        const std::uint32_t own = total - std::min(inner_, total);
+        inner_ = outer + total;
+        recorder_.answer(std::move(reply), own);
+        return outcome;
+    }
+
+    // A form closed without a press reads as closed with Cancel, as a
+    // replay closes it.
+    template <typename Answer, typename Button> static Answer closed(Answer answer, Button cancel)
+    {
+        if (answer.buttons.empty()) {
+            answer.buttons.push_back(cancel);
+        }
+        return answer;
+    }
+
     DialogHost& real_;
     GameRecorder& recorder_;
+    std::uint32_t inner_ = 0;
 };
 
 GameRecorder::GameRecorder(Clock& clock, KeySource& keys, DialogHost& dialogs)
@@ -192,8 +192,8 @@ GameRecorder::GameRecorder(Clock& clock, KeySource& keys, DialogHost& dialogs)
     , keys_(std::make_unique<Keys>(keys))
     , dialogs_(std::make_unique<Dialogs>(dialogs, *this))
 {
-    out_ << "# A game recorded in the window. Play it again with --replay FILE,\n"
-            "# or headless with --headless --script FILE. Passwords are not recorded.\n";
+    writer_.comment("A game recorded in the window. Play it again with --replay FILE,\n"
+                    "or headless with --headless --script FILE. Passwords are not recorded.");
 }
 
 GameRecorder::~GameRecorder() = default;
@@ -213,15 +213,10 @@ DialogHost& GameRecorder::dialogs()
     return *dialogs_;
 }
 
-void GameRecorder::line(const std::string& text)
-{
-    out_ << text << '\n';
-}
-
-void GameRecorder::answer(const std::string& words, std::uint32_t openMilliseconds)
+void GameRecorder::answer(DialogAnswer::Reply reply, std::uint32_t openMilliseconds)
 {
     clock_->opened(openMilliseconds);
-    line("answer " + words + " wait=" + std::to_string(openMilliseconds));
+    writer_.answer(DialogAnswer{std::move(reply), openMilliseconds, 0});
 }
 
 void GameRecorder::beginIteration(std::uint32_t frame)
@@ -230,14 +225,14 @@ void GameRecorder::beginIteration(std::uint32_t frame)
     keys_->read_.fill(std::nullopt);
     keys_->focused_.reset();
     if (const std::uint32_t stall = clock_->takeStall(); stall > 0) {
-        line("at " + std::to_string(frame) + " stall " + std::to_string(stall));
+        writer_.stall(frame, stall);
     }
 }
 
 void GameRecorder::commandPumped(std::uint16_t command)
 {
     if (frame_ && command != 0) {
-        line("at " + std::to_string(*frame_) + " command " + std::to_string(command));
+        writer_.command(*frame_, command);
     }
 }
 
@@ -246,16 +241,15 @@ void GameRecorder::endIteration()
     if (!frame_) {
         return;
     }
-    const std::string at = "at " + std::to_string(*frame_);
     if (keys_->focused_ && *keys_->focused_ != keys_->focusWritten_) {
         keys_->focusWritten_ = *keys_->focused_;
-        line(at + (keys_->focusWritten_ ? " focus on" : " focus off"));
+        writer_.focus(*frame_, keys_->focusWritten_);
     }
-    for (std::size_t i = 0; i < KeyNames.size(); ++i) {
+    for (std::size_t i = 0; i < KeyCount; ++i) {
         const auto& read = keys_->read_[i];
         if (read && *read != keys_->written_[i]) {
             keys_->written_[i] = *read;
-            line(at + " key " + KeyNames[i] + (*read ? " down" : " up"));
+            writer_.key(*frame_, static_cast<Key>(i), *read);
         }
     }
 }
