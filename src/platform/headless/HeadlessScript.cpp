@@ -6,6 +6,7 @@
 #include "platform/headless/ScriptWords.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -142,14 +143,16 @@ std::optional<ScriptError> HeadlessScript::load(const std::string& path)
         return refused(ScriptError::Kind::CannotRead, {});
     }
     // The size was looked at before; the file may have grown since.
-    std::string text(MaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    std::string text;
+    std::array<char, 1 << 16> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (text.size() > MaxFileBytes) {
+            return refused(ScriptError::Kind::TooLarge, tooLarge);
+        }
+    }
     if (in.bad()) {
         return refused(ScriptError::Kind::CannotRead, {});
-    }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > MaxFileBytes) {
-        return refused(ScriptError::Kind::TooLarge, tooLarge);
     }
     auto error = parse(text);
     if (error) {
