@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessScript.h"
 #include "platform/headless/ScriptWords.h"
 #include "platform/headless/ScriptWriter.h"
+#include "shell/RewrittenScript.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,6 @@
 
 namespace velsker {
 namespace {
-
-// A script written again, directive by directive, in the order of its lines.
-std::string rewritten(const HeadlessScript& script)
-{
-    ScriptWriter writer;
-    auto action = script.actions().begin();
-    auto answer = script.answers().begin();
-    while (action != script.actions().end() || answer != script.answers().end()) {
-        const bool actionFirst =
-            answer == script.answers().end() || (action != script.actions().end() && action->line < answer->line);
-        if (actionFirst) {
-            writer.action(*action++);
-        } else {
-            writer.answer(*answer++);
-        }
-    }
-    return writer.text();
-}
 
 // Every directive and every answer, each in its one written form.
 constexpr const char* EveryDirective =
@@ -61,7 +44,7 @@ TEST(ScriptWriter, WritesWhatTheReaderReadsInTheSameForm)
 {
     HeadlessScript script;
     ASSERT_FALSE(script.parse(EveryDirective));
-    EXPECT_EQ(rewritten(script), EveryDirective);
+    EXPECT_EQ(rewrittenScript(script), EveryDirective);
 
     const auto& answers = script.answers();
     ASSERT_EQ(answers.size(), 12u);

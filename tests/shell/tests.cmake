@@ -4,6 +4,7 @@ velsker_test(test_shell
         shell/HeadlessAdaptersTest.cpp
         shell/GameWindowTest.cpp
         shell/ProgramTest.cpp
+        shell/RecordedGameTest.cpp
         shell/ScriptFormatTest.cpp
         shell/WebLinksTest.cpp
     LIBS velsker_shell)

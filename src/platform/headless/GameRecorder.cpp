@@ -109,7 +109,7 @@ public:
 
     DialogOutcome runRegisterForm(RegisterFormHandler& handler) override
     {
-        // The login as it stood at the last press; never the password.
+        // The login as it stood at the first press; never the password.
         struct Recording : RegisterFormHandler {
             explicit Recording(RegisterFormHandler& inner)
                 : inner_(inner)
@@ -118,7 +118,9 @@ public:
             void open(RegisterForm& form) override { inner_.open(form); }
             bool pressed(RegisterButton button, RegisterForm& form) override
             {
-                answer_.login = form.login;
+                if (answer_.buttons.empty()) {
+                    answer_.login = form.login;
+                }
                 answer_.buttons.push_back(button);
                 return inner_.pressed(button, form);
             }
@@ -142,8 +144,10 @@ public:
             void open(SendGameForm& form) override { inner_.open(form); }
             bool pressed(SendGameButton button, SendGameForm& form) override
             {
-                answer_.from = form.sender;
-                answer_.to = form.recipient;
+                if (answer_.buttons.empty()) {
+                    answer_.from = form.sender;
+                    answer_.to = form.recipient;
+                }
                 answer_.buttons.push_back(button);
                 return inner_.pressed(button, form);
             }

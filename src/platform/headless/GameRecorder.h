@@ -9,7 +9,9 @@
 // The recorder stands between the program and the real clock, keys and
 // dialogs: hand its clock(), keys() and dialogs() to the program, and call
 // beginIteration before and endIteration after each main-loop iteration.
-// Passwords typed into the register form are never written.
+// A form's fields are written as they stood at its first button press (a
+// script types into a form once, before its buttons). Passwords typed into
+// the register form are never written.
 
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
