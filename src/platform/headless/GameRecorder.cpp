@@ -75,6 +75,48 @@ private:
     KeySource& real_;
 };
 
+namespace {
+
+// Stands between a form and its handler and notes the presses: the fields
+// as they stood at the first one (a script types into a form once, before
+// its buttons) and every button.
+template <typename Handler, typename Form, typename Button, typename Answer> class FormRecording : public Handler {
+public:
+    using Fields = void (*)(const Form&, Answer&);
+
+    FormRecording(Handler& inner, Fields fields)
+        : inner_(inner)
+        , fields_(fields)
+    {
+    }
+    void open(Form& form) override { inner_.open(form); }
+    bool pressed(Button button, Form& form) override
+    {
+        if (answer_.buttons.empty()) {
+            fields_(form, answer_);
+        }
+        answer_.buttons.push_back(button);
+        return inner_.pressed(button, form);
+    }
+    // A form closed without a press reads as closed with cancel, as a
+    // replay closes it.
+    Answer answer(Button cancel) const
+    {
+        Answer answer = answer_;
+        if (answer.buttons.empty()) {
+            answer.buttons.push_back(cancel);
+        }
+        return answer;
+    }
+
+private:
+    Handler& inner_;
+    Fields fields_;
+    Answer answer_;
+};
+
+} // namespace
+
 class GameRecorder::Dialogs : public DialogHost {
 public:
     Dialogs(DialogHost& real, GameRecorder& recorder)
@@ -109,55 +151,25 @@ public:
 
     DialogOutcome runRegisterForm(RegisterFormHandler& handler) override
     {
-        // The login as it stood at the first press; never the password.
-        struct Recording : RegisterFormHandler {
-            explicit Recording(RegisterFormHandler& inner)
-                : inner_(inner)
-            {
-            }
-            void open(RegisterForm& form) override { inner_.open(form); }
-            bool pressed(RegisterButton button, RegisterForm& form) override
-            {
-                if (answer_.buttons.empty()) {
-                    answer_.login = form.login;
-                }
-                answer_.buttons.push_back(button);
-                return inner_.pressed(button, form);
-            }
-            RegisterFormHandler& inner_;
-            RegisterAnswer answer_{std::string(), std::nullopt, {}};
-        } recording(handler);
+        // The login, never the password.
+        FormRecording<RegisterFormHandler, RegisterForm, RegisterButton, RegisterAnswer> recording(
+            handler, [](const RegisterForm& form, RegisterAnswer& answer) { answer.login = form.login; });
         return recorded([&] {
             const DialogOutcome outcome = real_.runRegisterForm(recording);
-            return std::pair{
-                outcome, DialogAnswer::Reply(closed(std::move(recording.answer_), RegisterButton::Cancel))};
+            return std::pair{outcome, DialogAnswer::Reply(recording.answer(RegisterButton::Cancel))};
         });
     }
 
     DialogOutcome runSendGameForm(SendGameFormHandler& handler) override
     {
-        struct Recording : SendGameFormHandler {
-            explicit Recording(SendGameFormHandler& inner)
-                : inner_(inner)
-            {
-            }
-            void open(SendGameForm& form) override { inner_.open(form); }
-            bool pressed(SendGameButton button, SendGameForm& form) override
-            {
-                if (answer_.buttons.empty()) {
-                    answer_.from = form.sender;
-                    answer_.to = form.recipient;
-                }
-                answer_.buttons.push_back(button);
-                return inner_.pressed(button, form);
-            }
-            SendGameFormHandler& inner_;
-            SendGameAnswer answer_{std::string(), std::string(), {}};
-        } recording(handler);
+        FormRecording<SendGameFormHandler, SendGameForm, SendGameButton, SendGameAnswer> recording(
+            handler, [](const SendGameForm& form, SendGameAnswer& answer) {
+                answer.from = form.sender;
+                answer.to = form.recipient;
+            });
         return recorded([&] {
             const DialogOutcome outcome = real_.runSendGameForm(recording);
-            return std::pair{
-                outcome, DialogAnswer::Reply(closed(std::move(recording.answer_), SendGameButton::Cancel))};
+            return std::pair{outcome, DialogAnswer::Reply(recording.answer(SendGameButton::Cancel))};
         });
     }
 
@@ -174,16 +186,6 @@ private:
         inner_ = outer + total;
         recorder_.answer(std::move(reply), own);
         return outcome;
-    }
-
-    // A form closed without a press reads as closed with Cancel, as a
-    // replay closes it.
-    template <typename Answer, typename Button> static Answer closed(Answer answer, Button cancel)
-    {
-        if (answer.buttons.empty()) {
-            answer.buttons.push_back(cancel);
-        }
-        return answer;
     }
 
     DialogHost& real_;
