@@ -8,7 +8,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     velsker::HeadlessScript script;
-    std::string error;
-    script.parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    script.parse(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -5,20 +5,6 @@
 
 namespace velsker {
 
-namespace {
-
-const char* keyName(Key key)
-{
-    switch (key) {
-    case Key::Up: return "up";
-    case Key::Down: return "down";
-    case Key::Space: return "space";
-    default: return "";
-    }
-}
-
-} // namespace
-
 BotPlayer::BotPlayer(HeadlessKeySource& keys)
     : keys_(keys)
 {
@@ -46,7 +32,7 @@ void BotPlayer::hold(std::uint32_t frame, Key key, bool& held, bool wanted)
     } else {
         keys_.release(key);
     }
-    lines_ << "at " << frame << " key " << keyName(key) << (wanted ? " down\n" : " up\n");
+    lines_.key(frame, key, wanted);
 }
 
 } // namespace velsker

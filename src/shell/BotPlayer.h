@@ -4,9 +4,9 @@
 // every change as a script line so the game can be played again without it.
 
 #include "game/Bot.h"
+#include "platform/headless/ScriptWriter.h"
 #include "shell/SessionHook.h"
 
-#include <sstream>
 #include <string>
 
 namespace velsker {
@@ -21,7 +21,7 @@ public:
     void beforeFrame(Program& program, std::uint32_t frame) override;
 
     // The keys pressed and released, as script lines.
-    std::string keysText() const { return lines_.str(); }
+    const std::string& keysText() const { return lines_.text(); }
 
 private:
     void hold(std::uint32_t frame, Key key, bool& held, bool wanted);
@@ -29,7 +29,7 @@ private:
     HeadlessKeySource& keys_;
     Bot bot_;
     BotKeys held_; // what the bot holds down now
-    std::ostringstream lines_;
+    ScriptWriter lines_;
 };
 
 } // namespace velsker

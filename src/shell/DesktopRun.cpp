@@ -4,6 +4,7 @@
 #include "online/SystemCalendarClock.h"
 #include "platform/NoMidiOutput.h"
 #include "platform/SystemClock.h"
+#include "platform/headless/GameRecorder.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
 #include "platform/headless/HeadlessKeySource.h"
@@ -19,7 +20,6 @@
 #include "platform/sdl/SdlAudioDevice.h"
 #include "settings/SettingsTable.h"
 #include "shell/CommandLine.h"
-#include "shell/GameRecorder.h"
 #include "shell/Program.h"
 #include "shell/RecordWriter.h"
 #include "shell/RecorderHook.h"
@@ -117,9 +117,8 @@ int DesktopRun::main(int argc, char** argv, const RunOptions& options, const Sys
     // that cannot be used is refused without one.
     HeadlessScript script;
     if (!options.replayPath.empty()) {
-        std::string error;
-        if (!script.load(options.replayPath, error)) {
-            std::cerr << "velsker-vidurezar: " << error << '\n';
+        if (const auto error = script.load(options.replayPath)) {
+            std::cerr << "velsker-vidurezar: " << error->text() << '\n';
             return 2;
         }
     }

@@ -90,9 +90,8 @@ bool writeScreenshot(Program& program, const std::string& path, std::string& err
 int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const SystemServices& services)
 {
     HeadlessScript script;
-    std::string error;
-    if (!script.load(options.scriptPath, error)) {
-        errors << "velsker-vidurezar: " << error << '\n';
+    if (const auto scriptError = script.load(options.scriptPath)) {
+        errors << "velsker-vidurezar: " << scriptError->text() << '\n';
         return 2;
     }
 

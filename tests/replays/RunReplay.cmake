@@ -1,13 +1,19 @@
 # Plays one recorded game headless and compares its outcome with the one on
-# record: the final score and level, and a hash of the whole state log, so
-# any change in the game's behaviour shows. Called by CTest with
+# record: a short text (tests/replays/NAME.expected: the final state, every
+# change of scene, level or warnings, and a few sampled frames), shown as a
+# diff when it differs, and the hash of the whole state log in
+# tests/replays/expected.txt, so any change in the game's behaviour shows.
+# Called by CTest with
 #   PROGRAM  the game program
 #   REPLAY   the script (tests/replays/NAME.script)
 #   EXPECTED the table of outcomes (tests/replays/expected.txt)
 #   WORK     a scratch folder
-# With -DUPDATE=ON the outcome is written into the table instead (only on
-# purpose, after a deliberate change of behaviour).
+# With -DUPDATE=ON the outcome is written into the table and NAME.expected
+# instead (only on purpose, after a deliberate change of behaviour).
+cmake_policy(SET CMP0007 NEW) # keep empty lines in lists
 get_filename_component(name "${REPLAY}" NAME_WE)
+get_filename_component(folder "${REPLAY}" DIRECTORY)
+set(expectedText "${folder}/${name}.expected")
 file(MAKE_DIRECTORY "${WORK}")
 set(log "${WORK}/${name}.jsonl")
 
@@ -30,22 +36,110 @@ list(LENGTH lines count)
 if(NOT count EQUAL frames)
     message(FATAL_ERROR "${name}: ${count} log lines for ${frames} frames")
 endif()
+
+# One state-log line as a line of text.
+function(describe out line)
+    foreach(field frame clock scene level score warnings bestScore)
+        string(JSON type TYPE "${line}" ${field})
+        if(type STREQUAL "NULL")
+            set(${field} none)
+        else()
+            string(JSON ${field} GET "${line}" ${field})
+        endif()
+    endforeach()
+    string(JSON lane GET "${line}" bartender lane)
+    string(JSON x GET "${line}" bartender x)
+    string(JSON y GET "${line}" bartender y)
+    string(JSON guests LENGTH "${line}" guests)
+    string(JSON glasses LENGTH "${line}" glasses)
+    set(${out} "frame ${frame}: ${scene}, level ${level}, score ${score}, warnings ${warnings}, best ${bestScore}, bartender on lane ${lane} at ${x},${y}, ${guests} guests, ${glasses} glasses, clock ${clock}" PARENT_SCOPE)
+endfunction()
+
 list(GET lines -1 last)
-string(REGEX MATCH "\"score\":(-?[0-9]+)" _ "${last}")
-set(score "${CMAKE_MATCH_1}")
-string(REGEX MATCH "\"level\":(-?[0-9]+)" _ "${last}")
-set(level "${CMAKE_MATCH_1}")
-string(REGEX MATCH "\"scene\":\"?([a-z]+)" _ "${last}")
-set(scene "${CMAKE_MATCH_1}")
+string(JSON scene TYPE "${last}" scene)
+if(NOT scene STREQUAL "NULL")
+    string(JSON scene GET "${last}" scene)
+endif()
+string(JSON level GET "${last}" level)
+string(JSON score GET "${last}" score)
+string(JSON warnings GET "${last}" warnings)
 file(SHA256 "${log}" hash)
 set(outcome "${name} ${frames} ${score} ${level} ${scene} ${hash}")
 
+string(CONCAT text "# ${name}: the outcome of the recorded game, from its state log.\n"
+    "# Rewritten only on purpose, with -DUPDATE=ON (tests/replays/RunReplay.cmake).\n"
+    "frames ${frames}\nscene ${scene}\nlevel ${level}\nscore ${score}\nwarnings ${warnings}\n"
+    "\n# Where the scene, the level or the warnings changed.\n")
+set(before "")
+set(index 0)
+foreach(line IN LISTS lines)
+    string(REGEX MATCH "\"scene\":[^,]*" now "${line}")
+    string(REGEX MATCH "\"level\":[^,]*,\"score\":[^,]*,\"warnings\":[^,]*" counters "${line}")
+    string(REGEX REPLACE ",\"score\":[^,]*" "" counters "${counters}")
+    if(NOT "${now}${counters}" STREQUAL before)
+        describe(described "${line}")
+        string(APPEND text "${described}\n")
+        set(before "${now}${counters}")
+    endif()
+    math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND text "\n# Eight frames spread over the game, and the last.\n")
+foreach(part RANGE 0 7)
+    math(EXPR at "${part} * ${frames} / 8")
+    list(GET lines ${at} line)
+    describe(described "${line}")
+    string(APPEND text "${described}\n")
+endforeach()
+describe(described "${last}")
+string(APPEND text "${described}\n")
+
 if(UPDATE)
+    file(WRITE "${expectedText}" "${text}")
     file(READ "${EXPECTED}" all)
     string(REPLACE "${table}" "${outcome}" all "${all}")
     file(WRITE "${EXPECTED}" "${all}")
     message(STATUS "recorded: ${outcome}")
-elseif(NOT outcome STREQUAL table)
-    message(FATAL_ERROR "${name}: the game played differently\n  expected ${table}\n  got      ${outcome}\n"
+    return()
+endif()
+
+set(actualText "${WORK}/${name}.actual")
+file(WRITE "${actualText}" "${text}")
+set(problems "")
+if(NOT EXISTS "${expectedText}")
+    set(problems "no ${expectedText} (write it with -DUPDATE=ON)\n")
+else()
+    file(READ "${expectedText}" wanted)
+    if(NOT wanted STREQUAL text)
+        find_program(DIFF diff)
+        if(DIFF)
+            execute_process(COMMAND "${DIFF}" -u "${expectedText}" "${actualText}" OUTPUT_VARIABLE difference)
+        else()
+            # Without diff: the lines that differ, one pair at a time.
+            string(REPLACE "\n" ";" wantedLines "${wanted}")
+            string(REPLACE "\n" ";" gotLines "${text}")
+            set(difference "")
+            foreach(wantedLine IN LISTS wantedLines)
+                list(FIND gotLines "${wantedLine}" found)
+                if(found EQUAL -1 AND NOT wantedLine STREQUAL "")
+                    string(APPEND difference "-${wantedLine}\n")
+                endif()
+            endforeach()
+            foreach(gotLine IN LISTS gotLines)
+                list(FIND wantedLines "${gotLine}" found)
+                if(found EQUAL -1 AND NOT gotLine STREQUAL "")
+                    string(APPEND difference "+${gotLine}\n")
+                endif()
+            endforeach()
+        endif()
+        # Indented, so that the message keeps the lines as they are.
+        string(REPLACE "\n" "\n  " difference "  ${difference}")
+        set(problems "the outcome differs from ${expectedText}:\n${difference}")
+    endif()
+endif()
+if(NOT outcome STREQUAL table)
+    string(APPEND problems "the state log differs:\n  expected ${table}\n  got      ${outcome}\n")
+endif()
+if(problems)
+    message(FATAL_ERROR "${name}: the game played differently\n${problems}"
         "(the log is ${log}; rerun with -DUPDATE=ON only if the change is meant)")
 endif()

@@ -20,21 +20,19 @@ namespace {
 TEST(HeadlessScript, ReadsEveryDirective)
 {
     HeadlessScript script;
-    std::string error;
-    ASSERT_TRUE(script.parse("# a comment\n"
-                             "\n"
-                             "at 7 command 40002   # trailing comment\n"
-                             "at 3 key space down\r\n"
-                             "at 3 key f1 up\n"
-                             "at 3 focus off\n"
-                             "\tat 4 focus on\n"
-                             "at 2 stall 5000\n"
-                             "answer info ok wait=60000\n"
-                             "answer register login=a%20b@x.example password=pw ok cancel\n"
-                             "answer sendgame from=me to= send\n"
-                             "answer message yes\n",
-        error))
-        << error;
+    const auto error = script.parse("# a comment\n"
+                                    "\n"
+                                    "at 7 command 40002   # trailing comment\n"
+                                    "at 3 key space down\r\n"
+                                    "at 3 key f1 up\n"
+                                    "at 3 focus off\n"
+                                    "\tat 4 focus on\n"
+                                    "at 2 stall 5000\n"
+                                    "answer info ok wait=60000\n"
+                                    "answer register login=a%20b@x.example password=pw ok cancel\n"
+                                    "answer sendgame from=me to= send\n"
+                                    "answer message yes\n");
+    ASSERT_FALSE(error) << error->text();
 
     // Sorted by iteration; one iteration's actions keep the script's order.
     const auto& actions = script.actions();
@@ -54,11 +52,11 @@ TEST(HeadlessScript, ReadsEveryDirective)
     const auto& answers = script.answers();
     ASSERT_EQ(answers.size(), 4u);
     EXPECT_EQ(answers[0].waitMilliseconds, 60000u);
-    EXPECT_EQ(answers[1].login, "a b@x.example");
-    EXPECT_EQ(answers[1].password, "pw");
-    EXPECT_EQ(answers[1].buttons, (std::vector<std::string>{"ok", "cancel"}));
-    EXPECT_EQ(answers[2].to, "");
-    EXPECT_EQ(answers[3].buttons.front(), "yes");
+    EXPECT_EQ(answers[0].reply, DialogAnswer::Reply(InfoAnswer{}));
+    EXPECT_EQ(answers[1].reply,
+        DialogAnswer::Reply(RegisterAnswer{"a b@x.example", "pw", {RegisterButton::Ok, RegisterButton::Cancel}}));
+    EXPECT_EQ(answers[2].reply, DialogAnswer::Reply(SendGameAnswer{"me", "", {SendGameButton::Send}}));
+    EXPECT_EQ(answers[3].reply, DialogAnswer::Reply(MessageBoxAnswer{MessageAnswer::Yes}));
 }
 
 TEST(HeadlessScript, RejectsBadLinesNamingTheLine)
@@ -88,9 +86,11 @@ TEST(HeadlessScript, RejectsBadLinesNamingTheLine)
     };
     for (const char* line : bad) {
         HeadlessScript script;
-        std::string error;
-        EXPECT_FALSE(script.parse(std::string("at 0 command 1\n# fine so far\n") + line + "\n", error)) << line;
-        EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << line << " -> " << error;
+        const auto error = script.parse(std::string("at 0 command 1\n# fine so far\n") + line + "\n");
+        ASSERT_TRUE(error) << line;
+        EXPECT_EQ(error->kind, ScriptError::Kind::Syntax) << line;
+        EXPECT_EQ(error->line, 3) << line;
+        EXPECT_EQ(error->text().rfind("line 3: ", 0), 0u) << line << " -> " << error->text();
         EXPECT_TRUE(script.actions().empty());
     }
 }
@@ -126,10 +126,8 @@ TEST(HeadlessKeySource, PressMadeWithoutFocusIsForgotten)
 TEST(HeadlessScript, AppliesAnIterationsActionsOnly)
 {
     HeadlessScript script;
-    std::string error;
-    ASSERT_TRUE(script.parse("at 1 stall 250\nat 1 command 40001\nat 1 command 40024\nat 2 key left down\n"
-                             "at 1 focus off\n",
-        error));
+    ASSERT_FALSE(script.parse("at 1 stall 250\nat 1 command 40001\nat 1 command 40024\nat 2 key left down\n"
+                              "at 1 focus off\n"));
     HeadlessClock clock;
     HeadlessKeySource keys;
     HeadlessWindowHost window;
@@ -153,8 +151,7 @@ TEST(HeadlessDialogHost, AnswersInOrderPerKindAndDismissesWhenNoneIsLeft)
     HeadlessClock clock;
     HeadlessDialogHost dialogs(clock);
     HeadlessScript script;
-    std::string error;
-    ASSERT_TRUE(script.parse("answer regquery yes wait=1500\nanswer message ok\nanswer message yes\n", error));
+    ASSERT_FALSE(script.parse("answer regquery yes wait=1500\nanswer message ok\nanswer message yes\n"));
     dialogs.setAnswers(script.answers());
 
     const auto first = dialogs.askQuestion("h", "b", "y", "n");

@@ -123,6 +123,20 @@ execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPTS}/bad.txt --fram
 if(result EQUAL 0 OR NOT errors MATCHES "line 2: unknown key 'escape'" OR EXISTS ${WORK}/bad.jsonl)
     fail("bad script: result ${result}, message: ${errors}")
 endif()
+# The message names the script once.
+string(FIND "${errors}" "${SCRIPTS}/bad.txt" first)
+string(FIND "${errors}" "${SCRIPTS}/bad.txt" last REVERSE)
+if(NOT result EQUAL 2 OR NOT first EQUAL last)
+    fail("bad script: result ${result}, message: ${errors}")
+endif()
+# A script that is not a regular file is refused before anything is read.
+foreach(script /dev/zero ${SCRIPTS})
+    execute_process(COMMAND ${PROGRAM} --headless --script ${script} --frames 5 RESULT_VARIABLE result
+        ERROR_VARIABLE errors)
+    if(NOT result EQUAL 2 OR NOT errors MATCHES "cannot read the script ${script}: not a regular file")
+        fail("${script}: result ${result}, message: ${errors}")
+    endif()
+endforeach()
 execute_process(COMMAND ${PROGRAM} --headless --frames 5 RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(result EQUAL 0 OR NOT errors MATCHES "--script")
     fail("a missing script was accepted: ${errors}")

@@ -45,8 +45,8 @@ struct ShellRun {
         : settings(settingsDirectory)
     {
         HeadlessScript script;
-        std::string error;
-        EXPECT_TRUE(script.parse(answers, error)) << error;
+        const auto error = script.parse(answers);
+        EXPECT_FALSE(error) << error->text();
         dialogs.setAnswers(script.answers());
         program = std::make_unique<Program>(adapters(keys, sound ? *sound : silent, http ? *http : noNetwork));
     }

@@ -5,6 +5,8 @@ velsker_test(test_shell
         shell/HeadlessAdaptersTest.cpp
         shell/GameWindowTest.cpp
         shell/ProgramTest.cpp
+        shell/RecordedGameTest.cpp
+        shell/ScriptFormatTest.cpp
         shell/SessionLoopTest.cpp
     LIBS velsker_shell velsker_curl velsker_posix)
 

@@ -1,5 +1,7 @@
 #include "platform/headless/DirectorySettingsStore.h"
 
+#include "platform/headless/PercentEscapes.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -20,41 +22,6 @@ bool isPlainKeyChar(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-void appendEscaped(std::string& out, unsigned char c)
-{
-    out += '%';
-    out += Hex[c >> 4];
-    out += Hex[c & 15];
-}
-
-std::string encodeWord(std::string_view bytes)
-{
-    std::string out;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c >= 0x7F || c == '%' || c == '#') {
-            appendEscaped(out, c);
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::optional<std::string> decodeWord(std::string_view word)
 {
     std::string out;
@@ -66,8 +33,8 @@ std::optional<std::string> decodeWord(std::string_view word)
         if (i + 2 >= word.size()) {
             return std::nullopt;
         }
-        const int high = hexValue(word[i + 1]);
-        const int low = hexValue(word[i + 2]);
+        const int high = hexDigitValue(word[i + 1]);
+        const int low = hexDigitValue(word[i + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
@@ -128,8 +95,8 @@ std::optional<Entry> parseEntry(const std::string& line)
         }
         entry.value.type = SettingType::Binary;
         for (std::size_t i = 0; i < value.size(); i += 2) {
-            const int high = hexValue(value[i]);
-            const int low = hexValue(value[i + 1]);
+            const int high = hexDigitValue(value[i]);
+            const int low = hexDigitValue(value[i + 1]);
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }
@@ -143,7 +110,7 @@ std::optional<Entry> parseEntry(const std::string& line)
 
 std::optional<std::string> formatEntry(const Entry& entry)
 {
-    std::string line = encodeWord(entry.name) + ' ';
+    std::string line = percentEscapeWord(entry.name) + ' ';
     const auto& bytes = entry.value.bytes;
     switch (entry.value.type) {
     case SettingType::Number: {
@@ -160,7 +127,8 @@ std::optional<std::string> formatEntry(const Entry& entry)
         if (bytes.empty() || bytes.back() != 0) {
             return std::nullopt;
         }
-        line += "text " + encodeWord(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 1));
+        line += "text " +
+            percentEscapeWord(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 1));
         break;
     case SettingType::Binary:
         line += "binary ";
@@ -248,7 +216,7 @@ std::filesystem::path DirectorySettingsStore::fileFor(std::string_view keyPath) 
         if (isPlainKeyChar(c)) {
             name += ch;
         } else {
-            appendEscaped(name, c);
+            appendPercentEscape(name, c);
         }
     }
     name += ".settings";

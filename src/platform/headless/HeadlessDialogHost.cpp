@@ -17,7 +17,7 @@ void HeadlessDialogHost::setAnswers(const std::vector<DialogAnswer>& answers)
         queue.clear();
     }
     for (const auto& answer : answers) {
-        answers_[static_cast<std::size_t>(answer.kind)].push_back(answer);
+        answers_[static_cast<std::size_t>(answer.kind())].push_back(answer);
     }
 }
 
@@ -26,16 +26,16 @@ std::vector<DialogKind> HeadlessDialogHost::takeOpened()
     return std::exchange(opened_, {});
 }
 
-std::optional<DialogAnswer> HeadlessDialogHost::nextAnswer(DialogKind kind)
+template <typename Reply> std::optional<Reply> HeadlessDialogHost::nextReply()
 {
-    auto& queue = answers_[static_cast<std::size_t>(kind)];
+    auto& queue = answers_[DialogAnswer::Reply(Reply{}).index()];
     if (queue.empty()) {
         return std::nullopt;
     }
     DialogAnswer answer = std::move(queue.front());
     queue.pop_front();
     clock_.advance(answer.waitMilliseconds);
-    return answer;
+    return std::get<Reply>(std::move(answer.reply));
 }
 
 void HeadlessDialogHost::opened(DialogKind kind, std::string_view caption, std::string_view text)
@@ -49,7 +49,7 @@ DialogOutcome HeadlessDialogHost::showInformation(std::string_view head, std::st
 {
     const std::uint32_t start = clock_.now();
     opened(DialogKind::Info, head, body);
-    nextAnswer(DialogKind::Info); // OK is its only button
+    nextReply<InfoAnswer>(); // OK is its only button
     return {clock_.now() - start};
 }
 
@@ -58,8 +58,8 @@ QuestionOutcome HeadlessDialogHost::askQuestion(
 {
     const std::uint32_t start = clock_.now();
     opened(DialogKind::RegisterQuery, head, body);
-    const auto answer = nextAnswer(DialogKind::RegisterQuery);
-    const bool yes = answer && !answer->buttons.empty() && answer->buttons.front() == "yes";
+    const auto answer = nextReply<QuestionAnswer>();
+    const bool yes = answer && answer->button == QuestionButton::Yes;
     return {yes, clock_.now() - start};
 }
 
@@ -69,18 +69,14 @@ DialogOutcome HeadlessDialogHost::runRegisterForm(RegisterFormHandler& handler)
     RegisterForm form;
     handler.open(form);
     opened(DialogKind::Register, form.caption, form.body);
-    const auto answer = nextAnswer(DialogKind::Register);
-    if (answer) {
+    if (const auto answer = nextReply<RegisterAnswer>()) {
         if (answer->login) {
             form.login = *answer->login;
         }
         if (answer->password) {
             form.password = *answer->password;
         }
-        for (const auto& word : answer->buttons) {
-            const RegisterButton button = word == "ok" ? RegisterButton::Ok
-                : word == "newuser"                    ? RegisterButton::NewUser
-                                                       : RegisterButton::Cancel;
+        for (const RegisterButton button : answer->buttons) {
             const bool closes = handler.pressed(button, form);
             lastRegisterForm_ = form;
             if (closes) {
@@ -98,16 +94,14 @@ DialogOutcome HeadlessDialogHost::runSendGameForm(SendGameFormHandler& handler)
     SendGameForm form;
     handler.open(form);
     opened(DialogKind::SendGame, form.caption, form.body);
-    const auto answer = nextAnswer(DialogKind::SendGame);
-    if (answer) {
+    if (const auto answer = nextReply<SendGameAnswer>()) {
         if (answer->from) {
             form.sender = *answer->from;
         }
         if (answer->to) {
             form.recipient = *answer->to;
         }
-        for (const auto& word : answer->buttons) {
-            const SendGameButton button = word == "send" ? SendGameButton::Send : SendGameButton::Cancel;
+        for (const SendGameButton button : answer->buttons) {
             if (handler.pressed(button, form)) {
                 return {clock_.now() - start};
             }
@@ -128,13 +122,16 @@ MessageOutcome HeadlessDialogHost::showMessage(std::string_view text, std::strin
         dismissal = MessageAnswer::Cancel;
     }
     MessageAnswer result = dismissal;
-    if (const auto answer = nextAnswer(DialogKind::Message); answer && !answer->buttons.empty()) {
-        const std::string& word = answer->buttons.front();
+    if (const auto answer = nextReply<MessageBoxAnswer>()) {
         // An answer that is not one of the box's buttons dismisses it.
         switch (buttons) {
         case MessageButtons::Ok: break;
-        case MessageButtons::OkCancel: result = word == "ok" ? MessageAnswer::Ok : dismissal; break;
-        case MessageButtons::YesNo: result = word == "yes" ? MessageAnswer::Yes : dismissal; break;
+        case MessageButtons::OkCancel:
+            result = answer->button == MessageAnswer::Ok ? MessageAnswer::Ok : dismissal;
+            break;
+        case MessageButtons::YesNo:
+            result = answer->button == MessageAnswer::Yes ? MessageAnswer::Yes : dismissal;
+            break;
         }
     }
     return {result, clock_.now() - start};

@@ -6,13 +6,15 @@
 // still open after its answer's buttons closes with Cancel.
 
 #include "platform/DialogHost.h"
+#include "platform/headless/DialogAnswer.h"
 #include "platform/headless/DialogKind.h"
-#include "platform/headless/HeadlessScript.h"
 
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace velsker {
@@ -43,11 +45,12 @@ public:
     const RegisterForm& lastRegisterForm() const { return lastRegisterForm_; }
 
 private:
-    std::optional<DialogAnswer> nextAnswer(DialogKind kind);
+    // The next answer of that reply's kind, after its wait.
+    template <typename Reply> std::optional<Reply> nextReply();
     void opened(DialogKind kind, std::string_view caption, std::string_view text);
 
     HeadlessClock& clock_;
-    std::array<std::deque<DialogAnswer>, 5> answers_;
+    std::array<std::deque<DialogAnswer>, std::variant_size_v<DialogAnswer::Reply>> answers_;
     std::vector<DialogKind> opened_;
     std::string lastCaption_;
     std::string lastText_;

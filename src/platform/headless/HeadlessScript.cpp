@@ -3,13 +3,14 @@
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessWindowHost.h"
+#include "platform/headless/ScriptWords.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <utility>
 
 namespace velsker {
@@ -53,65 +54,114 @@ std::optional<std::uint32_t> parseNumber(std::string_view text, std::uint32_t ma
     return static_cast<std::uint32_t>(value);
 }
 
-std::optional<Key> parseKey(std::string_view name)
+std::string quoted(std::string_view word)
 {
-    static constexpr std::array<std::pair<std::string_view, Key>, 7> names{{
-        {"left", Key::Left},
-        {"right", Key::Right},
-        {"up", Key::Up},
-        {"down", Key::Down},
-        {"space", Key::Space},
-        {"enter", Key::Enter},
-        {"f1", Key::F1},
-    }};
-    for (const auto& [text, key] : names) {
-        if (text == name) {
-            return key;
+    std::string text(1, '\'');
+    text.append(word);
+    text += '\'';
+    return text;
+}
+
+ScriptError syntax(std::int32_t line, std::string message)
+{
+    return ScriptError{ScriptError::Kind::Syntax, {}, line, std::move(message)};
+}
+
+template <typename T, std::size_t N> std::string nameList(const ScriptNames<T, N>& names)
+{
+    std::string list;
+    for (const auto& [name, value] : names) {
+        if (!list.empty()) {
+            list += ", ";
         }
+        list.append(name);
+    }
+    return list;
+}
+
+// The buttons of one kind of answer, each looked up in that kind's names.
+template <typename T, std::size_t N>
+std::optional<ScriptError> takeButtons(const ScriptNames<T, N>& names, const std::vector<std::string_view>& words,
+    std::string_view kind, std::int32_t line, std::vector<T>& buttons)
+{
+    for (const std::string_view word : words) {
+        const auto button = fromScriptName(names, word);
+        if (!button) {
+            return syntax(line,
+                "a " + std::string(kind) + " dialog has no button " + quoted(word) + " (" + nameList(names) + ")");
+        }
+        buttons.push_back(*button);
     }
     return std::nullopt;
 }
 
-// A field's text: "%20" stands for a space.
-std::string decodeText(std::string_view text)
+// The form field an answer of this kind has under that name, or null.
+std::optional<std::string>* formField(DialogAnswer::Reply& reply, std::string_view name)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.substr(i, 3) == "%20") {
-            out += ' ';
-            i += 2;
-        } else {
-            out += text[i];
-        }
+    if (auto* form = std::get_if<RegisterAnswer>(&reply)) {
+        return name == "login" ? &form->login : name == "password" ? &form->password : nullptr;
     }
-    return out;
+    if (auto* form = std::get_if<SendGameAnswer>(&reply)) {
+        return name == "from" ? &form->from : name == "to" ? &form->to : nullptr;
+    }
+    return nullptr;
 }
 
-bool fail(std::string& error, std::int32_t line, const std::string& message)
+DialogAnswer::Reply emptyReply(DialogKind kind)
 {
-    error = "line " + std::to_string(line) + ": " + message;
-    return false;
+    switch (kind) {
+    case DialogKind::Info: return InfoAnswer{};
+    case DialogKind::RegisterQuery: return QuestionAnswer{};
+    case DialogKind::Register: return RegisterAnswer{};
+    case DialogKind::SendGame: return SendGameAnswer{};
+    case DialogKind::Message: return MessageBoxAnswer{};
+    }
+    return InfoAnswer{};
 }
 
 } // namespace
 
-bool HeadlessScript::load(const std::string& path, std::string& error)
+std::optional<ScriptError> HeadlessScript::load(const std::string& path)
 {
+    const auto refused = [&path](ScriptError::Kind kind, std::string message) {
+        return ScriptError{kind, path, 0, std::move(message)};
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec) {
+        return refused(ScriptError::Kind::CannotRead, ec.message());
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return refused(ScriptError::Kind::NotARegularFile, "not a regular file");
+    }
+    const std::string tooLarge = "larger than " + std::to_string(MaxFileBytes >> 20) + " MiB";
+    if (std::filesystem::file_size(path, ec) > MaxFileBytes && !ec) {
+        return refused(ScriptError::Kind::TooLarge, tooLarge);
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read the script " + path;
-        return false;
+        return refused(ScriptError::Kind::CannotRead, {});
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), error)) {
-        error = path + ": " + error;
-        return false;
+    // The size was looked at before; the file may have grown since.
+    std::string text;
+    std::array<char, 1 << 16> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (text.size() > MaxFileBytes) {
+            return refused(ScriptError::Kind::TooLarge, tooLarge);
+        }
     }
-    return true;
+    if (in.bad()) {
+        return refused(ScriptError::Kind::CannotRead, {});
+    }
+    auto error = parse(text);
+    if (error) {
+        error->path = path;
+    }
+    return error;
 }
 
-bool HeadlessScript::parse(std::string_view text, std::string& error)
+std::optional<ScriptError> HeadlessScript::parse(std::string_view text)
 {
     actions_.clear();
     answers_.clear();
@@ -127,177 +177,173 @@ bool HeadlessScript::parse(std::string_view text, std::string& error)
             line.remove_suffix(1);
         }
         ++number;
-        if (!parseLine(line, number, error)) {
+        if (auto error = parseLine(line, number)) {
             actions_.clear();
             answers_.clear();
-            return false;
+            return error;
         }
         start = end + 1;
     }
     std::stable_sort(actions_.begin(), actions_.end(),
         [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
     text_ = text;
-    return true;
+    return std::nullopt;
 }
 
-bool HeadlessScript::parseLine(std::string_view line, std::int32_t number, std::string& error)
+std::optional<ScriptError> HeadlessScript::parseLine(std::string_view line, std::int32_t number)
 {
     const auto words = splitWords(line);
     if (words.empty()) {
-        return true;
+        return std::nullopt;
     }
-    auto wordText = [](std::string_view w) {
-        std::string text(1, '\'');
-        text.append(w);
-        text += '\'';
-        return text;
-    };
-
     if (words[0] == "at") {
-        if (words.size() < 3) {
-            return fail(error, number, "expected 'at FRAME WHAT ...'");
-        }
-        const auto frame = parseNumber(words[1], std::numeric_limits<std::uint32_t>::max());
-        if (!frame) {
-            return fail(error, number, "bad iteration number " + wordText(words[1]));
-        }
-        ScriptAction action;
-        action.frame = *frame;
-        action.line = number;
-        const std::string_view what = words[2];
-        if (what == "key") {
-            if (words.size() != 5) {
-                return fail(error, number, "expected 'at FRAME key NAME down|up'");
-            }
-            const auto key = parseKey(words[3]);
-            if (!key) {
-                return fail(
-                    error, number, "unknown key " + wordText(words[3]) + " (left, right, up, down, space, enter, f1)");
-            }
-            if (words[4] != "down" && words[4] != "up") {
-                return fail(error, number, "expected 'down' or 'up', not " + wordText(words[4]));
-            }
-            action.key = *key;
-            action.type = words[4] == "down" ? ScriptActionType::KeyDown : ScriptActionType::KeyUp;
-        } else if (what == "command") {
-            if (words.size() != 4) {
-                return fail(error, number, "expected 'at FRAME command ID'");
-            }
-            const auto id = parseNumber(words[3], std::numeric_limits<std::uint16_t>::max());
-            if (!id) {
-                return fail(error, number, "bad command id " + wordText(words[3]) + " (0 to 65535)");
-            }
-            action.type = ScriptActionType::Command;
-            action.value = *id;
-        } else if (what == "focus") {
-            if (words.size() != 4 || (words[3] != "on" && words[3] != "off")) {
-                return fail(error, number, "expected 'at FRAME focus on|off'");
-            }
-            action.type = words[3] == "on" ? ScriptActionType::FocusOn : ScriptActionType::FocusOff;
-        } else if (what == "stall") {
-            if (words.size() != 4) {
-                return fail(error, number, "expected 'at FRAME stall MS'");
-            }
-            const auto ms = parseNumber(words[3], std::numeric_limits<std::uint32_t>::max());
-            if (!ms) {
-                return fail(error, number, "bad stall " + wordText(words[3]));
-            }
-            action.type = ScriptActionType::Stall;
-            action.value = *ms;
-        } else {
-            return fail(error, number, "unknown action " + wordText(what) + " (key, command, focus, stall)");
-        }
-        actions_.push_back(action);
-        return true;
+        return parseAction(words, number);
     }
-
     if (words[0] == "answer") {
-        if (words.size() < 2) {
-            return fail(error, number, "expected 'answer KIND ...'");
-        }
-        const auto kind = dialogKindFromName(words[1]);
-        if (!kind) {
-            return fail(error, number,
-                "unknown dialog kind " + wordText(words[1]) + " (info, regquery, register, sendgame, message)");
-        }
-        DialogAnswer answer;
-        answer.kind = *kind;
-        answer.line = number;
-        std::vector<std::string_view> rest(words.begin() + 2, words.end());
-        if (!rest.empty() && rest.back().starts_with("wait=")) {
-            const auto ms = parseNumber(rest.back().substr(5), std::numeric_limits<std::uint32_t>::max());
-            if (!ms) {
-                return fail(error, number, "bad wait " + wordText(rest.back()));
-            }
-            answer.waitMilliseconds = *ms;
-            rest.pop_back();
-        }
+        return parseAnswer(words, number);
+    }
+    return syntax(number, "unknown directive " + quoted(words[0]) + " (at, answer)");
+}
 
-        std::vector<std::string_view> buttons;
-        std::vector<std::string_view> allowed;
-        switch (*kind) {
-        case DialogKind::Info: allowed = {"ok"}; break;
-        case DialogKind::RegisterQuery: allowed = {"yes", "no"}; break;
-        case DialogKind::Register: allowed = {"ok", "cancel", "newuser"}; break;
-        case DialogKind::SendGame: allowed = {"send", "cancel"}; break;
-        case DialogKind::Message: allowed = {"yes", "no", "ok", "cancel"}; break;
+std::optional<ScriptError> HeadlessScript::parseAction(const std::vector<std::string_view>& words, std::int32_t number)
+{
+    if (words.size() < 3) {
+        return syntax(number, "expected 'at FRAME WHAT ...'");
+    }
+    const auto frame = parseNumber(words[1], std::numeric_limits<std::uint32_t>::max());
+    if (!frame) {
+        return syntax(number, "bad iteration number " + quoted(words[1]));
+    }
+    ScriptAction action;
+    action.frame = *frame;
+    action.line = number;
+    const std::string_view what = words[2];
+    if (what == "key") {
+        if (words.size() != 5) {
+            return syntax(number, "expected 'at FRAME key NAME down|up'");
         }
-        const bool isForm = *kind == DialogKind::Register || *kind == DialogKind::SendGame;
-        for (const std::string_view word : rest) {
-            const auto eq = word.find('=');
-            if (eq != std::string_view::npos) {
-                const std::string_view name = word.substr(0, eq);
-                std::optional<std::string>* field = nullptr;
-                if (*kind == DialogKind::Register && name == "login") {
-                    field = &answer.login;
-                } else if (*kind == DialogKind::Register && name == "password") {
-                    field = &answer.password;
-                } else if (*kind == DialogKind::SendGame && name == "from") {
-                    field = &answer.from;
-                } else if (*kind == DialogKind::SendGame && name == "to") {
-                    field = &answer.to;
-                }
-                if (field == nullptr) {
-                    return fail(error, number,
-                        "a " + std::string(words[1]) + " answer has no field " + wordText(name) +
-                            (name == "wait" ? " (wait= comes last)" : ""));
-                }
-                if (!buttons.empty()) {
-                    return fail(error, number, "fields come before the buttons: " + wordText(word));
-                }
-                if (field->has_value()) {
-                    return fail(error, number, "field " + wordText(name) + " given twice");
-                }
-                *field = decodeText(word.substr(eq + 1));
-                continue;
-            }
-            if (std::find(allowed.begin(), allowed.end(), word) == allowed.end()) {
-                std::string list;
-                for (const auto a : allowed) {
-                    if (!list.empty()) {
-                        list += ", ";
-                    }
-                    list.append(a);
-                }
-                return fail(error, number,
-                    "a " + std::string(words[1]) + " dialog has no button " + wordText(word) + " (" + list + ")");
-            }
-            buttons.push_back(word);
+        const auto key = fromScriptName(KeyNames, words[3]);
+        if (!key) {
+            return syntax(number, "unknown key " + quoted(words[3]) + " (" + nameList(KeyNames) + ")");
         }
-        if (buttons.empty()) {
-            return fail(error, number, "the answer names no button");
+        if (words[4] != "down" && words[4] != "up") {
+            return syntax(number, "expected 'down' or 'up', not " + quoted(words[4]));
         }
-        if (!isForm && buttons.size() != 1) {
-            return fail(error, number, "a " + std::string(words[1]) + " answer names exactly one button");
+        action.key = *key;
+        action.type = words[4] == "down" ? ScriptActionType::KeyDown : ScriptActionType::KeyUp;
+    } else if (what == "command") {
+        if (words.size() != 4) {
+            return syntax(number, "expected 'at FRAME command ID'");
         }
-        for (const auto b : buttons) {
-            answer.buttons.emplace_back(b);
+        const auto id = parseNumber(words[3], std::numeric_limits<std::uint16_t>::max());
+        if (!id) {
+            return syntax(number, "bad command id " + quoted(words[3]) + " (0 to 65535)");
         }
-        answers_.push_back(std::move(answer));
-        return true;
+        action.type = ScriptActionType::Command;
+        action.value = *id;
+    } else if (what == "focus") {
+        if (words.size() != 4 || (words[3] != "on" && words[3] != "off")) {
+            return syntax(number, "expected 'at FRAME focus on|off'");
+        }
+        action.type = words[3] == "on" ? ScriptActionType::FocusOn : ScriptActionType::FocusOff;
+    } else if (what == "stall") {
+        if (words.size() != 4) {
+            return syntax(number, "expected 'at FRAME stall MS'");
+        }
+        const auto ms = parseNumber(words[3], std::numeric_limits<std::uint32_t>::max());
+        if (!ms) {
+            return syntax(number, "bad stall " + quoted(words[3]));
+        }
+        action.type = ScriptActionType::Stall;
+        action.value = *ms;
+    } else {
+        return syntax(number, "unknown action " + quoted(what) + " (key, command, focus, stall)");
+    }
+    actions_.push_back(action);
+    return std::nullopt;
+}
+
+std::optional<ScriptError> HeadlessScript::parseAnswer(const std::vector<std::string_view>& words, std::int32_t number)
+{
+    if (words.size() < 2) {
+        return syntax(number, "expected 'answer KIND ...'");
+    }
+    const std::string_view kindName = words[1];
+    const auto kind = dialogKindFromName(kindName);
+    if (!kind) {
+        return syntax(
+            number, "unknown dialog kind " + quoted(kindName) + " (info, regquery, register, sendgame, message)");
+    }
+    DialogAnswer answer{emptyReply(*kind), 0, number};
+    std::vector<std::string_view> rest(words.begin() + 2, words.end());
+    if (!rest.empty() && rest.back().starts_with("wait=")) {
+        const auto ms = parseNumber(rest.back().substr(5), std::numeric_limits<std::uint32_t>::max());
+        if (!ms) {
+            return syntax(number, "bad wait " + quoted(rest.back()));
+        }
+        answer.waitMilliseconds = *ms;
+        rest.pop_back();
     }
 
-    return fail(error, number, "unknown directive " + wordText(words[0]) + " (at, answer)");
+    std::vector<std::string_view> buttonWords;
+    for (const std::string_view word : rest) {
+        const auto eq = word.find('=');
+        if (eq == std::string_view::npos) {
+            buttonWords.push_back(word);
+            continue;
+        }
+        const std::string_view name = word.substr(0, eq);
+        std::optional<std::string>* field = formField(answer.reply, name);
+        if (field == nullptr) {
+            return syntax(number,
+                "a " + std::string(kindName) + " answer has no field " + quoted(name) +
+                    (name == "wait" ? " (wait= comes last)" : ""));
+        }
+        if (!buttonWords.empty()) {
+            return syntax(number, "fields come before the buttons: " + quoted(word));
+        }
+        if (field->has_value()) {
+            return syntax(number, "field " + quoted(name) + " given twice");
+        }
+        *field = decodeFieldText(word.substr(eq + 1));
+    }
+
+    if (buttonWords.empty()) {
+        return syntax(number, "the answer names no button");
+    }
+    std::optional<ScriptError> error;
+    std::vector<InfoButton> info;
+    std::vector<QuestionButton> question;
+    std::vector<MessageAnswer> message;
+    switch (*kind) {
+    case DialogKind::Info: error = takeButtons(InfoButtonNames, buttonWords, kindName, number, info); break;
+    case DialogKind::RegisterQuery:
+        error = takeButtons(QuestionButtonNames, buttonWords, kindName, number, question);
+        break;
+    case DialogKind::Register:
+        error = takeButtons(
+            RegisterButtonNames, buttonWords, kindName, number, std::get<RegisterAnswer>(answer.reply).buttons);
+        break;
+    case DialogKind::SendGame:
+        error = takeButtons(
+            SendGameButtonNames, buttonWords, kindName, number, std::get<SendGameAnswer>(answer.reply).buttons);
+        break;
+    case DialogKind::Message: error = takeButtons(MessageButtonNames, buttonWords, kindName, number, message); break;
+    }
+    if (error) {
+        return error;
+    }
+    const bool isForm = *kind == DialogKind::Register || *kind == DialogKind::SendGame;
+    if (!isForm && buttonWords.size() != 1) {
+        return syntax(number, "a " + std::string(kindName) + " answer names exactly one button");
+    }
+    if (auto* box = std::get_if<QuestionAnswer>(&answer.reply)) {
+        box->button = question.front();
+    } else if (auto* messageBox = std::get_if<MessageBoxAnswer>(&answer.reply)) {
+        messageBox->button = message.front();
+    }
+    answers_.push_back(std::move(answer));
+    return std::nullopt;
 }
 
 void HeadlessScript::apply(

@@ -4,9 +4,10 @@
 // are answered, one answer per dialog of a kind, in order. The format is
 // described in docs/headless.md.
 
-#include "platform/KeySource.h"
 #include "platform/WindowHost.h"
-#include "platform/headless/DialogKind.h"
+#include "platform/headless/DialogAnswer.h"
+#include "platform/headless/ScriptAction.h"
+#include "platform/headless/ScriptError.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,37 +22,16 @@ class HeadlessClock;
 class HeadlessKeySource;
 class HeadlessWindowHost;
 
-enum class ScriptActionType : std::uint8_t { KeyDown, KeyUp, Command, FocusOff, FocusOn, Stall };
-
-struct ScriptAction {
-    std::uint32_t frame = 0;
-    ScriptActionType type = ScriptActionType::Command;
-    Key key = Key::Enter;
-    // The command id or the stall in milliseconds.
-    std::uint32_t value = 0;
-    std::int32_t line = 0;
-};
-
-struct DialogAnswer {
-    DialogKind kind = DialogKind::Info;
-    // The buttons, in the order pressed: ok, cancel, yes, no, newuser, send.
-    std::vector<std::string> buttons;
-    // Typed into the form's fields; absent leaves a field as it opened.
-    std::optional<std::string> login;
-    std::optional<std::string> password;
-    std::optional<std::string> from;
-    std::optional<std::string> to;
-    std::uint32_t waitMilliseconds = 0;
-    std::int32_t line = 0;
-};
-
 class HeadlessScript {
 public:
-    // Parses a whole script. On failure error names the line and the fault
-    // ("line 3: ...") and the script is left empty.
-    bool parse(std::string_view text, std::string& error);
-    // Reads and parses a file; error also covers a file that cannot be read.
-    bool load(const std::string& path, std::string& error);
+    // The largest script file load reads.
+    static constexpr std::uintmax_t MaxFileBytes = 64u << 20;
+
+    // Parses a whole script. On failure the error names the line and the
+    // fault, and the script is left empty.
+    std::optional<ScriptError> parse(std::string_view text);
+    // Reads and parses a regular file of at most MaxFileBytes.
+    std::optional<ScriptError> load(const std::string& path);
 
     // Carries out the actions of that iteration, in the script's order:
     // keys and focus go to the key source, focus loss and commands to the
@@ -68,7 +48,9 @@ public:
     const std::string& text() const { return text_; }
 
 private:
-    bool parseLine(std::string_view line, std::int32_t number, std::string& error);
+    std::optional<ScriptError> parseLine(std::string_view line, std::int32_t number);
+    std::optional<ScriptError> parseAction(const std::vector<std::string_view>& words, std::int32_t number);
+    std::optional<ScriptError> parseAnswer(const std::vector<std::string_view>& words, std::int32_t number);
 
     // Sorted by frame; actions of one frame keep the script's order.
     std::vector<ScriptAction> actions_;

@@ -9,17 +9,19 @@
 // The recorder stands between the program and the real clock, keys and
 // dialogs: hand its clock(), keys() and dialogs() to the program, and call
 // beginIteration before and endIteration after each main-loop iteration.
-// Passwords typed into the register form are never written.
+// A form's fields are written as they stood at its first button press (a
+// script types into a form once, before its buttons). Passwords typed into
+// the register form are never written.
 
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
 #include "platform/KeySource.h"
+#include "platform/headless/DialogAnswer.h"
+#include "platform/headless/ScriptWriter.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace velsker {
@@ -40,7 +42,7 @@ public:
     void commandPumped(std::uint16_t command);
     void endIteration();
 
-    std::string text() const { return out_.str(); }
+    const std::string& text() const { return writer_.text(); }
 
 private:
     class Clocked;
@@ -50,13 +52,14 @@ private:
     friend class Keys;
     friend class Dialogs;
 
-    void line(const std::string& text);
-    void answer(const std::string& words, std::uint32_t openMilliseconds);
+    // A dialog closed after openMilliseconds of its own, not counting the
+    // dialogs opened from it.
+    void answer(DialogAnswer::Reply reply, std::uint32_t openMilliseconds);
 
     std::unique_ptr<Clocked> clock_;
     std::unique_ptr<Keys> keys_;
     std::unique_ptr<Dialogs> dialogs_;
-    std::ostringstream out_;
+    ScriptWriter writer_;
     std::optional<std::uint32_t> frame_;
 };
 

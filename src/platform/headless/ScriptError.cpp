@@ -1,0 +1,18 @@
+#include "platform/headless/ScriptError.h"
+
+namespace velsker {
+
+std::string ScriptError::text() const
+{
+    if (kind == Kind::Syntax) {
+        std::string out = path.empty() ? std::string() : path + ": ";
+        return out + "line " + std::to_string(line) + ": " + message;
+    }
+    std::string out = "cannot read the script " + path;
+    if (!message.empty()) {
+        out += ": " + message;
+    }
+    return out;
+}
+
+} // namespace velsker
