@@ -21,6 +21,7 @@
 #include "shell/CommandId.h"
 #include "shell/SilentMusic.h"
 #include "support/FakeHttpClient.h"
+#include "support/HeadlessAdapters.h"
 #include "support/RecordingSound.h"
 #include "support/SteppingCalendar.h"
 
@@ -39,24 +40,18 @@ namespace {
 
 // One run of the program on headless adapters; the settings directory
 // outlives the run so that a second run can read what the first wrote.
-struct ShellRun {
+struct ShellRun : test::HeadlessAdapters {
     explicit ShellRun(const std::filesystem::path& settingsDirectory, const std::string& answers = {},
-        SoundOutput* sound = nullptr, HttpClient* http = nullptr)
-        : settings(settingsDirectory)
+        SoundOutput* soundOutput = nullptr, HttpClient* http = nullptr)
+        : HeadlessAdapters(settingsDirectory)
     {
         HeadlessScript script;
         const auto error = script.parse(answers);
         EXPECT_FALSE(error) << error->text();
         dialogs.setAnswers(script.answers());
-        program = std::make_unique<Program>(adapters(keys, sound ? *sound : silent, http ? *http : noNetwork));
+        program = std::make_unique<Program>(
+            adapters(clock, keys, dialogs, soundOutput ? *soundOutput : sound, http ? *http : noNetwork, curlUrls));
     }
-
-    ProgramAdapters adapters(KeySource& keySource, SoundOutput& sound, HttpClient& http)
-    {
-        return {clock, keySource, window, dialogs, settings, browser, music, sound, http, calendar, urls, system};
-    }
-
-    test::SteppingCalendar calendar;
 
     void frames(int n)
     {
@@ -93,18 +88,7 @@ struct ShellRun {
         return false;
     }
 
-    HeadlessClock clock;
-    HeadlessKeySource keys;
-    HeadlessWindowHost window;
-    HeadlessDialogHost dialogs{clock};
-    HeadlessBrowser browser;
-    DirectorySettingsStore settings;
-    SilentMusic music;
-    SilentSoundOutput silent;
-    NullHttpClient noNetwork;
-    PlainUrlCodec plainUrls;
-    CurlUrlCodec urls{plainUrls};
-    PosixSystemInfo system;
+    CurlUrlCodec curlUrls{urls};
     std::unique_ptr<Program> program;
 };
 
@@ -495,7 +479,7 @@ TEST_F(ProgramTest, StartUpWaitsUntilEnterIsReleased)
     };
     ShellRun run(directory);
     HeldEnter keys;
-    Program program(run.adapters(keys, run.silent, run.noNetwork));
+    Program program(run.adapters(run.clock, keys, run.dialogs, run.sound, run.noNetwork, run.curlUrls));
     program.startUp();
     EXPECT_EQ(keys.polls, 4);
     program.shutDown();

@@ -3,27 +3,17 @@
 // replayed headless: the recording must be in the writer's one form and give
 // the same state log, line for line.
 #include "game/Bot.h"
-#include "online/PlainUrlCodec.h"
 #include "platform/HttpClient.h"
-#include "platform/SilentSoundOutput.h"
-#include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/GameRecorder.h"
-#include "platform/headless/HeadlessBrowser.h"
-#include "platform/headless/HeadlessClock.h"
-#include "platform/headless/HeadlessDialogHost.h"
-#include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
-#include "platform/headless/HeadlessWindowHost.h"
 #include "platform/headless/ScriptWriter.h"
-#include "platform/posix/PosixSystemInfo.h"
 #include "shell/Program.h"
 #include "shell/RecorderHook.h"
 #include "shell/RewrittenScript.h"
 #include "shell/ScriptPlayer.h"
 #include "shell/SessionLoop.h"
-#include "shell/SilentMusic.h"
 #include "shell/StateLogWriter.h"
-#include "support/SteppingCalendar.h"
+#include "support/HeadlessAdapters.h"
 
 #include <gtest/gtest.h>
 
@@ -76,24 +66,11 @@ struct AcceptingServer : HttpClient {
     HttpReply send(const HttpRequest&) override { return HttpReply{true, 200, "0\n1", 0, {}}; }
 };
 
-// The headless adapters of one run.
-struct Session {
-    explicit Session(const std::filesystem::path& settingsDirectory)
-        : settings(settingsDirectory)
-    {
-    }
-    HeadlessClock clock;
-    HeadlessKeySource keys;
-    HeadlessWindowHost window;
-    HeadlessDialogHost dialogs{clock};
-    HeadlessBrowser browser;
-    DirectorySettingsStore settings;
-    SilentMusic music;
-    SilentSoundOutput sound;
+// The headless adapters of one run, with a score server that takes
+// every report.
+struct Session : test::HeadlessAdapters {
+    using HeadlessAdapters::HeadlessAdapters;
     AcceptingServer server;
-    test::SteppingCalendar calendar;
-    PlainUrlCodec urls;
-    PosixSystemInfo system;
 };
 
 // The bot at the keys in the frames botPlays names, the keys let go in
@@ -129,9 +106,8 @@ std::vector<std::string> play(
     Session& s, const HeadlessScript& script, std::uint32_t frames, bool bot, GameRecorder* recorder = nullptr)
 {
     s.dialogs.setAnswers(script.answers());
-    Program program(ProgramAdapters{recorder ? recorder->clock() : s.clock, recorder ? recorder->keys() : s.keys,
-        s.window, recorder ? recorder->dialogs() : s.dialogs, s.settings, s.browser, s.music, s.sound, s.server,
-        s.calendar, s.urls, s.system});
+    Program program(s.adapters(recorder ? recorder->clock() : s.clock, recorder ? recorder->keys() : s.keys,
+        recorder ? recorder->dialogs() : s.dialogs, s.sound, s.server, s.urls));
     SessionLoop loop(program);
     FrameLimit limit(frames);
     loop.add(limit);

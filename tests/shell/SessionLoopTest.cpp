@@ -1,19 +1,8 @@
 #include "shell/SessionLoop.h"
 
-#include "online/PlainUrlCodec.h"
-#include "platform/NullHttpClient.h"
-#include "platform/SilentSoundOutput.h"
-#include "platform/headless/DirectorySettingsStore.h"
-#include "platform/headless/HeadlessBrowser.h"
-#include "platform/headless/HeadlessClock.h"
-#include "platform/headless/HeadlessDialogHost.h"
-#include "platform/headless/HeadlessKeySource.h"
-#include "platform/headless/HeadlessWindowHost.h"
-#include "platform/posix/PosixSystemInfo.h"
 #include "shell/CommandId.h"
 #include "shell/Program.h"
-#include "shell/SilentMusic.h"
-#include "shell/VirtualCalendar.h"
+#include "support/HeadlessAdapters.h"
 
 #include <gtest/gtest.h>
 
@@ -62,31 +51,15 @@ struct TracingHook : SessionHook {
 };
 
 struct LoopRun : testing::Test {
-    LoopRun()
-        : settings(directory)
-        , program(ProgramAdapters{
-              clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system})
-    {
-    }
     ~LoopRun() override { std::filesystem::remove_all(directory); }
 
     // A folder of each test's own, as CTest runs them side by side.
     std::filesystem::path directory =
         std::filesystem::path(testing::TempDir()) / ("session-loop-" + std::to_string(std::random_device{}()));
 
-    HeadlessClock clock;
-    HeadlessKeySource keys;
-    HeadlessWindowHost window;
-    HeadlessDialogHost dialogs{clock};
-    HeadlessBrowser browser;
-    DirectorySettingsStore settings;
-    SilentMusic music;
-    SilentSoundOutput sound;
-    NullHttpClient http;
-    VirtualCalendar calendar;
-    PlainUrlCodec urls;
-    PosixSystemInfo system;
-    Program program;
+    test::HeadlessAdapters headless{directory};
+    HeadlessWindowHost& window = headless.window;
+    Program program{headless.adapters()};
     std::vector<std::string> trace;
 };
 

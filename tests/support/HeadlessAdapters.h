@@ -1,0 +1,54 @@
+#pragma once
+// Every adapter a program needs, headless: the virtual clock, keys, window,
+// scripted dialogs, browser, a settings folder, silent music and sound, no
+// network, a calendar that steps a second at every reading, plain web
+// addresses and the system's own facts. Tests hand the program adapters()
+// and swap single pieces through its arguments.
+
+#include "online/PlainUrlCodec.h"
+#include "platform/NullHttpClient.h"
+#include "platform/SilentSoundOutput.h"
+#include "platform/headless/DirectorySettingsStore.h"
+#include "platform/headless/HeadlessBrowser.h"
+#include "platform/headless/HeadlessClock.h"
+#include "platform/headless/HeadlessDialogHost.h"
+#include "platform/headless/HeadlessKeySource.h"
+#include "platform/headless/HeadlessWindowHost.h"
+#include "platform/posix/PosixSystemInfo.h"
+#include "shell/Program.h"
+#include "shell/SilentMusic.h"
+#include "support/SteppingCalendar.h"
+
+#include <filesystem>
+
+namespace velsker::test {
+
+struct HeadlessAdapters {
+    explicit HeadlessAdapters(const std::filesystem::path& settingsDirectory)
+        : settings(settingsDirectory)
+    {
+    }
+
+    ProgramAdapters adapters() { return adapters(clock, keys, dialogs, sound, noNetwork, urls); }
+    ProgramAdapters adapters(Clock& clockUsed, KeySource& keysUsed, DialogHost& dialogsUsed, SoundOutput& soundUsed,
+        HttpClient& http, const UrlCodec& urlsUsed)
+    {
+        return {clockUsed, keysUsed, window, dialogsUsed, settings, browser, music, soundUsed, http, calendar, urlsUsed,
+            system};
+    }
+
+    HeadlessClock clock;
+    HeadlessKeySource keys;
+    HeadlessWindowHost window;
+    HeadlessDialogHost dialogs{clock};
+    HeadlessBrowser browser;
+    DirectorySettingsStore settings;
+    SilentMusic music;
+    SilentSoundOutput sound;
+    NullHttpClient noNetwork;
+    SteppingCalendar calendar;
+    PlainUrlCodec urls;
+    PosixSystemInfo system;
+};
+
+} // namespace velsker::test
