@@ -23,6 +23,7 @@
 #include "shell/Program.h"
 #include "shell/RecordWriter.h"
 #include "shell/RecorderHook.h"
+#include "shell/ReplayTakeover.h"
 #include "shell/Screenshots.h"
 #include "shell/ScriptPlayer.h"
 #include "shell/SessionLoop.h"
@@ -30,8 +31,10 @@
 #include "shell/TuneMusic.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <iostream>
@@ -45,6 +48,8 @@ namespace {
 
 constexpr std::int32_t MaxScale = 8;
 constexpr const char* DesktopId = "example.vembo.VelskerVidurezar";
+// How often an open dialog looks for a request to quit.
+constexpr int QuitWatchMilliseconds = 100;
 
 // The virtual clock of a replay, paced in real time: the game sees exactly
 // the readings of the headless program, and the frames still come every
@@ -122,6 +127,10 @@ int DesktopRun::main(int argc, char** argv, const RunOptions& options, const Sys
             return 2;
         }
     }
+    if (!options.recordPath.empty() && !RecordWriter::canWrite(options.recordPath)) {
+        std::cerr << "velsker-vidurezar: cannot write the recording " << options.recordPath << '\n';
+        return 1;
+    }
     QCoreApplication::setApplicationName(QStringLiteral("velsker-vidurezar"));
     QApplication application(argc, argv);
     // The desktop finds the window's icon and name through this.
@@ -174,9 +183,20 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
     DesktopBrowser browser;
     SystemCalendarClock calendar;
 
-    Clock& clock = replaying ? static_cast<Clock&>(pacedClock) : realClock;
-    KeySource& keys = replaying ? static_cast<KeySource&>(scriptKeys) : liveKeys;
-    DialogHost& dialogs = replaying ? static_cast<DialogHost&>(scriptDialogs) : liveDialogs;
+    // A replay hands the game to the player once it has played its script's
+    // last directive; the title says so while it plays.
+    std::optional<std::uint32_t> lastDirective;
+    if (!script.actions().empty()) {
+        lastDirective = script.actions().back().frame;
+    }
+    ReplayTakeover takeover({pacedClock, scriptKeys, scriptDialogs}, {realClock, liveKeys, liveDialogs}, lastDirective,
+        [&window](bool replay) {
+            window.window()->setWindowTitle(
+                QString::fromLatin1(Program::ProductName) + (replay ? QStringLiteral(" (replay)") : QString()));
+        });
+    Clock& clock = replaying ? takeover.clock() : realClock;
+    KeySource& keys = replaying ? takeover.keys() : liveKeys;
+    DialogHost& dialogs = replaying ? takeover.dialogs() : liveDialogs;
     GameRecorder recorder(clock, keys, dialogs);
     const bool recording = !options.recordPath.empty();
 
@@ -191,10 +211,24 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
         limit.emplace(*options.frames);
         loop.add(*limit);
     }
+    QuitOnRequest quit(services.quit);
+    loop.add(quit);
     ScriptPlayer player(script, pacedClock, scriptKeys, [&window](const WindowEvent& event) { window.queue(event); });
     if (replaying) {
+        loop.add(takeover);
         loop.add(player);
     }
+    // A quit request that comes while a dialog is open closes the dialog,
+    // so that the main loop can end the run.
+    QTimer quitWatch;
+    QObject::connect(&quitWatch, &QTimer::timeout, [&services] {
+        if (services.quit.requested()) {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog->done(QDialog::Rejected);
+            }
+        }
+    });
+    quitWatch.start(QuitWatchMilliseconds);
     RecorderHook recorderHook(recorder);
     RecordWriter record(
         options.recordPath, [&recorder] { return recorder.text(); }, std::cerr);

@@ -109,6 +109,11 @@ int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const Syst
         }
     }
 
+    if (!options.recordPath.empty() && !RecordWriter::canWrite(options.recordPath)) {
+        errors << "velsker-vidurezar: cannot write the recording " << options.recordPath << '\n';
+        return 1;
+    }
+
     std::ofstream stateLog;
     if (!options.stateLogPath.empty()) {
         stateLog.open(options.stateLogPath, std::ios::binary | std::ios::trunc);
@@ -137,6 +142,8 @@ int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const Syst
     SessionLoop loop(program);
     FrameLimit limit(*options.frames);
     loop.add(limit);
+    QuitOnRequest quit(services.quit);
+    loop.add(quit);
     ScriptPlayer player(script, clock, keys, [&window](const WindowEvent& event) { window.queue(event); });
     loop.add(player);
     BotPlayer bot(keys);

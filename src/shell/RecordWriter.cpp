@@ -1,6 +1,8 @@
 #include "shell/RecordWriter.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <utility>
 
 namespace velsker {
@@ -21,6 +23,22 @@ bool RecordWriter::finished(Program&)
         return false;
     }
     return true;
+}
+
+bool RecordWriter::canWrite(const std::string& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    const bool existed = std::filesystem::exists(status);
+    if (existed && !std::filesystem::is_regular_file(status)) {
+        return false;
+    }
+    // Opened for appending, so a file that is there keeps what it holds.
+    const bool opened = std::ofstream(path, std::ios::binary | std::ios::app).is_open();
+    if (opened && !existed) {
+        std::filesystem::remove(path, ec);
+    }
+    return opened;
 }
 
 } // namespace velsker

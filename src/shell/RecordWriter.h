@@ -16,6 +16,10 @@ public:
 
     bool finished(Program&) override;
 
+    // Whether the recording can be written at path: asked at the start, so
+    // that a run is not played in vain. Nothing that is there is changed.
+    static bool canWrite(const std::string& path);
+
 private:
     std::string path_;
     std::function<std::string()> text_;

@@ -4,6 +4,7 @@
 // shutdown; the hooks are called around each step in the order they were
 // added.
 
+#include "platform/QuitRequests.h"
 #include "shell/SessionHook.h"
 
 #include <cstdint>
@@ -40,6 +41,21 @@ public:
 
 private:
     std::uint32_t frames_;
+};
+
+// Ends the session when a request to quit came from outside (an interrupt
+// or a termination signal), so that it ends as at any quit: the play time
+// stored, the recording and the logs written.
+class QuitOnRequest : public SessionHook {
+public:
+    explicit QuitOnRequest(QuitRequests& requests)
+        : requests_(requests)
+    {
+    }
+    bool ends(std::uint32_t) override { return requests_.requested(); }
+
+private:
+    QuitRequests& requests_;
 };
 
 } // namespace velsker

@@ -8,6 +8,7 @@
 #include "platform/NullHttpClient.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/curl/CurlUrlCodec.h"
+#include "platform/posix/PosixQuitSignals.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "shell/CommandLine.h"
 #include "shell/DesktopRun.h"
@@ -46,9 +47,11 @@ int main(int argc, char** argv)
     velsker::PosixSystemInfo system;
     velsker::CurlHttpClient curl;
     velsker::NullHttpClient offline;
+    // Ctrl+C and a termination request end the run through its main loop.
+    velsker::PosixQuitSignals quitSignals;
     const bool online = !line.options.headless || line.options.scoreServer.has_value();
-    const velsker::SystemServices services{
-        urls, system, online ? static_cast<velsker::HttpClient&>(curl) : static_cast<velsker::HttpClient&>(offline)};
+    const velsker::SystemServices services{urls, system,
+        online ? static_cast<velsker::HttpClient&>(curl) : static_cast<velsker::HttpClient&>(offline), quitSignals};
 
     if (!line.options.headless) {
         return velsker::DesktopRun::main(argc, argv, line.options, services);

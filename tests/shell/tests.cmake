@@ -5,6 +5,7 @@ velsker_test(test_shell
         shell/HeadlessAdaptersTest.cpp
         shell/GameWindowTest.cpp
         shell/ProgramTest.cpp
+        shell/ReplayTakeoverTest.cpp
         shell/RecordedGameTest.cpp
         shell/ScriptFormatTest.cpp
         shell/SessionLoopTest.cpp
@@ -21,3 +22,7 @@ add_test(NAME Headless.Program
 add_test(NAME Headless.Online
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/online_headless.sh $<TARGET_FILE:velsker-vidurezar>
         $<TARGET_FILE:velsker-service> ${CMAKE_CURRENT_SOURCE_DIR}/shell/scripts/online.txt)
+
+# Both programs end through their main loop on SIGINT and SIGTERM.
+add_test(NAME Shell.QuitSignals COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/quit_signals.sh
+    $<TARGET_FILE:velsker-vidurezar>)
