@@ -492,8 +492,8 @@ bool blankPicture(const PresentedFrame& frame)
 }
 
 // Every picture shown from the first present on, through the switches to
-// the title, to play and to game over, and the picture behind the register
-// question, shows something: memory set up for a new palette keeps the
+// the title, to play, to game over and back to the title, and the picture
+// behind the register question, shows something: memory set up for a new palette keeps the
 // frame drawn for it. The game over comes late in some runs, the frame
 // before, at or after the switch stalled for 100 ms.
 TEST_F(ProgramTest, NoPresentedPictureIsBlank)
@@ -505,7 +505,8 @@ TEST_F(ProgramTest, NoPresentedPictureIsBlank)
         run.program->startUp();
         std::vector<int> blank;
         int questionAt = -1;
-        for (int i = 0; i < 2000 && questionAt < 0; ++i) {
+        bool titleAgain = false;
+        for (int i = 0; i < 2000 && !titleAgain; ++i) {
             // Start a game, serve the one guest of level 1 and let the game
             // run out: the game ends with a best score.
             if (i == 5 || i == 10) {
@@ -525,8 +526,10 @@ TEST_F(ProgramTest, NoPresentedPictureIsBlank)
             if (run.dialogs.takeOpened() == std::vector<DialogKind>{DialogKind::RegisterQuery}) {
                 questionAt = i;
             }
+            titleAgain = questionAt >= 0 && std::string(run.game().sceneName()) == "title";
         }
         ASSERT_TRUE(gameOverAt);
+        EXPECT_TRUE(titleAgain) << "stall at " << stallFromSwitch;
         EXPECT_GT(questionAt, *gameOverAt) << "stall at " << stallFromSwitch;
         EXPECT_EQ(blank, std::vector<int>{}) << "stall at " << stallFromSwitch;
     }
