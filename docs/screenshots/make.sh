@@ -12,6 +12,8 @@ game=$build/src/shell/velsker-vidurezar
 "$game" --headless --script "$here/title.script" --frames 3 --screenshot "2:$here/title.png"
 "$game" --headless --script "$here/play.script" --frames 18563 --bot --screenshot "18562:$here/play.png"
 "$game" --headless --script "$here/gameover.script" --frames 2471 --screenshot "2470:$here/gameover.png"
+# The help text as the terminal shows it: the options and the window's keys.
+"$game" --help >"$here/help.txt"
 
 # The real window, in an X server of its own: a recorded game watched in it.
 config=$(mktemp -d)

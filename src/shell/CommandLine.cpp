@@ -317,6 +317,13 @@ std::string CommandLine::help()
                                                           : "window";
         text += left + '\n' + wrapped('[' + std::string(who) + "] " + std::string(spec.description));
     }
+    text += "\nKeys in the game's window:\n"
+            "  Space             start a game, serve\n"
+            "  Up, Down          change counters\n"
+            "  F1                new game\n"
+            "  F11, Alt+Enter    full screen; Esc leaves it\n"
+            "  Alt, F10          the menu bar\n"
+            "  Ctrl+Q            quit\n";
     return text;
 }
 

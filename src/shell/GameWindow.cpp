@@ -2,10 +2,31 @@
 
 #include "shell/Application.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 namespace velsker {
+
+namespace {
+
+// The index of the palette's darkest colour, the first of several.
+std::uint8_t darkestEntry(const Palette& palette)
+{
+    std::size_t darkest = 0;
+    std::uint32_t least = UINT32_MAX;
+    for (std::size_t i = 0; i < Palette::EntryCount; ++i) {
+        const PaletteEntry& entry = palette.entry(i);
+        const std::uint32_t sum = std::uint32_t{entry.red} + entry.green + entry.blue;
+        if (sum < least) {
+            least = sum;
+            darkest = i;
+        }
+    }
+    return static_cast<std::uint8_t>(darkest);
+}
+
+} // namespace
 
 GameWindow::GameWindow(Application& application, WindowHost& host, std::string title)
     : application_(application)
@@ -179,14 +200,20 @@ void GameWindow::rebuildPixelStore()
         }
     }
     coloursChanged_ = true;
-    // The new store starts blank: what was drawn before is not shown, and
-    // the next drawn frame fills it.
     Image& image = application_.backBuffer;
     const std::int32_t width = image.width();
     const std::int32_t height = std::abs(image.height());
-    std::vector<std::uint8_t> store(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    image.attachPixels(store.data(), width, height);
-    pixelStore_ = std::move(store);
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // The pixels are kept: the frame timer draws a scene right after it
+    // chose the scene's palette, so the store already holds the picture
+    // meant for the new colours, and a dialog opened before the next drawn
+    // frame shows it too. Only the first store, with nothing drawn yet,
+    // starts dark, as the window's background is.
+    if (hasPixelStore_ && pixelStore_.size() == size) {
+        return;
+    }
+    pixelStore_.assign(size, darkestEntry(selectedPalette_ ? *selectedPalette_ : ownPalette_));
+    image.attachPixels(pixelStore_.data(), width, height);
     hasPixelStore_ = true;
 }
 

@@ -68,7 +68,8 @@ public:
     MenuBar& menuBar() { return menuBar_; }
     const Palette& ownPalette() const { return ownPalette_; }
     const Palette* selectedPalette() const { return selectedPalette_; }
-    // The picture's memory was made anew (and its contents lost) this often.
+    // The picture's memory was set up for a newly selected palette this
+    // often; the pixels drawn so far carry over.
     std::uint32_t pixelStoreRebuilds() const { return rebuilds_; }
     Point pictureOffset() const { return pictureOffset_; }
     // The buttons were moved this often to follow the picture.

@@ -177,14 +177,16 @@ TEST_F(WindowHostTest, FullScreenCentresPictureAndButtonsOnTheVirtualScreen)
     window.queue(WindowEvent{WindowEventKind::MaximiseBox});
     program.iterate();
     ASSERT_TRUE(program.window()->fullScreenActive);
-    EXPECT_EQ(window.clientSize(), (WindowSize{640, 480}));
+    // The client area under the menu bar is the screen's 640 x 480 less
+    // the rows of the caption and the menu bar.
+    EXPECT_EQ(window.clientSize(), (WindowSize{640, 442}));
     // The picture and the buttons move together by the centring offset.
-    EXPECT_EQ(program.window()->pictureOffset(), (Point{44, 90}));
+    EXPECT_EQ(program.window()->pictureOffset(), (Point{44, 71}));
     PictureView& view = *window.view();
     const QPoint origin = view.origin();
     const int k = view.factor();
     EXPECT_GE(k, 1);
-    EXPECT_EQ(view.buttonWidget(1)->geometry(), QRect(origin + QPoint(466, 92) * k, QSize(130, 38) * k));
+    EXPECT_EQ(view.buttonWidget(1)->geometry(), QRect(origin + QPoint(466, 73) * k, QSize(130, 38) * k));
 
     window.queue(WindowEvent{WindowEventKind::MaximiseBox});
     program.iterate();

@@ -1,2 +1,2 @@
 # The sound rendered offline on SDL's dummy driver.
-velsker_test(test_audio SOURCES sdl/AudioTest.cpp LIBS velsker_sdl velsker_music)
+velsker_test(test_audio SOURCES sdl/AudioTest.cpp sdl/AudioFailureTest.cpp LIBS velsker_sdl velsker_music)

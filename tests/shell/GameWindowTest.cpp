@@ -114,6 +114,9 @@ TEST_F(GameWindowTest, PixelStoreIsRebuiltOncePerPaletteChange)
     EXPECT_EQ(window.pixelStoreRebuilds(), 1u);
     EXPECT_EQ(window.selectedPalette(), &window.ownPalette());
     EXPECT_EQ(window.colourTable()[1], (WindowColour{254, 254, 254}));
+    // Nothing drawn yet: the first picture is black, not the white of
+    // colour 0.
+    EXPECT_EQ(window.colourTable()[application.backBuffer.row(299)[419]], (WindowColour{0, 0, 0}));
 
     Palette title;
     Palette play;
@@ -124,12 +127,14 @@ TEST_F(GameWindowTest, PixelStoreIsRebuiltOncePerPaletteChange)
     window.present();
     EXPECT_EQ(window.pixelStoreRebuilds(), 2u);
 
-    // What was drawn before a switch is not shown: the new store is blank.
+    // The frame drawn for the new palette before the switch is the one
+    // shown with it.
     application.backBuffer.row(5)[7] = 99;
     window.setPaletteSource(&play);
     window.present();
     EXPECT_EQ(window.pixelStoreRebuilds(), 3u);
-    EXPECT_EQ(application.backBuffer.row(5)[7], 0);
+    EXPECT_EQ(application.backBuffer.row(5)[7], 99);
+    EXPECT_EQ(host.lastFrame().pixels[5 * host.lastFrame().pitch + 7], 99);
     EXPECT_EQ(window.colourTable()[255].red, play.entry(255).red);
     EXPECT_EQ(host.colourTableChanges(), 3u);
     EXPECT_EQ(host.presentCount(), 4u);

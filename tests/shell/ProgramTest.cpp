@@ -469,6 +469,72 @@ TEST_F(ProgramTest, F1StartsANewGameOnlyWithTheFocus)
     EXPECT_TRUE(run.until("title"));
 }
 
+// A picture that shows nothing: every pixel colour 0, or every pixel white.
+bool blankPicture(const PresentedFrame& frame)
+{
+    if (!frame.pixels || !frame.colours) {
+        return true;
+    }
+    const WindowColour white{255, 255, 255};
+    bool allZero = true;
+    bool allWhite = true;
+    for (std::int32_t y = 0; y < frame.height; ++y) {
+        const std::uint8_t* row = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch;
+        for (std::int32_t x = 0; x < frame.width; ++x) {
+            allZero = allZero && row[x] == 0;
+            allWhite = allWhite && (*frame.colours)[row[x]] == white;
+            if (!allZero && !allWhite) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Every picture shown from the first present on, through the switches to
+// the title, to play, to game over and back to the title, and the picture
+// behind the register question, shows something: memory set up for a new palette keeps the
+// frame drawn for it. The game over comes late in some runs, the frame
+// before, at or after the switch stalled for 100 ms.
+TEST_F(ProgramTest, NoPresentedPictureIsBlank)
+{
+    constexpr int NoStall = 1000;
+    std::optional<int> gameOverAt;
+    for (const int stallFromSwitch : {NoStall, -1, 0, 1}) {
+        ShellRun run(directory);
+        run.program->startUp();
+        std::vector<int> blank;
+        int questionAt = -1;
+        bool titleAgain = false;
+        for (int i = 0; i < 2000 && !titleAgain; ++i) {
+            // Start a game, serve the one guest of level 1 and let the game
+            // run out: the game ends with a best score.
+            if (i == 5 || i == 10) {
+                run.keys.press(Key::Space);
+                run.keys.release(Key::Space);
+            }
+            if (gameOverAt && i == *gameOverAt + stallFromSwitch) {
+                run.clock.advance(100);
+            }
+            run.frames(1);
+            if (!gameOverAt && run.game().sceneName() && std::string(run.game().sceneName()) == "gameover") {
+                gameOverAt = i;
+            }
+            if (blankPicture(run.window.lastFrame())) {
+                blank.push_back(i);
+            }
+            if (run.dialogs.takeOpened() == std::vector<DialogKind>{DialogKind::RegisterQuery}) {
+                questionAt = i;
+            }
+            titleAgain = questionAt >= 0 && std::string(run.game().sceneName()) == "title";
+        }
+        ASSERT_TRUE(gameOverAt);
+        EXPECT_TRUE(titleAgain) << "stall at " << stallFromSwitch;
+        EXPECT_GT(questionAt, *gameOverAt) << "stall at " << stallFromSwitch;
+        EXPECT_EQ(blank, std::vector<int>{}) << "stall at " << stallFromSwitch;
+    }
+}
+
 TEST_F(ProgramTest, StartUpWaitsUntilEnterIsReleased)
 {
     // Enter reads down for three polls, then up.

@@ -6,7 +6,8 @@
 // painted at a whole-number scale with nearest-neighbour sampling.
 //
 // Windowed, the client area is the picture and the buttons at the window's
-// scale. Full screen, it is a 640 x 480 virtual screen, scaled by the
+// scale. Full screen, it is a virtual client area of the size the host
+// gives (640 x 442: a 640 x 480 screen under the menu bar), scaled by the
 // largest whole factor that fits and centred with black around it, as a
 // display switched to that mode would show it.
 

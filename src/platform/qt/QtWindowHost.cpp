@@ -16,6 +16,11 @@ namespace velsker {
 
 namespace {
 
+// A full-screen window keeps its menu bar on the screen, above the client
+// area. Of the screen's rows the caption and the menu bar take this many,
+// as they did on a 640 x 480 display; the client area is what is left.
+constexpr std::int32_t FullScreenBarRows = 38;
+
 // Menu captions are plain text: an '&' is shown, not a mnemonic.
 QString menuText(const std::string& caption)
 {
@@ -193,7 +198,7 @@ bool QtWindowHost::enterFullScreen(std::int32_t width, std::int32_t height, std:
     window_->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    view_->setVirtualScreen(true, width, height);
+    view_->setVirtualScreen(true, width, height - FullScreenBarRows);
     normalPlace_ = window_->pos();
     window_->showFullScreen();
     // Without a window manager nobody else makes the window cover the

@@ -1,31 +1,10 @@
 #include "platform/sdl/SdlAudioDevice.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/sdl/AudioFailure.h"
+
 #include <cstring>
 
 namespace velsker {
-
-namespace {
-
-// What an SDL failure most likely was, in the terms the game reports.
-WaveDeviceError classify(const std::string& text)
-{
-    std::string lower(text);
-    std::transform(
-        lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower.find("busy") != std::string::npos || lower.find("in use") != std::string::npos)
-        return WaveDeviceError::Allocated;
-    if (lower.find("memory") != std::string::npos)
-        return WaveDeviceError::NoMemory;
-    if (lower.find("format") != std::string::npos)
-        return WaveDeviceError::BadFormat;
-    if (lower.find("no such") != std::string::npos || lower.find("not found") != std::string::npos)
-        return WaveDeviceError::BadDeviceId;
-    return WaveDeviceError::Allocated;
-}
-
-} // namespace
 
 SdlAudioDevice::SdlAudioDevice(bool enabled)
 {
@@ -56,7 +35,7 @@ SdlAudioDevice::SdlAudioDevice(bool enabled)
     if (device_ == 0) {
         errorText_ = SDL_GetError();
         // A driver with no device to open says so by having none.
-        error_ = SDL_GetNumAudioDevices(0) == 0 ? WaveDeviceError::NoDriver : classify(errorText_);
+        error_ = SDL_GetNumAudioDevices(0) == 0 ? WaveDeviceError::NoDriver : classifyAudioFailure(errorText_);
         return;
     }
     rate_ = got.freq;
