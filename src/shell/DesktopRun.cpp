@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessScript.h"
 #include "platform/qt/DesktopBrowser.h"
 #include "platform/qt/GameMainWindow.h"
+#include "platform/qt/NoDisplayReport.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtKeySource.h"
 #include "platform/qt/QtSettingsStore.h"
@@ -123,7 +124,10 @@ int DesktopRun::main(int argc, char** argv, const RunOptions& options, const Sys
         }
     }
     QCoreApplication::setApplicationName(QStringLiteral("velsker-vidurezar"));
+    // No display that answers: one line and exit status 3, not an abort.
+    std::optional<NoDisplayReport> noDisplay(std::in_place, "velsker-vidurezar");
     QApplication application(argc, argv);
+    noDisplay.reset();
     // The desktop finds the window's icon and name through this.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
     return run(options, script, services);
