@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessScript.h"
 #include "platform/qt/DesktopBrowser.h"
 #include "platform/qt/GameMainWindow.h"
+#include "platform/qt/NoDisplayReport.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtKeySource.h"
 #include "platform/qt/QtSettingsStore.h"
@@ -18,6 +19,7 @@
 #include "platform/sdl/EffectPlayer.h"
 #include "platform/sdl/FluidMidiOutput.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "settings/SettingsTable.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
@@ -131,8 +133,17 @@ int DesktopRun::main(int argc, char** argv, const RunOptions& options, const Sys
         std::cerr << "velsker-vidurezar: cannot write the recording " << options.recordPath << '\n';
         return 1;
     }
+    // SDL's library tree loads beside the toolkit's start, not after it:
+    // the sound device opens only once the window's toolkit is up.
+    std::jthread soundLibrary;
+    if (!options.noSound) {
+        soundLibrary = std::jthread([] { SdlLibrary::instance(); });
+    }
     QCoreApplication::setApplicationName(QStringLiteral("velsker-vidurezar"));
+    // No display that answers: one line and exit status 3, not an abort.
+    std::optional<NoDisplayReport> noDisplay(std::in_place, "velsker-vidurezar");
     QApplication application(argc, argv);
+    noDisplay.reset();
     // The desktop finds the window's icon and name through this.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
     return run(options, script, services);

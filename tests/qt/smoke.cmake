@@ -11,3 +11,8 @@ if(VELSKER_XVFB_RUN)
 else()
     message(WARNING "xvfb-run not found (Debian package xvfb): the desktop smoke test is left out")
 endif()
+
+# No display that answers: one line and exit status 3.
+add_test(NAME Desktop.NoDisplay
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:velsker-vidurezar> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/no-display-work
+        -P ${CMAKE_CURRENT_LIST_DIR}/scripts/RunNoDisplay.cmake)

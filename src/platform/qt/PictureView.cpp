@@ -1,5 +1,7 @@
 #include "platform/qt/PictureView.h"
 
+#include "platform/qt/IndexedToRgb.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -133,15 +135,8 @@ void PictureView::showFrame(const PresentedFrame& frame)
     }
     const QRect before = pictureRect();
     pictureOffset_ = QPoint(frame.offsetX, frame.offsetY);
-    const auto stride = static_cast<std::size_t>(image_.bytesPerLine()) / sizeof(QRgb);
-    auto* out = reinterpret_cast<QRgb*>(image_.bits());
-    for (std::int32_t y = 0; y < frame.height; ++y) {
-        const std::uint8_t* in = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch;
-        QRgb* row = out + static_cast<std::size_t>(y) * stride;
-        for (std::int32_t x = 0; x < frame.width; ++x) {
-            row[x] = colours_[in[x]];
-        }
-    }
+    indexedToRgb(frame, colours_, reinterpret_cast<QRgb*>(image_.bits()),
+        static_cast<std::size_t>(image_.bytesPerLine()) / sizeof(QRgb));
     hasFrame_ = true;
     const QRect now = pictureRect();
     // The picture moved: what it covered before is black now.

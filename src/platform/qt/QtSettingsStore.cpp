@@ -1,5 +1,6 @@
 #include "platform/qt/QtSettingsStore.h"
 
+#include "platform/qt/SettingsFileCache.h"
 #include "platform/qt/TextConversion.h"
 
 #include <QByteArray>
@@ -311,11 +312,10 @@ std::optional<SettingValue> QtSettingsStore::read(std::string_view keyPath, std:
 {
     const auto location = locate(keyPath);
     const auto key = keyName(name);
-    if (!location || !key || !QFileInfo(location->file).isFile()) {
+    if (!location || !key) {
         return std::nullopt;
     }
-    const QSettings settings(location->file, QSettings::IniFormat);
-    return valueOf(settings.value(location->group + QLatin1Char('/') + *key));
+    return valueOf(SettingsFileCache::instance().value(location->file, location->group + QLatin1Char('/') + *key));
 }
 
 bool QtSettingsStore::write(std::string_view keyPath, std::string_view name, const SettingValue& value)
@@ -347,8 +347,10 @@ bool QtSettingsStore::write(std::string_view keyPath, std::string_view name, con
     settings.setValue(fullKey, *form);
     settings.sync();
     if (settings.status() == QSettings::NoError && holdsEveryKey(location->file, settings.allKeys().size())) {
+        SettingsFileCache::instance().update(location->file, settings);
         return true;
     }
+    SettingsFileCache::instance().forget(location->file);
     // QSettings keeps a change it could not save in the copy of the file it
     // shares between its objects, so later reads in this process would see
     // it. Put back what was there and save once more, which mends a file cut

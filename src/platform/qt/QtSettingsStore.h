@@ -41,9 +41,11 @@
 // a file cut short by a full disk in place, QTBUG-75077). A failed write
 // puts the old value back and saves again, so the file keeps what it held.
 //
-// Nothing is cached beyond what QSettings does: every call uses a fresh
-// QSettings. Objects in one process share what they read and wrote; a
-// change on disk is seen by the file's size and modification time.
+// A file is parsed once and then read from memory (SettingsFileCache) until
+// its size or modification time on disk changes; every write goes to the
+// file at once and through to that memory. Objects in one process share
+// what they read and wrote; a change on disk is seen by the file's size and
+// modification time.
 
 #include "platform/SettingsStore.h"
 

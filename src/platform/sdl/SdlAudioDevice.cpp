@@ -12,14 +12,32 @@ SdlAudioDevice::SdlAudioDevice(bool enabled)
         error_ = WaveDeviceError::Other;
         return;
     }
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_APP_NAME, "Velsker Vidurezar");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velsker Vidurezar");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Game");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    openWith(SdlLibrary::instance());
+}
+
+SdlAudioDevice::SdlAudioDevice(const SdlLibrary& library)
+{
+    openWith(library);
+}
+
+void SdlAudioDevice::openWith(const SdlLibrary& library)
+{
+    if (!library.loaded()) {
+        // No SDL is no sound system, as far as the game can tell.
+        error_ = WaveDeviceError::NoDriver;
+        errorText_ = library.error();
+        return;
+    }
+    const SdlFunctions& sdl = library.functions();
+    sdl_ = &sdl;
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_APP_NAME, "Velsker Vidurezar");
+    sdl.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velsker Vidurezar");
+    sdl.SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Game");
+    if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
         // No audio driver at all.
         error_ = WaveDeviceError::NoDriver;
-        errorText_ = SDL_GetError();
+        errorText_ = sdl.GetError();
         return;
     }
     subsystem_ = true;
@@ -31,11 +49,11 @@ SdlAudioDevice::SdlAudioDevice(bool enabled)
     wanted.callback = &SdlAudioDevice::callback;
     wanted.userdata = this;
     SDL_AudioSpec got{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device_ = sdl.OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
-        errorText_ = SDL_GetError();
+        errorText_ = sdl.GetError();
         // A driver with no device to open says so by having none.
-        error_ = SDL_GetNumAudioDevices(0) == 0 ? WaveDeviceError::NoDriver : classifyAudioFailure(errorText_);
+        error_ = sdl.GetNumAudioDevices(0) == 0 ? WaveDeviceError::NoDriver : classifyAudioFailure(errorText_);
         return;
     }
     rate_ = got.freq;
@@ -44,9 +62,9 @@ SdlAudioDevice::SdlAudioDevice(bool enabled)
 SdlAudioDevice::~SdlAudioDevice()
 {
     if (device_ != 0)
-        SDL_CloseAudioDevice(device_);
+        sdl_->CloseAudioDevice(device_);
     if (subsystem_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioDevice::setSources(AudioSource* music, AudioSource* effects)
@@ -60,19 +78,19 @@ void SdlAudioDevice::setSources(AudioSource* music, AudioSource* effects)
 void SdlAudioDevice::start()
 {
     if (device_ != 0)
-        SDL_PauseAudioDevice(device_, 0);
+        sdl_->PauseAudioDevice(device_, 0);
 }
 
 void SdlAudioDevice::lock()
 {
     if (device_ != 0)
-        SDL_LockAudioDevice(device_);
+        sdl_->LockAudioDevice(device_);
 }
 
 void SdlAudioDevice::unlock()
 {
     if (device_ != 0)
-        SDL_UnlockAudioDevice(device_);
+        sdl_->UnlockAudioDevice(device_);
 }
 
 void SdlAudioDevice::mix(float* stereo, int frames)

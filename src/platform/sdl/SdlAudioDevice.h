@@ -4,9 +4,14 @@
 // into which the music and then the effects are mixed in SDL's callback.
 // SDL installs no signal handlers, so Ctrl+C and SIGTERM still end the
 // program, and the desktop's mixer shows the game's name.
+//
+// SDL itself is loaded only when a device is wanted (SdlLibrary); a library
+// that cannot be loaded fails the device as a system without a sound driver
+// does.
 
 #include "platform/SoundOutput.h"
 #include "platform/sdl/AudioSource.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <SDL.h>
 
@@ -20,8 +25,11 @@ public:
     static constexpr int PreferredRate = 48000;
     static constexpr int Channels = 2;
 
-    // Opens the default device, or none when disabled (--no-sound).
+    // Opens the default device, or none when disabled (--no-sound), in
+    // which case SDL is not loaded at all.
     explicit SdlAudioDevice(bool enabled = true);
+    // Opens the default device through that library (tests).
+    explicit SdlAudioDevice(const SdlLibrary& library);
     ~SdlAudioDevice();
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -31,6 +39,8 @@ public:
     // What SDL said when opening failed.
     const std::string& errorText() const { return errorText_; }
     int rate() const { return rate_; }
+    // SDL's functions while the device is open, null otherwise.
+    const SdlFunctions* sdl() const { return device_ != 0 ? sdl_ : nullptr; }
 
     // The sources, mixed in this order; set before start, they must
     // outlive the device. Either may be null.
@@ -47,7 +57,9 @@ public:
 
 private:
     static void callback(void* self, Uint8* stream, int length);
+    void openWith(const SdlLibrary& library);
 
+    const SdlFunctions* sdl_ = nullptr;
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
     WaveDeviceError error_ = WaveDeviceError::None;
