@@ -59,7 +59,8 @@ protected:
     {
         QStringList texts;
         const Localizer& localizer = program.application().localizer;
-        const MenuBar menu = MenuBar::fromResource(128);
+        MenuBar menu = MenuBar::fromResource(128);
+        menu.append(MenuBar::scaleMenu(window.largestScale()));
         for (const MenuEntry& entry : menu.items()) {
             texts << (entry.caption == " " ? QStringLiteral(" ") : fromWindows1252(localizer.lookup(entry.caption)));
             for (const MenuEntry& item : entry.items) {

@@ -1,7 +1,12 @@
 #include "platform/qt/GameMainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -9,18 +14,106 @@
 
 namespace velsker {
 
+namespace {
+
+// F11 and Alt+Enter on every desktop, and the desktop's own full-screen
+// key where it has another (Ctrl+F11 on some).
+QList<QKeySequence> fullScreenKeys()
+{
+    QList<QKeySequence> keys{
+        QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::FullScreen)) {
+        // The same key twice on one action would be ambiguous and do nothing.
+        if (!keys.contains(key)) {
+            keys << key;
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
 GameMainWindow::GameMainWindow(EventSink sink)
     : sink_(std::move(sink))
 {
-    // A caption with the system menu, minimise, maximise and close boxes,
-    // and no sizing border: the size is fixed while windowed.
+    // A caption with the system menu, minimise, maximise and close boxes.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     auto* fullScreenKey = new QAction(this);
-    fullScreenKey->setShortcuts(QKeySequence::FullScreen);
+    fullScreenKey->setShortcuts(fullScreenKeys());
     fullScreenKey->setShortcutContext(Qt::WindowShortcut);
     connect(fullScreenKey, &QAction::triggered, this, [this] { sink_(WindowEvent{WindowEventKind::MaximiseBox}); });
     addAction(fullScreenKey);
+
+    // Esc leaves full screen; windowed it stays free for whoever wants it.
+    leaveFullScreenKey_ = new QAction(this);
+    leaveFullScreenKey_->setShortcut(QKeySequence(Qt::Key_Escape));
+    leaveFullScreenKey_->setShortcutContext(Qt::WindowShortcut);
+    leaveFullScreenKey_->setEnabled(false);
+    connect(leaveFullScreenKey_, &QAction::triggered, this, [this] {
+        if (fullScreenShown_) {
+            sink_(WindowEvent{WindowEventKind::MaximiseBox});
+        }
+    });
+    addAction(leaveFullScreenKey_);
+
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(menuKey, &QAction::triggered, this, &GameMainWindow::openMenuBar);
+    addAction(menuKey);
+}
+
+void GameMainWindow::setFullScreenShown(bool shown)
+{
+    fullScreenShown_ = shown;
+    leaveFullScreenKey_->setEnabled(shown);
+}
+
+void GameMainWindow::openMenuBar()
+{
+    for (QAction* action : menuBar()->actions()) {
+        if (action->menu() && action->isEnabled()) {
+            menuBar()->setActiveAction(action);
+            return;
+        }
+    }
+}
+
+void GameMainWindow::watchAltKey()
+{
+    // Styles that walk the menu bar with Alt themselves keep their way.
+    if (!style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, this)) {
+        qApp->installEventFilter(this);
+    }
+}
+
+bool GameMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) {
+            altAlone_ = key->key() == Qt::Key_Alt && key->modifiers() == Qt::AltModifier;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Alt && !key->isAutoRepeat() && std::exchange(altAlone_, false) && widget &&
+            widget->window() == this && !QApplication::activePopupWidget()) {
+            openMenuBar();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusOut: altAlone_ = false; break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void GameMainWindow::changeEvent(QEvent* event)
@@ -43,8 +136,34 @@ void GameMainWindow::changeEvent(QEvent* event)
             managing_ = true;
             setWindowState(windowState() & ~Qt::WindowMaximized);
             managing_ = false;
+            snapBack();
         });
         sink_(WindowEvent{WindowEventKind::MaximiseBox});
+    }
+}
+
+void GameMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // A window manager that resized the window (a drag at its edge, a
+    // maximise it did on its own) gets the contents' size back, once it has
+    // finished.
+    if (!managing_ && !fullScreenShown_ && !snapPending_ && size() != minimumSize()) {
+        snapPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            snapPending_ = false;
+            snapBack();
+        });
+    }
+}
+
+void GameMainWindow::snapBack()
+{
+    if (fullScreenShown_ || (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))) {
+        return;
+    }
+    if (size() != minimumSize()) {
+        resize(minimumSize());
     }
 }
 
