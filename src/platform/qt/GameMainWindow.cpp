@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -82,19 +81,18 @@ void GameMainWindow::openMenuBar()
 
 void GameMainWindow::watchAltKey()
 {
-    // Styles that walk the menu bar with Alt themselves keep their way.
-    if (!style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, this)) {
-        qApp->installEventFilter(this);
-    }
+    qApp->installEventFilter(this);
 }
 
 bool GameMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    // A key that is a shortcut (Alt+Enter) arrives only as the override.
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) {
-            altAlone_ = key->key() == Qt::Key_Alt && key->modifiers() == Qt::AltModifier;
+            altAlone_ = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
         }
         break;
     }
@@ -109,8 +107,20 @@ bool GameMainWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::MouseButtonPress:
-    case QEvent::WindowDeactivate:
-    case QEvent::FocusOut: altAlone_ = false; break;
+    case QEvent::WindowDeactivate: altAlone_ = false; break;
+    case QEvent::Hide:
+        // A menu closed: unless another one opened instead (an arrow
+        // walked on), the keys go back to the game at once instead of
+        // staying with the menu bar.
+        if (qobject_cast<QMenu*>(watched)) {
+            QTimer::singleShot(0, this, [this] {
+                QWidget* focus = QApplication::focusWidget();
+                if (!QApplication::activePopupWidget() && (!focus || focus == menuBar()) && centralWidget()) {
+                    centralWidget()->setFocus(Qt::OtherFocusReason);
+                }
+            });
+        }
+        break;
     default: break;
     }
     return QMainWindow::eventFilter(watched, event);

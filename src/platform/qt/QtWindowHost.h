@@ -59,6 +59,8 @@ public:
     // The menu bar's actions in menu order: each top-level item, then the
     // items of its submenu.
     const std::vector<QAction*>& menuActions() const { return actions_; }
+    // The command of each of menuActions; 0 for a submenu.
+    const std::vector<std::uint16_t>& menuCommands() const { return commands_; }
 
 private:
     void buildMenuBar(const std::vector<MenuEntry>& bar);
