@@ -73,7 +73,12 @@ void GameMainWindow::openMenuBar()
 {
     for (QAction* action : menuBar()->actions()) {
         if (action->menu() && action->isEnabled()) {
+            // Opened from the keyboard, its first item is the current one.
             menuBar()->setActiveAction(action);
+            const QList<QAction*> items = action->menu()->actions();
+            if (!items.isEmpty()) {
+                action->menu()->setActiveAction(items.first());
+            }
             return;
         }
     }
@@ -97,10 +102,14 @@ bool GameMainWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::KeyRelease: {
+        // The release reaches the window system's window first, then the
+        // widget with the focus; the widget's counts.
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_Alt && !key->isAutoRepeat() && std::exchange(altAlone_, false) && widget &&
-            widget->window() == this && !QApplication::activePopupWidget()) {
+        if (!widget || widget->window() != this || key->key() != Qt::Key_Alt || key->isAutoRepeat()) {
+            break;
+        }
+        if (std::exchange(altAlone_, false) && !QApplication::activePopupWidget()) {
             openMenuBar();
             return true;
         }
