@@ -176,6 +176,14 @@ void GameMainWindow::resizeEvent(QResizeEvent* event)
     }
 }
 
+void GameMainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!fullScreenShown_ && windowState() == Qt::WindowNoState) {
+        windowedPlace_ = pos();
+    }
+}
+
 void GameMainWindow::snapBack()
 {
     if (fullScreenShown_ || (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))) {

@@ -38,6 +38,9 @@ public:
     // Whether the window shows full screen, where Esc leaves it and the
     // window keeps the size it is given.
     void setFullScreenShown(bool shown);
+    // Where the window last stood while windowed, neither maximised nor
+    // full screen.
+    QPoint windowedPlace() const { return windowedPlace_; }
     // Opens the menu bar's first menu, as Alt or F10 does.
     void openMenuBar();
     // Starts watching the keys for Alt alone; once the window is shown,
@@ -48,6 +51,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,6 +63,7 @@ private:
     bool closeAllowed_ = false;
     bool fullScreenShown_ = false;
     bool snapPending_ = false;
+    QPoint windowedPlace_;
     // Alt went down with no other key or button since.
     bool altAlone_ = false;
 };

@@ -253,7 +253,8 @@ bool QtWindowHost::enterFullScreen(std::int32_t width, std::int32_t height, std:
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     view_->setVirtualScreen(true, width, height);
     window_->setFullScreenShown(true);
-    normalPlace_ = window_->pos();
+    // Not where a maximise box just put it.
+    normalPlace_ = window_->windowedPlace();
     window_->showFullScreen();
     // Without a window manager nobody else makes the window cover the
     // screen.

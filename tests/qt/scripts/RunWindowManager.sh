@@ -2,7 +2,7 @@
 # The game's window under a window manager, driven from the keyboard and
 # the window manager as a player would: F11 and Alt+Enter toggle full
 # screen, the maximise box enters it, Esc leaves it (also after
-# --fullscreen), a resize snaps back, Alt opens the menu, the information
+# --fullscreen), a resize snaps back, a scale too large is reduced, Alt opens the menu, the information
 # dialog asks for no close box, Ctrl+Q quits.
 # RunWindowManager.sh PROGRAM WORK; run inside an X server (xvfb-run).
 set -uo pipefail
@@ -92,11 +92,16 @@ xdotool key alt+Return
 expect_size "$window" "$full" "Alt+Enter"
 xdotool key Escape
 expect_size "$window" "$windowed" "Esc"
-# The maximise box, as the window manager reports its press.
+# The maximise box, as the window manager reports its press; leaving
+# puts the window back where it was.
+place() { xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} END{print x "," y}'; }
+before=$(place "$window")
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
 expect_size "$window" "$full" "the maximise box"
 xdotool key Escape
 expect_size "$window" "$windowed" "Esc after the maximise box"
+sleep 0.3
+[[ $(place "$window") == "$before" ]] || fail "after the maximise box the window is at $(place "$window"), not $before"
 # A resize by the window manager snaps back.
 xdotool windowsize "$window" 800 500
 sleep 0.5
@@ -135,6 +140,12 @@ else
 fi
 sleep 0.3
 quit
+
+# A scale the screen cannot hold is reduced, with a word on the terminal.
+"$program" --no-sound --scale 3 --frames 5 >"$work/scale.log" 2>&1 ||
+    fail "--scale 3 ended with $?"
+grep -q "scale 3 does not fit the screen (${screen_w}x${screen_h}); using 2" "$work/scale.log" ||
+    fail "--scale 3 was not reported as reduced: $(cat "$work/scale.log")"
 
 # Started full screen, Esc leaves.
 start --fullscreen
