@@ -38,11 +38,14 @@ struct PresentedFrame {
 
 // One item of the menu bar: its caption, the command it delivers and the
 // items of its submenu (none for a plain item). Captions are Windows-1252.
+// keys: a key combination that delivers the command too, written as the
+// toolkits write them ("Ctrl+Q"); it is not part of the caption.
 struct MenuEntry {
     std::string caption;
     std::uint16_t id = 0;
     bool enabled = true;
     std::vector<MenuEntry> items;
+    std::string keys;
     bool operator==(const MenuEntry&) const = default;
 };
 
@@ -98,6 +101,9 @@ public:
     // Shows the menu bar with these items; called again with the same
     // items and new captions whenever the captions change.
     virtual void setMenuBar(const std::vector<MenuEntry>& bar) = 0;
+    // A tick beside the menu item with that command, or none; it stays
+    // when the captions change.
+    virtual void setMenuItemChecked(std::uint16_t id, bool checked) = 0;
     // A push button in the client area; its caption wraps over several
     // lines when multiLine is set. Returns the button's handle, never 0.
     virtual std::int32_t createButton(std::string_view caption, ButtonPlacement placement, bool multiLine) = 0;
@@ -115,6 +121,11 @@ public:
     virtual bool enterFullScreen(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel) = 0;
     // Restores the desktop's display mode and the normal window placement.
     virtual void leaveFullScreen() = 0;
+    // The windowed picture's whole-number scale, the largest at which the
+    // window fits the screen, and a new scale for the window.
+    virtual std::int32_t scale() const = 0;
+    virtual std::int32_t largestScale() const = 0;
+    virtual void setScale(std::int32_t scale) = 0;
     // The program is ending: the window goes.
     virtual void close() = 0;
 };

@@ -51,7 +51,8 @@ inline constexpr Setting LastLogin{
 inline constexpr Setting Soundfont{GameKeyPath, "soundfont", SettingType::Text, "none",
     "the soundfont for the tune (a path); absent: the system's General MIDI soundfont"};
 inline constexpr Setting Scale{GameKeyPath, "scale", SettingType::Number, "0",
-    "the windowed picture's scale, 1 to 8; absent or 0: what fits the screen"};
+    "the windowed picture's scale, 1 to 8, reduced to what fits the screen; absent or 0: the largest taking at most 60 "
+    "% of the screen"};
 inline constexpr Setting RedirectHost{GameKeyPath, "redirectHost", SettingType::Text, "127.0.0.1:8073",
     "the redirect service's host: name, name:port or https://name[:port]"};
 inline constexpr Setting WebSiteHost{GameKeyPath, "webSiteHost", SettingType::Text, "127.0.0.1:8073",

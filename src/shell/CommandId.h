@@ -1,7 +1,8 @@
 #pragma once
 // The commands that menu items, on-screen buttons and the game leave in the
 // window's mailbox. 0 (the blank button) and 65535 (the blank menu item)
-// and every other value do nothing.
+// and every other value do nothing. The View menu's scales deliver
+// MenuBar::scaleCommand(1) to (8), 40101 to 40108.
 
 #include <cstdint>
 

@@ -31,6 +31,7 @@
 #include "shell/SessionLoop.h"
 #include "shell/SystemServices.h"
 #include "shell/TuneMusic.h"
+#include "shell/WindowScale.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -38,7 +39,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -48,7 +48,6 @@ namespace velsker {
 
 namespace {
 
-constexpr std::int32_t MaxScale = 8;
 constexpr const char* DesktopId = "example.vembo.VelskerVidurezar";
 // How often an open dialog looks for a request to quit.
 constexpr int QuitWatchMilliseconds = 100;
@@ -91,7 +90,7 @@ public:
             // The installed icon, for window systems that take it from the
             // window; looking it up in the icon theme takes a while, so it
             // comes after the first frame is on the screen.
-            QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(DesktopId)));
+            QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(DesktopId), QApplication::windowIcon()));
         }
     }
 
@@ -100,23 +99,14 @@ private:
     bool fullScreen_;
 };
 
-std::int32_t screenScale()
+// The screen's area that windows may take, without panels and docks.
+QSize availableArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        return 1;
-    }
-    const QSize size = screen->availableGeometry().size();
-    return DesktopRun::defaultScale(size.width(), size.height());
+    return screen ? screen->availableGeometry().size() : QSize(WindowScale::ClientWidth, WindowScale::ClientHeight);
 }
 
 } // namespace
-
-std::int32_t DesktopRun::defaultScale(std::int32_t screenWidth, std::int32_t screenHeight)
-{
-    // The window is 552 x 300 picture pixels with the menu bar above.
-    return std::clamp(std::min(screenWidth / (552 * 3), screenHeight / (300 * 3)), 1, MaxScale);
-}
 
 int DesktopRun::main(int argc, char** argv, const RunOptions& options, const SystemServices& services)
 {
@@ -156,11 +146,14 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
     QtSettingsStore settings;
     SettingsKey key(settings);
     key.open(settings::GameKeyPath);
-    std::int32_t scale = options.scale.value_or(0);
-    if (scale == 0) {
-        const std::uint32_t stored = key.getNumber(settings::Scale.name);
-        scale = stored >= 1 && stored <= MaxScale ? static_cast<std::int32_t>(stored) : screenScale();
+    const QSize area = availableArea();
+    const WindowScale::Choice scaleChoice = WindowScale::choose(
+        options.scale.value_or(0), key.getNumber(settings::Scale.name), area.width(), area.height());
+    if (scaleChoice.reducedFrom != 0) {
+        std::cerr << "velsker-vidurezar: scale " << scaleChoice.reducedFrom << " does not fit the screen ("
+                  << area.width() << "x" << area.height() << "); using " << scaleChoice.scale << '\n';
     }
+    const std::int32_t scale = scaleChoice.scale;
 
     // The sound device first, then the soundfont loading beside the start.
     SdlAudioDevice audio(!options.noSound);
@@ -180,7 +173,7 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
     } sourcesOff{audio};
     audio.start();
 
-    QtWindowHost window(scale);
+    QtWindowHost window(scale, WindowScale::fitScale(WindowScale::Largest, area.width(), area.height()));
     QtKeySource liveKeys;
     liveKeys.setWindow(window.window());
     SystemClock realClock;

@@ -3,6 +3,10 @@
 // settings file on Qt; the sound on SDL; the real clock) and the session
 // loop until the window asks to quit. A replay drives the game from a
 // script instead of the keyboard; a recording writes the game as one.
+// The window's scale is the one asked for (--scale, else the "scale"
+// setting), reduced to what fits the screen's available area with a word
+// on stderr; without one, the largest at which the picture and buttons take
+// at most 60 % of that area's width and height (WindowScale).
 
 #include <cstdint>
 
@@ -14,10 +18,6 @@ struct SystemServices;
 
 class DesktopRun {
 public:
-    // The largest scale at which the window takes at most a third of the
-    // screen's width and height, and at least 1.
-    static std::int32_t defaultScale(std::int32_t screenWidth, std::int32_t screenHeight);
-
     // Opens the display and runs the game with options the command line
     // gave. 2 for a replay script that cannot be used, 1 when a screenshot
     // or the recording cannot be written, otherwise 0.

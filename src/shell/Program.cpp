@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
 #include "platform/KeySource.h"
+#include "platform/WindowHost.h"
 #include "settings/SettingsTable.h"
 #include "shell/CommandId.h"
 #include "ui/StringTables.h"
@@ -88,6 +89,7 @@ void Program::startUp()
 
     window_ = std::make_unique<GameWindow>(application_, adapters_.window, ProductName);
     window_->setMenuResource(MenuResource);
+    window_->menuBar().append(MenuBar::scaleMenu(adapters_.window.largestScale()));
     window_->setBackBufferSize(Application::PictureWidth, Application::PictureHeight);
     ButtonBar& bar = window_->buttonBar();
     bar.setLayout(ButtonColumnX, ButtonColumnY, ButtonColumnWidth);
@@ -111,6 +113,7 @@ void Program::startUp()
 
     // A language given for this run only wins over the stored one.
     loadLanguage(languageOverride ? *languageOverride : settings_.getNumber(settings::Language.name));
+    showTicks();
 
     environment_.emplace(GameEnvironment{adapters_.clock, application_.keyboard, application_.mouse, application_.sound,
         *window_, adapters_.music, shell_});
@@ -130,6 +133,7 @@ void Program::waitForEnterRelease()
 
 void Program::loadLanguage(std::uint32_t language)
 {
+    language_ = language;
     // Any other value loads nothing: the captions keep their keys and every
     // lookup gives the fallback text.
     if (language == static_cast<std::uint32_t>(Language::German) ||
@@ -154,6 +158,9 @@ void Program::iterate()
 
     lastCommand_ = window_->takeCommand();
     dispatch(lastCommand_);
+    if (lastCommand_ != 0) {
+        showTicks();
+    }
 
     checkBestScore();
     if (showRegisterQuery) {
@@ -264,7 +271,27 @@ void Program::dispatch(std::uint16_t command)
         settings_.setNumber(settings::Language.name, Language::German);
         loadLanguage(Language::German);
         break;
-    default: break;
+    default:
+        if (command >= MenuBar::scaleCommand(1) && command <= MenuBar::scaleCommand(MenuBar::LargestScale)) {
+            const std::int32_t scale = command - MenuBar::scaleCommand(0);
+            settings_.setNumber(settings::Scale.name, static_cast<std::uint32_t>(scale));
+            adapters_.window.setScale(scale);
+        }
+        break;
+    }
+}
+
+void Program::showTicks()
+{
+    WindowHost& host = adapters_.window;
+    host.setMenuItemChecked(CommandId::MusicOn, shell_.musicOn);
+    host.setMenuItemChecked(CommandId::MusicOff, !shell_.musicOn);
+    host.setMenuItemChecked(CommandId::EffectsOn, shell_.soundEffectsOn);
+    host.setMenuItemChecked(CommandId::EffectsOff, !shell_.soundEffectsOn);
+    host.setMenuItemChecked(CommandId::English, language_ == static_cast<std::uint32_t>(Language::English));
+    host.setMenuItemChecked(CommandId::German, language_ == static_cast<std::uint32_t>(Language::German));
+    for (std::int32_t scale = 1; scale <= MenuBar::LargestScale; ++scale) {
+        host.setMenuItemChecked(MenuBar::scaleCommand(scale), host.scale() == scale);
     }
 }
 

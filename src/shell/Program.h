@@ -116,6 +116,9 @@ private:
     void openRegisterForm();
     void openInfoDialog();
     void loadLanguage(std::uint32_t language);
+    // Ticks the menu items that show the current music, sound, language
+    // and scale.
+    void showTicks();
 
     ProgramAdapters adapters_;
     Application application_;
@@ -130,6 +133,9 @@ private:
     std::optional<GameEnvironment> environment_;
     std::unique_ptr<BarGame> game_;
     std::uint16_t lastCommand_ = 0;
+    // The language last asked for; a value that is none leaves both
+    // language items unticked.
+    std::uint32_t language_ = 0;
     bool started_ = false;
 };
 

@@ -20,6 +20,17 @@ public:
     // gives no menu.
     static MenuBar fromResource(std::uint16_t id);
 
+    // The View menu: one item for each whole scale of the window from 1 to
+    // largest (at most 8), each delivering scaleCommand of its scale.
+    static constexpr std::int32_t LargestScale = 8;
+    static constexpr std::uint16_t scaleCommand(std::int32_t scale)
+    {
+        return static_cast<std::uint16_t>(40100 + scale);
+    }
+    static MenuEntry scaleMenu(std::int32_t largest);
+    // One more top-level item at the end.
+    void append(MenuEntry entry);
+
     // The window that shows the bar; null shows it nowhere.
     void show(WindowHost* host);
 

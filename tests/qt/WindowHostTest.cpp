@@ -16,12 +16,14 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtWindowHost.h"
 #include "platform/qt/TextConversion.h"
+#include "settings/SettingsTable.h"
 #include "shell/Program.h"
 #include "shell/SilentMusic.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -59,7 +61,8 @@ protected:
     {
         QStringList texts;
         const Localizer& localizer = program.application().localizer;
-        const MenuBar menu = MenuBar::fromResource(128);
+        MenuBar menu = MenuBar::fromResource(128);
+        menu.append(MenuBar::scaleMenu(window.largestScale()));
         for (const MenuEntry& entry : menu.items()) {
             texts << (entry.caption == " " ? QStringLiteral(" ") : fromWindows1252(localizer.lookup(entry.caption)));
             for (const MenuEntry& item : entry.items) {
@@ -76,7 +79,8 @@ protected:
     QTemporaryDir config;
     HeadlessClock clock;
     HeadlessKeySource keys;
-    QtWindowHost window;
+    // A screen that holds the window at twice its size.
+    QtWindowHost window{1, 2};
     HeadlessDialogHost dialogs{clock};
     QtSettingsStore settings{config.path()};
     HeadlessBrowser browser;
@@ -193,6 +197,117 @@ TEST_F(WindowHostTest, FullScreenCentresPictureAndButtonsOnTheVirtualScreen)
     EXPECT_FALSE(program.window()->fullScreenActive);
     EXPECT_EQ(window.view()->size(), QSize(552, 300));
     EXPECT_EQ(view.buttonWidget(1)->geometry(), QRect(422, 2, 130, 38));
+}
+
+TEST_F(WindowHostTest, F11AndAltEnterToggleFullScreenAndEscLeavesIt)
+{
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool fullScreen;
+    };
+    // Esc while windowed changes nothing; Alt+Enter opens no menu.
+    const Step steps[] = {{Qt::Key_F11, Qt::NoModifier, true}, {Qt::Key_F11, Qt::NoModifier, false},
+        {Qt::Key_Return, Qt::AltModifier, true}, {Qt::Key_Escape, Qt::NoModifier, false},
+        {Qt::Key_Escape, Qt::NoModifier, false}, {Qt::Key_Return, Qt::AltModifier, true},
+        {Qt::Key_Return, Qt::AltModifier, false}};
+    for (const Step& step : steps) {
+        QTest::keyClick(window.view(), static_cast<Qt::Key>(step.key), step.modifiers);
+        program.iterate();
+        EXPECT_EQ(program.window()->fullScreenActive, step.fullScreen) << step.key;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.window()->isFullScreen() == step.fullScreen; }, 1000))
+            << step.key;
+        EXPECT_FALSE(QApplication::activePopupWidget()) << step.key;
+    }
+}
+
+TEST_F(WindowHostTest, AltAloneAndF10OpenTheFirstMenuAndTheKeysWalkAndChoose)
+{
+    program.dispatch(40025);
+    const std::vector<QAction*>& actions = window.menuActions();
+    auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    // Alt alone opens the Game menu; Right walks on to Info, Down to its
+    // second item, which Enter chooses.
+    QTest::keyClick(window.view(), Qt::Key_Alt);
+    ASSERT_TRUE(openMenu());
+    EXPECT_EQ(openMenu()->menuAction(), actions[0]);
+    QTest::keyClick(openMenu(), Qt::Key_Right);
+    ASSERT_TRUE(openMenu());
+    EXPECT_EQ(openMenu()->menuAction(), actions[4]);
+    QTest::keyClick(openMenu(), Qt::Key_Down);
+    QTest::keyClick(openMenu(), Qt::Key_Return);
+    EXPECT_FALSE(openMenu());
+    program.iterate();
+    EXPECT_EQ(program.lastCommand(), 40030);
+    // The offscreen platform gives no window the focus back when a menu
+    // closes; a window system does.
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    QTest::qWait(20);
+
+    // F10 too; Esc closes the menu and the keys are the game's again.
+    QTest::keyClick(window.view(), Qt::Key_F10);
+    ASSERT_TRUE(openMenu());
+    EXPECT_EQ(openMenu()->menuAction(), actions[0]);
+    QTest::keyClick(openMenu(), Qt::Key_Escape);
+    EXPECT_FALSE(openMenu());
+    QTest::qWait(10);
+    EXPECT_EQ(window.window()->focusWidget(), window.view());
+
+    // Alt with another key opens nothing; the captions stay the tables'.
+    QTest::keyPress(window.view(), Qt::Key_Alt);
+    QTest::keyClick(window.view(), Qt::Key_Left, Qt::AltModifier);
+    QTest::keyRelease(window.view(), Qt::Key_Alt);
+    EXPECT_FALSE(openMenu());
+    EXPECT_EQ(menuTexts(), expectedMenu());
+}
+
+TEST_F(WindowHostTest, CtrlQQuitsAsTheQuitItemDoes)
+{
+    QTest::keyClick(window.view(), Qt::Key_Q, Qt::ControlModifier);
+    program.iterate();
+    EXPECT_EQ(program.lastCommand(), 40024);
+    EXPECT_FALSE(program.running());
+}
+
+TEST_F(WindowHostTest, TicksFollowMusicSoundLanguageAndTheViewMenusScale)
+{
+    auto item = [this](std::uint16_t id) -> QAction* {
+        for (std::size_t i = 0; i < window.menuActions().size(); ++i) {
+            if (window.menuCommands()[i] == id) {
+                return window.menuActions()[i];
+            }
+        }
+        ADD_FAILURE() << "no item " << id;
+        return nullptr;
+    };
+    auto ticked = [&](std::initializer_list<std::uint16_t> ids) {
+        std::vector<std::uint16_t> on;
+        for (const std::uint16_t id :
+            std::initializer_list<std::uint16_t>{40032, 40033, 40034, 40035, 40025, 40026, 40101, 40102}) {
+            if (QAction* action = item(id); action && action->isChecked()) {
+                on.push_back(id);
+            }
+        }
+        return on == std::vector<std::uint16_t>(ids);
+    };
+    // At start: music and sound on, German, the scale the window has.
+    EXPECT_TRUE(ticked({40032, 40034, 40026, 40101}));
+    // Chosen from the menu as a player does; the ticks stay when the
+    // language changes the captions.
+    for (const std::uint16_t id : std::initializer_list<std::uint16_t>{40033, 40035, 40025}) {
+        item(id)->trigger();
+        program.iterate();
+    }
+    EXPECT_TRUE(ticked({40033, 40035, 40025, 40101}));
+
+    item(40102)->trigger();
+    program.iterate();
+    EXPECT_TRUE(ticked({40033, 40035, 40025, 40102}));
+    EXPECT_EQ(window.view()->size(), QSize(1104, 600));
+    EXPECT_EQ(window.window()->size(), QSize(1104, 600 + window.window()->menuBar()->height()));
+    EXPECT_EQ(program.settings().getNumber(settings::Scale.name), 2u);
+    EXPECT_EQ(item(40102)->text(), QStringLiteral("2x"));
 }
 
 TEST_F(WindowHostTest, TheCloseBoxEndsTheLoopAndAnOverlongCaptionShowsItsLimit)

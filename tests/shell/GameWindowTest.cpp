@@ -76,7 +76,7 @@ TEST_F(GameWindowTest, ButtonsAndMenuReachTheMailbox)
     EXPECT_EQ(host.buttons()[0].caption, "[bgrp_gamerules]");
     EXPECT_EQ(host.buttons()[0].placement, (ButtonPlacement{422, 2, 130, 38}));
     EXPECT_EQ(host.menuBar().size(), 6u);
-    EXPECT_EQ(host.menuBar()[4], (MenuEntry{" ", 65535, false, {}}));
+    EXPECT_EQ(host.menuBar()[4], (MenuEntry{" ", 65535, false, {}, {}}));
     struct Case {
         WindowEvent event;
         std::uint16_t command;

@@ -427,6 +427,48 @@ TEST_F(ProgramTest, SoundAndMusicFlagsReachTheGame)
     EXPECT_FALSE(run.program->application().sound.muted);
 }
 
+// The menu ticks what is on, from the start; a stored language that is none
+// ticks neither language (and the captions keep their keys). The View menu
+// offers the scales the screen holds.
+TEST_F(ProgramTest, TheMenuTicksMusicSoundLanguageAndScale)
+{
+    {
+        DirectorySettingsStore store(directory);
+        SettingsKey key(store);
+        ASSERT_TRUE(key.open(settings::GameKeyPath));
+        ASSERT_TRUE(key.setNumber("language", 2));
+    }
+    ShellRun run(directory);
+    run.window.setLargestScale(3);
+    run.program->startUp();
+    const std::vector<MenuEntry>& bar = run.window.menuBar();
+    ASSERT_EQ(bar.size(), 7u);
+    EXPECT_EQ(bar.back().caption, "[mnu_view]"); // no table loaded: the keys
+    ASSERT_EQ(bar.back().items.size(), 3u);
+    EXPECT_EQ(bar.back().items[2].id, 40103);
+    auto ticked = [&run] {
+        std::vector<std::uint16_t> on;
+        for (const std::uint16_t id :
+            std::initializer_list<std::uint16_t>{CommandId::MusicOn, CommandId::MusicOff, CommandId::EffectsOn,
+                CommandId::EffectsOff, CommandId::English, CommandId::German, 40101, 40102, 40103}) {
+            if (run.window.menuItemChecked(id)) {
+                on.push_back(id);
+            }
+        }
+        return on;
+    };
+    EXPECT_EQ(ticked(), (std::vector<std::uint16_t>{CommandId::MusicOn, CommandId::EffectsOn, 40101}));
+    for (const std::uint16_t id :
+        std::initializer_list<std::uint16_t>{CommandId::MusicOff, CommandId::EffectsOff, CommandId::English, 40103}) {
+        run.command(id);
+    }
+    EXPECT_EQ(
+        ticked(), (std::vector<std::uint16_t>{CommandId::MusicOff, CommandId::EffectsOff, CommandId::English, 40103}));
+    EXPECT_EQ(run.window.scale(), 3);
+    EXPECT_EQ(run.program->settings().getNumber("scale"), 3u);
+    EXPECT_EQ(bar.back().caption, "View");
+}
+
 TEST_F(ProgramTest, AFailedSoundDeviceIsReportedOnceAndTheGameGoesOn)
 {
     for (const WaveDeviceError error : {WaveDeviceError::NoDriver, WaveDeviceError::None}) {

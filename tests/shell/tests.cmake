@@ -9,6 +9,7 @@ velsker_test(test_shell
         shell/RecordedGameTest.cpp
         shell/ScriptFormatTest.cpp
         shell/SessionLoopTest.cpp
+        shell/WindowScaleTest.cpp
     LIBS velsker_shell velsker_curl velsker_posix)
 
 # The headless program run as other programs run it: a script in, the state

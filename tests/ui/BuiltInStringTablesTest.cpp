@@ -24,7 +24,9 @@ const std::vector<std::string> TableOrder = {"[txt_info_gamerules_head]", "[txt_
     "[mnu_settings_mus_on]", "[mnu_settings_mus_off]", "[mnu_settings_sfx_on]", "[mnu_settings_sfx_off]", "[mnu_lang]",
     "[mnu_lang_eng]", "[mnu_lang_ger]", "[bgrp_gamerules]", "[bgrp_compoinfo]", "[bgrp_comporules]", "[bgrp_reg]",
     "[bgrp_send]", "[bgrp_vembowww]", "[bgrp_clientwww]", "[sendgame_head]", "[sendgame_body]", "[sendgame_sender]",
-    "[sendgame_recipient]", "[sendgame_send]", "[sent_head]", "[sent_body]"};
+    "[sendgame_recipient]", "[sendgame_send]", "[sent_head]", "[sent_body]", "[mnu_view]", "[mnu_view_1x]",
+    "[mnu_view_2x]", "[mnu_view_3x]", "[mnu_view_4x]", "[mnu_view_5x]", "[mnu_view_6x]", "[mnu_view_7x]",
+    "[mnu_view_8x]"};
 
 // The sizes the tables keep to: the longest text and key of the tables the
 // game's dialogs and buttons were laid out for.
@@ -121,6 +123,9 @@ TEST(BuiltInStringTables, ShortTextsReadExactly)
         {"[mnu_lang]", "Language", "Language"},
         {"[mnu_lang_eng]", "English", "English"},
         {"[mnu_lang_ger]", "Deutsch", "Deutsch"},
+        {"[mnu_view]", "View", "Ansicht"},
+        {"[mnu_view_1x]", "1x", "1x"},
+        {"[mnu_view_8x]", "8x", "8x"},
         {"[bgrp_gamerules]", "How to play", "Spielanleitung"},
         {"[bgrp_compoinfo]", "Info about\ncompetition", "Informationen\nzum Wettbewerb"},
         {"[bgrp_comporules]", "Rules of\ncompetition", "Spielregeln"},

@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessWindowHost.h"
 
+#include <algorithm>
+
 namespace velsker {
 
 namespace {
@@ -62,6 +64,19 @@ void HeadlessWindowHost::setMenuBar(const std::vector<MenuEntry>& bar)
 {
     menuBar_ = bar;
     ++menuBarUpdates_;
+}
+
+void HeadlessWindowHost::setMenuItemChecked(std::uint16_t id, bool checked)
+{
+    std::erase(checked_, id);
+    if (checked) {
+        checked_.push_back(id);
+    }
+}
+
+bool HeadlessWindowHost::menuItemChecked(std::uint16_t id) const
+{
+    return std::find(checked_.begin(), checked_.end(), id) != checked_.end();
 }
 
 std::int32_t HeadlessWindowHost::createButton(std::string_view caption, ButtonPlacement placement, bool multiLine)

@@ -1,8 +1,8 @@
 #pragma once
 // A window that shows nothing: it queues the commands and events a script
 // or a test gives it, counts what it was asked to present and keeps the
-// last picture's placement, the menu bar's items and the buttons' captions
-// and places. Full screen succeeds unless told otherwise.
+// last picture's placement, the menu bar's items with their ticks and the
+// buttons' captions and places. Full screen succeeds unless told otherwise.
 
 #include "platform/WindowHost.h"
 
@@ -29,6 +29,14 @@ public:
     std::int32_t createButton(std::string_view caption, ButtonPlacement placement, bool multiLine) override;
     void setButtonCaption(std::int32_t button, std::string_view caption) override;
     void moveButton(std::int32_t button, ButtonPlacement placement) override;
+    void setMenuItemChecked(std::uint16_t id, bool checked) override;
+    std::int32_t scale() const override { return scale_; }
+    // What fits the desktop; a test may say otherwise.
+    std::int32_t largestScale() const override { return largestScale_; }
+    void setScale(std::int32_t scale) override { scale_ = scale; }
+    void setLargestScale(std::int32_t scale) { largestScale_ = scale; }
+    // Whether the item with that command shows a tick.
+    bool menuItemChecked(std::uint16_t id) const;
 
     struct ShownButton {
         std::string caption;
@@ -66,6 +74,9 @@ private:
     std::deque<WindowEvent> events_;
     std::vector<MenuEntry> menuBar_;
     std::uint32_t menuBarUpdates_ = 0;
+    std::vector<std::uint16_t> checked_;
+    std::int32_t scale_ = 1;
+    std::int32_t largestScale_ = 1;
     std::vector<ShownButton> buttons_;
     std::string title_;
     WindowSize windowed_;

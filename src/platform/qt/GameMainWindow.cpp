@@ -1,7 +1,11 @@
 #include "platform/qt/GameMainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -9,18 +13,126 @@
 
 namespace velsker {
 
+namespace {
+
+// F11 and Alt+Enter on every desktop, and the desktop's own full-screen
+// key where it has another (Ctrl+F11 on some).
+QList<QKeySequence> fullScreenKeys()
+{
+    QList<QKeySequence> keys{
+        QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::FullScreen)) {
+        // The same key twice on one action would be ambiguous and do nothing.
+        if (!keys.contains(key)) {
+            keys << key;
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
 GameMainWindow::GameMainWindow(EventSink sink)
     : sink_(std::move(sink))
 {
-    // A caption with the system menu, minimise, maximise and close boxes,
-    // and no sizing border: the size is fixed while windowed.
+    // A caption with the system menu, minimise, maximise and close boxes.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     auto* fullScreenKey = new QAction(this);
-    fullScreenKey->setShortcuts(QKeySequence::FullScreen);
+    fullScreenKey->setShortcuts(fullScreenKeys());
     fullScreenKey->setShortcutContext(Qt::WindowShortcut);
     connect(fullScreenKey, &QAction::triggered, this, [this] { sink_(WindowEvent{WindowEventKind::MaximiseBox}); });
     addAction(fullScreenKey);
+
+    // Esc leaves full screen; windowed it stays free for whoever wants it.
+    leaveFullScreenKey_ = new QAction(this);
+    leaveFullScreenKey_->setShortcut(QKeySequence(Qt::Key_Escape));
+    leaveFullScreenKey_->setShortcutContext(Qt::WindowShortcut);
+    leaveFullScreenKey_->setEnabled(false);
+    connect(leaveFullScreenKey_, &QAction::triggered, this, [this] {
+        if (fullScreenShown_) {
+            sink_(WindowEvent{WindowEventKind::MaximiseBox});
+        }
+    });
+    addAction(leaveFullScreenKey_);
+
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(menuKey, &QAction::triggered, this, &GameMainWindow::openMenuBar);
+    addAction(menuKey);
+}
+
+void GameMainWindow::setFullScreenShown(bool shown)
+{
+    fullScreenShown_ = shown;
+    leaveFullScreenKey_->setEnabled(shown);
+}
+
+void GameMainWindow::openMenuBar()
+{
+    for (QAction* action : menuBar()->actions()) {
+        if (action->menu() && action->isEnabled()) {
+            // Opened from the keyboard, its first item is the current one.
+            menuBar()->setActiveAction(action);
+            const QList<QAction*> items = action->menu()->actions();
+            if (!items.isEmpty()) {
+                action->menu()->setActiveAction(items.first());
+            }
+            return;
+        }
+    }
+}
+
+void GameMainWindow::watchAltKey()
+{
+    qApp->installEventFilter(this);
+}
+
+bool GameMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    // A key that is a shortcut (Alt+Enter) arrives only as the override.
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) {
+            altAlone_ = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        // The release reaches the window system's window first, then the
+        // widget with the focus; the widget's counts.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this || key->key() != Qt::Key_Alt || key->isAutoRepeat()) {
+            break;
+        }
+        if (std::exchange(altAlone_, false) && !QApplication::activePopupWidget()) {
+            openMenuBar();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::WindowDeactivate: altAlone_ = false; break;
+    case QEvent::Hide:
+        // A menu closed: unless another one opened instead (an arrow
+        // walked on), the keys go back to the game at once instead of
+        // staying with the menu bar.
+        if (qobject_cast<QMenu*>(watched)) {
+            QTimer::singleShot(0, this, [this] {
+                QWidget* focus = QApplication::focusWidget();
+                if (!QApplication::activePopupWidget() && (!focus || focus == menuBar()) && centralWidget()) {
+                    centralWidget()->setFocus(Qt::OtherFocusReason);
+                }
+            });
+        }
+        break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void GameMainWindow::changeEvent(QEvent* event)
@@ -43,8 +155,42 @@ void GameMainWindow::changeEvent(QEvent* event)
             managing_ = true;
             setWindowState(windowState() & ~Qt::WindowMaximized);
             managing_ = false;
+            snapBack();
         });
         sink_(WindowEvent{WindowEventKind::MaximiseBox});
+    }
+}
+
+void GameMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // A window manager that resized the window (a drag at its edge, a
+    // maximise it did on its own) gets the contents' size back, once it has
+    // finished.
+    if (!managing_ && !fullScreenShown_ && !snapPending_ && size() != minimumSize()) {
+        snapPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            snapPending_ = false;
+            snapBack();
+        });
+    }
+}
+
+void GameMainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!fullScreenShown_ && windowState() == Qt::WindowNoState) {
+        windowedPlace_ = pos();
+    }
+}
+
+void GameMainWindow::snapBack()
+{
+    if (fullScreenShown_ || (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))) {
+        return;
+    }
+    if (size() != minimumSize()) {
+        resize(minimumSize());
     }
 }
 

@@ -1,16 +1,25 @@
 #pragma once
 // The top-level window: menu bar, and the picture view as its client area.
 // It turns what the window system does to it into the game's window
-// events: the maximise box and the toolkit's full-screen key ask for full
-// screen (the window itself is never maximised), minimising and restoring,
-// and the close box, which only asks the game to quit; the window closes
-// when the game lets it.
+// events: the maximise box, F11 and Alt+Enter ask for full screen (the
+// window itself is never maximised; Esc leaves full screen too),
+// minimising and restoring, and the close box, which only asks the game to
+// quit; the window closes when the game lets it.
+//
+// The window is never smaller than its contents and has no maximum size,
+// so window managers offer the maximise box; when one makes the window
+// larger anyway while windowed, it snaps back to its contents' size.
+//
+// Alt pressed and released alone, and F10, open the menu bar's first menu
+// for the keyboard.
 
 #include "platform/WindowHost.h"
 
 #include <QMainWindow>
 
 #include <functional>
+
+class QAction;
 
 namespace velsker {
 
@@ -26,15 +35,37 @@ public:
     void setManaging(bool managing) { managing_ = managing; }
     // From now on a close closes the window.
     void allowClose() { closeAllowed_ = true; }
+    // Whether the window shows full screen, where Esc leaves it and the
+    // window keeps the size it is given.
+    void setFullScreenShown(bool shown);
+    // Where the window last stood while windowed, neither maximised nor
+    // full screen.
+    QPoint windowedPlace() const { return windowedPlace_; }
+    // Opens the menu bar's first menu, as Alt or F10 does.
+    void openMenuBar();
+    // Starts watching the keys for Alt alone; once the window is shown,
+    // so that the watch sees every key before anyone takes it.
+    void watchAltKey();
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void snapBack();
+
     EventSink sink_;
+    QAction* leaveFullScreenKey_ = nullptr;
     bool managing_ = false;
     bool closeAllowed_ = false;
+    bool fullScreenShown_ = false;
+    bool snapPending_ = false;
+    QPoint windowedPlace_;
+    // Alt went down with no other key or button since.
+    bool altAlone_ = false;
 };
 
 } // namespace velsker

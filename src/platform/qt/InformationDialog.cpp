@@ -1,6 +1,7 @@
 #include "platform/qt/InformationDialog.h"
 
 #include "platform/qt/ParagraphText.h"
+#include "platform/qt/WindowDecorations.h"
 
 #include <QHBoxLayout>
 #include <QPalette>
@@ -54,6 +55,7 @@ InformationDialog::InformationDialog(
 
     resize(415, 275);
     ok_->setFocus(Qt::OtherFocusReason);
+    askForCaptionOnly(this);
 }
 
 void InformationDialog::reject() {}

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QWidget>
 
 #include <optional>
@@ -59,6 +60,10 @@ bool QtKeySource::eventFilter(QObject* watched, QEvent* event)
     // Only keys meant for the game's window: a dialog's keys are its own.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!window_ || !widget || widget->window() != window_) {
+        return false;
+    }
+    // The menu bar walked from the keyboard takes the arrows and Enter.
+    if (qobject_cast<QMenuBar*>(widget)) {
         return false;
     }
     auto* keyEvent = static_cast<QKeyEvent*>(event);

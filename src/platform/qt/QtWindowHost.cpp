@@ -3,6 +3,7 @@
 #include "platform/qt/GameMainWindow.h"
 #include "platform/qt/PictureView.h"
 #include "platform/qt/TextConversion.h"
+#include "platform/qt/WindowDecorations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +35,8 @@ bool sameShape(const std::vector<MenuEntry>& a, const std::vector<MenuEntry>& b)
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].id != b[i].id || a[i].enabled != b[i].enabled || !sameShape(a[i].items, b[i].items)) {
+        if (a[i].id != b[i].id || a[i].enabled != b[i].enabled || a[i].keys != b[i].keys ||
+            !sameShape(a[i].items, b[i].items)) {
             return false;
         }
     }
@@ -43,8 +45,9 @@ bool sameShape(const std::vector<MenuEntry>& a, const std::vector<MenuEntry>& b)
 
 } // namespace
 
-QtWindowHost::QtWindowHost(std::int32_t scale)
+QtWindowHost::QtWindowHost(std::int32_t scale, std::int32_t largestScale)
     : scale_(scale)
+    , largestScale_(largestScale)
 {
     // The window exists, hidden, from the start, so dialogs can have it as
     // their owner before the game shows it.
@@ -72,18 +75,55 @@ bool QtWindowHost::create(std::string_view title, std::int32_t clientWidth, std:
     view_ = new PictureView(clientWidth, clientHeight, [this](const WindowEvent& event) { queue(event); });
     view_->setScale(scale_);
     window_->setCentralWidget(view_);
-    fixWindowSize();
+    fitWindowToContents();
+    // The game's own icon, for this window and the dialogs, whatever the
+    // icon theme holds.
+    QApplication::setWindowIcon(gameIcon());
     window_->show();
     view_->setFocus(Qt::OtherFocusReason);
+    window_->watchAltKey();
     return true;
 }
 
-void QtWindowHost::fixWindowSize()
+void QtWindowHost::fitWindowToContents()
 {
-    // The window follows its contents' size: the fixed picture view and
-    // the menu bar above it.
-    window_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The window takes its contents' size, the fixed picture view and the
+    // menu bar above it, as its smallest; no largest, so that window
+    // managers keep the maximise box (which asks for full screen).
+    window_->layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_->layout()->activate();
+    window_->resize(window_->minimumSize());
+}
+
+void QtWindowHost::setScale(std::int32_t scale)
+{
+    scale_ = scale;
+    if (view_) {
+        view_->setScale(scale);
+        if (!fullScreen_) {
+            fitWindowToContents();
+        }
+    }
+}
+
+void QtWindowHost::setMenuItemChecked(std::uint16_t id, bool checked)
+{
+    ticks_[id] = checked;
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (commands_[i] == id) {
+            showTick(actions_[i], id);
+        }
+    }
+}
+
+void QtWindowHost::showTick(QAction* action, std::uint16_t id)
+{
+    const auto tick = ticks_.find(id);
+    if (tick != ticks_.end()) {
+        action->setCheckable(true);
+        action->setChecked(tick->second);
+    }
 }
 
 void QtWindowHost::setMenuBar(const std::vector<MenuEntry>& bar)
@@ -103,7 +143,7 @@ void QtWindowHost::setMenuBar(const std::vector<MenuEntry>& bar)
         }
     }
     if (!fullScreen_) {
-        fixWindowSize();
+        fitWindowToContents();
     }
 }
 
@@ -112,24 +152,42 @@ void QtWindowHost::buildMenuBar(const std::vector<MenuEntry>& bar)
     QMenuBar* menuBar = window_->menuBar();
     menuBar->clear();
     actions_.clear();
-    auto deliver = [this](QAction* action, std::uint16_t id) {
+    commands_.clear();
+    for (QAction* action : keyActions_) {
+        delete action;
+    }
+    keyActions_.clear();
+    auto deliver = [this](QAction* action, const MenuEntry& entry) {
+        const std::uint16_t id = entry.id;
         connect(action, &QAction::triggered, this, [this, id] { queue(WindowEvent{WindowEventKind::Command, id}); });
+        actions_.push_back(action);
+        commands_.push_back(id);
+        showTick(action, id);
+        if (!entry.keys.empty()) {
+            // On the window, not the item: the caption stays the table's
+            // text alone.
+            auto* key = new QAction(window_);
+            key->setShortcut(QKeySequence(QString::fromStdString(entry.keys)));
+            key->setShortcutContext(Qt::WindowShortcut);
+            connect(key, &QAction::triggered, this, [this, id] { queue(WindowEvent{WindowEventKind::Command, id}); });
+            window_->addAction(key);
+            keyActions_.push_back(key);
+        }
     };
     for (const MenuEntry& entry : bar) {
         if (entry.items.empty()) {
             QAction* action = menuBar->addAction(menuText(entry.caption));
             action->setEnabled(entry.enabled);
-            deliver(action, entry.id);
-            actions_.push_back(action);
+            deliver(action, entry);
             continue;
         }
         QMenu* menu = menuBar->addMenu(menuText(entry.caption));
         actions_.push_back(menu->menuAction());
+        commands_.push_back(0);
         for (const MenuEntry& item : entry.items) {
             QAction* action = menu->addAction(menuText(item.caption));
             action->setEnabled(item.enabled);
-            deliver(action, item.id);
-            actions_.push_back(action);
+            deliver(action, item);
         }
     }
     shape_ = bar;
@@ -199,7 +257,9 @@ bool QtWindowHost::enterFullScreen(std::int32_t width, std::int32_t height, std:
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     view_->setVirtualScreen(true, width, height - FullScreenBarRows);
-    normalPlace_ = window_->pos();
+    window_->setFullScreenShown(true);
+    // Not where a maximise box just put it.
+    normalPlace_ = window_->windowedPlace();
     window_->showFullScreen();
     // Without a window manager nobody else makes the window cover the
     // screen.
@@ -221,7 +281,8 @@ void QtWindowHost::leaveFullScreen()
     // A minimised window stays minimised; it comes back windowed.
     window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
     view_->setVirtualScreen(false, 0, 0);
-    fixWindowSize();
+    window_->setFullScreenShown(false);
+    fitWindowToContents();
     window_->move(normalPlace_);
     window_->setManaging(false);
 }

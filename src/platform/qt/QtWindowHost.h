@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,14 @@ class QtWindowHost : public QObject, public WindowHost {
     Q_OBJECT
 
 public:
-    // scale: the windowed picture's whole-number scale.
-    explicit QtWindowHost(std::int32_t scale = 1);
+    // scale: the windowed picture's whole-number scale; largestScale: the
+    // largest at which the window fits the screen.
+    explicit QtWindowHost(std::int32_t scale = 1, std::int32_t largestScale = 1);
     ~QtWindowHost() override;
 
     bool create(std::string_view title, std::int32_t clientWidth, std::int32_t clientHeight) override;
     void setMenuBar(const std::vector<MenuEntry>& bar) override;
+    void setMenuItemChecked(std::uint16_t id, bool checked) override;
     std::int32_t createButton(std::string_view caption, ButtonPlacement placement, bool multiLine) override;
     void setButtonCaption(std::int32_t button, std::string_view caption) override;
     void moveButton(std::int32_t button, ButtonPlacement placement) override;
@@ -41,6 +44,9 @@ public:
     WindowSize clientSize() override;
     bool enterFullScreen(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel) override;
     void leaveFullScreen() override;
+    std::int32_t scale() const override { return scale_; }
+    std::int32_t largestScale() const override { return largestScale_; }
+    void setScale(std::int32_t scale) override;
     void close() override;
 
     // Puts an event into the queue as if the window system had sent it.
@@ -53,16 +59,26 @@ public:
     // The menu bar's actions in menu order: each top-level item, then the
     // items of its submenu.
     const std::vector<QAction*>& menuActions() const { return actions_; }
+    // The command of each of menuActions; 0 for a submenu.
+    const std::vector<std::uint16_t>& menuCommands() const { return commands_; }
 
 private:
     void buildMenuBar(const std::vector<MenuEntry>& bar);
-    void fixWindowSize();
+    void fitWindowToContents();
+    void showTick(QAction* action, std::uint16_t id);
 
     std::int32_t scale_;
+    std::int32_t largestScale_;
     GameMainWindow* window_ = nullptr;
     PictureView* view_ = nullptr;
     std::vector<MenuEntry> shape_;
     std::vector<QAction*> actions_;
+    // The command of each of actions_.
+    std::vector<std::uint16_t> commands_;
+    // The menu items' key combinations, on the window.
+    std::vector<QAction*> keyActions_;
+    // The commands whose items show a tick, and those that show none.
+    std::map<std::uint16_t, bool> ticks_;
     std::deque<WindowEvent> events_;
     bool pumped_ = false;
     bool created_ = false;

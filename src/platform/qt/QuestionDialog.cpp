@@ -1,6 +1,7 @@
 #include "platform/qt/QuestionDialog.h"
 
 #include "platform/qt/ParagraphText.h"
+#include "platform/qt/WindowDecorations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@ namespace velsker {
 
 QuestionDialog::QuestionDialog(QWidget* owner, std::string_view head, std::string_view body,
     std::string_view yesCaption, std::string_view noCaption)
-    : QDialog(owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(paragraphText(head));
 
@@ -44,6 +45,7 @@ QuestionDialog::QuestionDialog(QWidget* owner, std::string_view head, std::strin
 
     resize(273, 128);
     yes_->setFocus(Qt::OtherFocusReason);
+    askForCaptionOnly(this);
 }
 
 bool QuestionDialog::ask()

@@ -1,7 +1,7 @@
 #pragma once
 // A caption, a short text and Yes and No buttons; Yes is the default and
-// has the focus when the dialog opens. Esc and the close box do nothing:
-// only Yes and No close it.
+// has the focus when the dialog opens. There is no close box, and Esc does
+// nothing: only Yes and No close it.
 
 #include <QDialog>
 

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The game's window under a window manager, driven from the keyboard and
+# the window manager as a player would: F11 and Alt+Enter toggle full
+# screen, the maximise box enters it, Esc leaves it (also after
+# --fullscreen), a resize snaps back, a scale too large is reduced, Alt opens the menu, the information
+# dialog asks for no close box, Ctrl+Q quits.
+# RunWindowManager.sh PROGRAM WORK; run inside an X server (xvfb-run).
+set -uo pipefail
+program=$1 work=$2
+rm -rf "$work" && mkdir -p "$work/config" "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+    command -v import >/dev/null && import -window root "$work/failure-$failures.png"
+}
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null' EXIT
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    sleep 0.1
+done
+read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+
+size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+# Waits up to 5 s for the window to reach that size.
+expect_size() {
+    local window=$1 want=$2 what=$3 now
+    for _ in $(seq 50); do
+        now=$(size "$window")
+        [[ $now == "$want" ]] && return 0
+        sleep 0.1
+    done
+    fail "$what: the window is $now, not $want"
+}
+start() {
+    "$program" --lang en --no-sound --frames 3000 "$@" >>"$work/program.log" 2>&1 &
+    pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --name '^Velsker Vidurezar$' 2>/dev/null | head -1)
+        [[ -n $window ]] && break
+        sleep 0.1
+    done
+    # Until the menu bar has its height and the window manager its say.
+    local before="" now
+    for _ in $(seq 50); do
+        sleep 0.2
+        now=$(size "$window")
+        [[ $now == "$before" && ${now#*x} -gt 300 ]] &&
+            xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q ACTION && break
+        before=$now
+    done
+    # The keys go to the window only once it is the active one.
+    for _ in $(seq 50); do
+        [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]] && break
+        xdotool windowactivate "$window" 2>/dev/null
+        sleep 0.1
+    done
+    sleep 0.2
+}
+quit() {
+    xdotool key ctrl+q
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "Ctrl+Q did not end the program"
+        kill "$pid"
+    fi
+    wait "$pid" || fail "the program ended with $?"
+}
+
+start
+windowed=$(size "$window")
+full="${screen_w}x${screen_h}"
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "maximum size" && fail "the window has a maximum size"
+xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_HORZ ||
+    fail "the window manager offers no maximise"
+
+xdotool key F11
+expect_size "$window" "$full" "F11"
+xdotool key F11
+expect_size "$window" "$windowed" "F11 again"
+xdotool key alt+Return
+expect_size "$window" "$full" "Alt+Enter"
+xdotool key Escape
+expect_size "$window" "$windowed" "Esc"
+# The maximise box, as the window manager reports its press; leaving
+# puts the window back where it was.
+place() { xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} END{print x "," y}'; }
+before=$(place "$window")
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+expect_size "$window" "$full" "the maximise box"
+xdotool key Escape
+expect_size "$window" "$windowed" "Esc after the maximise box"
+sleep 0.3
+[[ $(place "$window") == "$before" ]] || fail "after the maximise box the window is at $(place "$window"), not $before"
+# A resize by the window manager snaps back.
+xdotool windowsize "$window" 800 500
+sleep 0.5
+expect_size "$window" "$windowed" "a resize"
+
+# Alt opens the Game menu; Right walks to Info, Enter chooses its first
+# item: the information dialog, which has no close box.
+xdotool key alt
+sleep 0.3
+[[ -n ${SHOTS:-} ]] && import -window root "$SHOTS/menu.png"
+xdotool key Right
+sleep 0.3
+xdotool key Return
+# A search dies when a window it looks at goes meanwhile (the menu): ask
+# again until the dialog is there.
+dialog=""
+for _ in $(seq 100); do
+    dialog=$(xdotool search --name '^How to play$' 2>/dev/null | head -1)
+    [[ -n $dialog ]] && break
+    sleep 0.1
+done
+sleep 0.3
+if [[ -z $dialog ]]; then
+    fail "the menu did not open the information dialog"
+else
+    # The Motif hints ask for moving alone: the functions flag (1) set,
+    # and neither all functions (1) nor close (32) among them. (Openbox
+    # keeps its close box whatever the hints say; other window managers
+    # drop it.)
+    hints=$(xprop -id "$dialog" _MOTIF_WM_HINTS | sed -n 's/.*= //p')
+    IFS=', ' read -r flags functions _ <<<"$hints"
+    if [[ -z $hints ]] || ((!(flags & 1) || (functions & 33))); then
+        fail "the information dialog asks for a close box (Motif hints: ${hints:-none})"
+    fi
+    xdotool key Return
+fi
+sleep 0.3
+quit
+
+# A scale the screen cannot hold is reduced, with a word on the terminal.
+"$program" --no-sound --scale 3 --frames 5 >"$work/scale.log" 2>&1 ||
+    fail "--scale 3 ended with $?"
+grep -q "scale 3 does not fit the screen (${screen_w}x${screen_h}); using 2" "$work/scale.log" ||
+    fail "--scale 3 was not reported as reduced: $(cat "$work/scale.log")"
+
+# Started full screen, Esc leaves.
+start --fullscreen
+expect_size "$window" "$full" "--fullscreen"
+xdotool key Escape
+expect_size "$window" "$windowed" "Esc after --fullscreen"
+quit
+
+if ((failures > 0)); then
+    echo "see $work"
+    exit 1
+fi
+echo "all window manager checks passed"
