@@ -24,7 +24,7 @@ const std::vector<std::string> TableOrder = {"[txt_info_gamerules_head]", "[txt_
     "[mnu_settings_mus_on]", "[mnu_settings_mus_off]", "[mnu_settings_sfx_on]", "[mnu_settings_sfx_off]", "[mnu_lang]",
     "[mnu_lang_eng]", "[mnu_lang_ger]", "[bgrp_gamerules]", "[bgrp_compoinfo]", "[bgrp_comporules]", "[bgrp_reg]",
     "[bgrp_send]", "[bgrp_vembowww]", "[bgrp_clientwww]", "[sendgame_head]", "[sendgame_body]", "[sendgame_sender]",
-    "[sendgame_recipient]", "[sendgame_send]", "[sent_head]", "[sent_body]"};
+    "[sendgame_recipient]", "[sendgame_send]", "[sent_head]", "[sent_body]", "[regfail_head]", "[regfail_body]"};
 
 // The sizes the tables keep to: the longest text and key of the tables the
 // game's dialogs and buttons were laid out for.
@@ -162,7 +162,8 @@ TEST(BuiltInStringTables, ShortTextsReadExactly)
              English{"[sendgame_sender]", "Your e-mail address (sender):"},
              English{"[sendgame_recipient]", "Your friend's e-mail address (recipient):"},
              English{"[sendgame_send]", "Send"},
-             English{"[sent_body]", "Do you want to send the game to more friends now?"}})
+             English{"[sent_body]", "Do you want to send the game to more friends now?"},
+             English{"[regfail_head]", "Not registered"}})
         EXPECT_EQ(loaded(Language::English).lookup(c.key), c.text) << c.key;
 }
 
