@@ -101,10 +101,11 @@ bool RegisterDialog::finish(RegisterForm& form)
     }
     default:
         // No connection, a busy or broken server, or an answer the game
-        // does not know: the player is told, and may try again.
+        // does not know: the player is told, and may try again. The caption
+        // first, so that a form painted behind the box shows it.
+        form.okCaption = c_.texts.lookup("[reg_again_btn]");
         c_.dialogs.showMessage(
             c_.texts.lookup("[regfail_body]"), c_.texts.lookup("[regfail_head]"), MessageButtons::Ok);
-        form.okCaption = c_.texts.lookup("[reg_again_btn]");
         break;
     }
     return close;

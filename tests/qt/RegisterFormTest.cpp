@@ -80,6 +80,7 @@ TEST(RegisterFormTest, ASlowFailingReportShowsSendingThenTheFailure)
 
     QString boxTitle;
     QString boxText;
+    QString captionUnderBox;
     // A form left open by a failing step is closed, so the test fails
     // instead of hanging.
     QTimer watchdog;
@@ -109,8 +110,11 @@ TEST(RegisterFormTest, ASlowFailingReportShowsSendingThenTheFailure)
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
                 boxTitle = box->windowTitle();
                 boxText = box->text();
+                captionUnderBox = ok->text();
                 box->button(QMessageBox::Ok)->click();
             }
         });
@@ -122,6 +126,7 @@ TEST(RegisterFormTest, ASlowFailingReportShowsSendingThenTheFailure)
     });
     dialogs.runRegisterForm(form);
     EXPECT_EQ(boxTitle, text(texts, "[regfail_head]"));
+    EXPECT_EQ(captionUnderBox, text(texts, "[reg_again_btn]"));
     EXPECT_TRUE(boxText.startsWith(QStringLiteral("The score server could not be reached"))) << boxText.toStdString();
     EXPECT_EQ(bestScore.get(), 119);
     EXPECT_TRUE(browser.takeOpened().empty());

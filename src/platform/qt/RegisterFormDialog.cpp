@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -114,6 +115,9 @@ void RegisterFormDialog::sent()
     if (focusBeforeSending_) {
         focusBeforeSending_->setFocus(Qt::OtherFocusReason);
     }
+    // A message box that finish() opens runs its own event loop, where this
+    // shows the caption finish() set before it, rather than the sending one.
+    QTimer::singleShot(0, this, [this] { ok_->setText(paragraphText(form_.okCaption)); });
     if (handler_.finish(form_)) {
         done(QDialog::Accepted);
         return;
