@@ -33,30 +33,35 @@ void RegisterDialog::open(RegisterForm& form)
                                     : RegisterFocus::OkButton;
 }
 
-bool RegisterDialog::pressed(RegisterButton button, RegisterForm& form)
+RegisterStep RegisterDialog::prepare(RegisterButton button, RegisterForm& form)
 {
     switch (button) {
-    case RegisterButton::Cancel: return true;
-    case RegisterButton::NewUser: c_.links.open(c_.links.redirectAddress("new_user")); return false;
-    case RegisterButton::Ok: return sendReport(form);
+    case RegisterButton::Cancel: return RegisterStep::Closes;
+    case RegisterButton::NewUser: c_.links.open(c_.links.redirectAddress("new_user")); return RegisterStep::Stays;
+    case RegisterButton::Ok: break;
     }
-    return false;
-}
-
-bool RegisterDialog::sendReport(RegisterForm& form)
-{
     ScoreReport& report = c_.report;
     report.loginName = form.login.substr(0, MaxLoginLength);
     report.password = form.password.substr(0, MaxPasswordLength);
     if (report.loginName.empty() || report.password.empty()) {
-        return false;
+        return RegisterStep::Stays;
     }
     report.score = c_.bestScore.get();
     report.bestGameTime = static_cast<std::int32_t>(c_.bestScorePlayTime);
     report.totalPlayTime = static_cast<std::int32_t>(c_.storedPlayTime + c_.runPlayTime);
     report.integrityFlag = integrityFlag() ? 1 : 0;
     form.okCaption = c_.texts.lookup("[reg_sending_btn]");
-    c_.submitter.submit(report);
+    return RegisterStep::Sends;
+}
+
+void RegisterDialog::send()
+{
+    c_.submitter.submit(c_.report);
+}
+
+bool RegisterDialog::finish(RegisterForm& form)
+{
+    ScoreReport& report = c_.report;
     report.score = 0;
 
     bool close = false;
@@ -94,7 +99,14 @@ bool RegisterDialog::sendReport(RegisterForm& form)
         close = true;
         break;
     }
-    default: break;
+    default:
+        // No connection, a busy or broken server, or an answer the game
+        // does not know: the player is told, and may try again. The caption
+        // first, so that a form painted behind the box shows it.
+        form.okCaption = c_.texts.lookup("[reg_again_btn]");
+        c_.dialogs.showMessage(
+            c_.texts.lookup("[regfail_body]"), c_.texts.lookup("[regfail_head]"), MessageButtons::Ok);
+        break;
     }
     return close;
 }

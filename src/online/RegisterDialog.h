@@ -1,7 +1,8 @@
 #pragma once
 // What the register-score form does: it fills the score report from the
 // run's best score, sends it, and reacts to the server's answer by the
-// result code.
+// result code. A report that brought no answer the game knows is told to
+// the player in a message box.
 
 #include "platform/DialogHost.h"
 
@@ -43,11 +44,12 @@ public:
     explicit RegisterDialog(RegisterContext context);
 
     void open(RegisterForm& form) override;
-    bool pressed(RegisterButton button, RegisterForm& form) override;
+    RegisterStep prepare(RegisterButton button, RegisterForm& form) override;
+    // Sends the report filled by prepare(); the form is not touched.
+    void send() override;
+    bool finish(RegisterForm& form) override;
 
 private:
-    bool sendReport(RegisterForm& form);
-
     RegisterContext c_;
 };
 

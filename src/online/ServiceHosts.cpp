@@ -3,6 +3,7 @@
 #include "settings/SettingsKey.h"
 #include "settings/SettingsTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -79,12 +80,15 @@ void ServiceHosts::load(SettingsKey& settings)
     take(settings::RedirectHost.name, redirect);
     take(settings::WebSiteHost.name, webSite);
     take(settings::ScoreServerHost.name, scoreServer);
-    if (const std::uint32_t value = settings.getNumber(settings::ConnectTimeout.name); value > 0) {
-        connectTimeout = value;
-    }
-    if (const std::uint32_t value = settings.getNumber(settings::RequestTimeout.name); value > 0) {
-        requestTimeout = value;
-    }
+    // A time-out longer than a player would wait for a form is cut to the
+    // longest one; 0 keeps the value (a time-out of 0 would be none at all).
+    const auto timeout = [&](std::string_view name, std::uint32_t& value) {
+        if (const std::uint32_t number = settings.getNumber(name); number > 0) {
+            value = std::min(number, MaxTimeoutMilliseconds);
+        }
+    };
+    timeout(settings::ConnectTimeout.name, connectTimeout);
+    timeout(settings::RequestTimeout.name, requestTimeout);
 }
 
 bool ServiceHosts::serves(std::string_view scheme, std::string_view host, std::uint16_t port) const

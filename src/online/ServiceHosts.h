@@ -6,7 +6,7 @@
 // three roles on one port. A site sets its own as the text settings
 // "redirectHost", "webSiteHost" and "scoreServerHost" ("host", "host:port",
 // "https://host[:port]") and the numbers "connectTimeout" and
-// "requestTimeout" (milliseconds). A value that is not such a host is
+// "requestTimeout" (milliseconds, at most 60 s). A value that is not such a host is
 // ignored, so a setting cannot turn an address into something else.
 
 #include "platform/HttpClient.h"
@@ -36,6 +36,8 @@ struct ServiceHost {
 
 struct ServiceHosts {
     static constexpr std::uint16_t ReferencePort = 8073;
+    // The longest either time-out may be set to.
+    static constexpr std::uint32_t MaxTimeoutMilliseconds = 60000;
 
     ServiceHost redirect{"http", "127.0.0.1", ReferencePort};
     ServiceHost webSite{"http", "127.0.0.1", ReferencePort};

@@ -48,13 +48,38 @@ struct RegisterForm {
     RegisterFocus focus = RegisterFocus::Login;
 };
 
+// What a press of one of the register form's buttons leads to.
+enum class RegisterStep : std::uint8_t { Stays, Closes, Sends };
+
+// A press is handled in up to three steps, so that a host with a window can
+// keep the form painted while the slow part runs: prepare() and finish()
+// on the host's thread, send() in between, where the host likes (a desktop
+// host runs it on a thread of its own, the headless one in line).
 class RegisterFormHandler {
 public:
     virtual ~RegisterFormHandler() = default;
     // Fills the form before it is shown.
     virtual void open(RegisterForm& form) = 0;
-    // A button was pressed with the fields as typed; true closes the form.
-    virtual bool pressed(RegisterButton button, RegisterForm& form) = 0;
+    // A button was pressed with the fields as typed. Sends: the host shows
+    // the form as prepare() left it, then calls send() and finish().
+    virtual RegisterStep prepare(RegisterButton button, RegisterForm& form) = 0;
+    // The slow part of a press that sends. It touches neither the form nor
+    // the dialogs nor anything the host's thread uses meanwhile.
+    virtual void send() = 0;
+    // Reacts to what send() brought; true closes the form.
+    virtual bool finish(RegisterForm& form) = 0;
+
+    // The steps of a press in turn, on this thread; true closes the form.
+    bool pressed(RegisterButton button, RegisterForm& form)
+    {
+        switch (prepare(button, form)) {
+        case RegisterStep::Stays: return false;
+        case RegisterStep::Closes: return true;
+        case RegisterStep::Sends: break;
+        }
+        send();
+        return finish(form);
+    }
 };
 
 enum class SendGameButton : std::uint8_t { Send, Cancel };

@@ -60,9 +60,9 @@ inline constexpr Setting WebSiteHost{GameKeyPath, "webSiteHost", SettingType::Te
 inline constexpr Setting ScoreServerHost{GameKeyPath, "scoreServerHost", SettingType::Text, "127.0.0.1:8073",
     "the score server's host: name, name:port or https://name[:port]"};
 inline constexpr Setting ConnectTimeout{GameKeyPath, "connectTimeout", SettingType::Number, "5000",
-    "how long a request may take to connect, in milliseconds"};
-inline constexpr Setting RequestTimeout{
-    GameKeyPath, "requestTimeout", SettingType::Number, "20000", "how long a request may take in all, in milliseconds"};
+    "how long a request may take to connect, in milliseconds (at most 60000)"};
+inline constexpr Setting RequestTimeout{GameKeyPath, "requestTimeout", SettingType::Number, "20000",
+    "how long a request may take in all, in milliseconds (at most 60000)"};
 inline constexpr Setting ReportFieldKey{GameKeyPath, "fieldKey", SettingType::Text, "VvBar73!",
     "the 8-byte key of the score report's scrambling and check values, shared with the score service "
     "(docs/score-protocol.md)"};

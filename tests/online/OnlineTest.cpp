@@ -4,10 +4,12 @@
 #include "online/ScoreProtocol.h"
 #include "online/ScoreReport.h"
 #include "online/ScoreReporter.h"
+#include "online/ServiceHosts.h"
 #include "platform/HttpClient.h"
 #include "platform/SystemInfo.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/posix/PosixSystemInfo.h"
+#include "settings/SettingsKey.h"
 #include "settings/SettingsTable.h"
 #include "support/FakeHttpClient.h"
 
@@ -393,6 +395,28 @@ TEST_F(TempDirectory, FieldKeyComesFromItsSettingWhenThatIsEightBytes)
         std::vector<std::uint8_t> bytes(text, text + std::strlen(text) + 1);
         ASSERT_TRUE(store.write(key, "fieldKey", {SettingType::Text, bytes}));
         EXPECT_EQ(ScoreProtocol::loadFieldKey(store), expected) << text;
+    }
+}
+
+TEST_F(TempDirectory, TimeOutsAreTakenUpToAMinute)
+{
+    struct Case {
+        std::uint32_t stored, taken;
+    };
+    const Case cases[] = {{0, 5000}, {1, 1}, {60000, 60000}, {60001, 60000}, {0xffffffffu, 60000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const auto folder = root / ("store" + std::to_string(c.stored));
+        std::filesystem::create_directories(folder);
+        DirectorySettingsStore store(folder);
+        SettingsKey settings(store);
+        ASSERT_TRUE(settings.open(settings::GameKeyPath));
+        ASSERT_TRUE(settings.setNumber(settings::ConnectTimeout.name, c.stored));
+        ASSERT_TRUE(settings.setNumber(settings::RequestTimeout.name, c.stored));
+        ServiceHosts hosts;
+        hosts.load(settings);
+        EXPECT_EQ(hosts.connectTimeout, c.taken);
+        EXPECT_EQ(hosts.requestTimeout, c.stored == 0 ? 20000u : c.taken);
     }
 }
 

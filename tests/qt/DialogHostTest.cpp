@@ -11,14 +11,18 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -53,6 +57,19 @@ QWidget& keyTarget()
     }
     return *focus;
 }
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+    int count = 0;
+};
 
 class DialogHostTest : public testing::Test {
 protected:
@@ -174,8 +191,10 @@ struct Press {
     std::string password;
 };
 
-// Refuses the first OK, changing the button's caption as a failed send
-// does; closes on the second OK and on Cancel.
+// Sends on every OK, showing "Sending..." meanwhile; refuses the first
+// report, changing the button's caption as a failed send does, and closes
+// on the second OK and on Cancel. A send lasts until released, when the
+// test holds it.
 class RegisterHandler : public RegisterFormHandler {
 public:
     void open(RegisterForm& form) override
@@ -190,19 +209,47 @@ public:
         form.newUserCaption = "New User";
         form.focus = focus;
     }
-    bool pressed(RegisterButton button, RegisterForm& form) override
+    RegisterStep prepare(RegisterButton button, RegisterForm& form) override
     {
         presses.push_back({button, form.login, form.password});
-        if (button == RegisterButton::Ok && ++oks == 1) {
+        switch (button) {
+        case RegisterButton::Cancel: return RegisterStep::Closes;
+        case RegisterButton::NewUser: return RegisterStep::Stays;
+        case RegisterButton::Ok: break;
+        }
+        form.okCaption = "Sending...";
+        return RegisterStep::Sends;
+    }
+    void send() override
+    {
+        sendThread = QThread::currentThread();
+        sending = true;
+        for (int i = 0; i < 500 && hold; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        sending = false;
+    }
+    bool finish(RegisterForm& form) override
+    {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        if (++oks == 1) {
             form.okCaption = "Try again";
         }
-        return button == RegisterButton::Cancel || (button == RegisterButton::Ok && oks == 2);
+        return oks == 2;
     }
     std::string login;
     RegisterFocus focus = RegisterFocus::Login;
     std::vector<Press> presses;
     int oks = 0;
+    std::atomic<bool> hold = false;
+    std::atomic<bool> sending = false;
+    QThread* sendThread = nullptr;
 };
+
+QString okText(QDialog& dialog)
+{
+    return child<QPushButton>(dialog, "ok").text();
+}
 
 TEST_F(DialogHostTest, RegisterFormStaysOpenUntilTheHandlerClosesIt)
 {
@@ -221,14 +268,15 @@ TEST_F(DialogHostTest, RegisterFormStaysOpenUntilTheHandlerClosesIt)
 
         QTest::keyClicks(&keyTarget(), QStringLiteral("secret"));
         QTest::keyClick(&keyTarget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return okText(dialog) == utf8("Try again"); }));
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(child<QPushButton>(dialog, "ok").text(), utf8("Try again"));
         EXPECT_EQ(password.text(), utf8("secret"));
+        EXPECT_EQ(QApplication::focusWidget(), &password) << "the focus comes back after sending";
         click(dialog, "newUser");
         EXPECT_TRUE(dialog.isVisible());
         clock.time += 3000;
         click(dialog, "ok");
-        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
     });
     const auto outcome = host.runRegisterForm(handler);
     EXPECT_EQ(outcome.openMilliseconds, 3000u);
@@ -239,6 +287,46 @@ TEST_F(DialogHostTest, RegisterFormStaysOpenUntilTheHandlerClosesIt)
         EXPECT_EQ(handler.presses[i].login, "j\xf6rg");
         EXPECT_EQ(handler.presses[i].password, "secret");
     }
+}
+
+// While a slow report goes out, the form reads "Sending...", takes no
+// presses (the close box neither) and still paints; the send runs on a
+// thread of its own.
+TEST_F(DialogHostTest, RegisterFormPaintsWhileTheReportIsSent)
+{
+    RegisterHandler handler;
+    handler.login = "me@example.org";
+    handler.hold = true;
+    whenOpen([&handler](QDialog& dialog) {
+        child<QLineEdit>(dialog, "password").setText(QStringLiteral("pw"));
+        click(dialog, "ok");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handler.sending.load(); }));
+        EXPECT_EQ(okText(dialog), utf8("Sending..."));
+        EXPECT_FALSE(child<QPushButton>(dialog, "ok").isEnabled());
+
+        PaintCounter paints;
+        child<QPushButton>(dialog, "ok").installEventFilter(&paints);
+        child<QPushButton>(dialog, "ok").update();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }));
+        EXPECT_TRUE(handler.sending);
+        EXPECT_EQ(okText(dialog), utf8("Sending..."));
+
+        click(dialog, "cancel");
+        dialog.close();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(handler.presses.size(), 1u);
+
+        handler.hold = false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return okText(dialog) == utf8("Try again"); }));
+        EXPECT_TRUE(child<QPushButton>(dialog, "ok").isEnabled());
+        click(dialog, "cancel");
+    });
+    host.runRegisterForm(handler);
+    EXPECT_NE(handler.sendThread, nullptr);
+    EXPECT_NE(handler.sendThread, qApp->thread());
+    ASSERT_EQ(handler.presses.size(), 2u);
+    EXPECT_EQ(handler.presses[1].button, RegisterButton::Cancel);
 }
 
 TEST_F(DialogHostTest, RegisterFormPutsTheFocusWhereTheFormSays)

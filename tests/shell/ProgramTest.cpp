@@ -251,35 +251,59 @@ TEST_F(ProgramTest, RegisterOnlyBetweenGamesWithABestScore)
 
 TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
 {
-    struct Case {
-        bool up;
+    // What comes back: a reply with a status and a body, or the client's
+    // error (curl's 7: refused, 28: timed out).
+    struct Outcome {
+        bool completed;
         std::int32_t status;
         const char* body;
+        std::int32_t errorCode;
+    };
+    struct Case {
+        bool up;
+        Outcome outcome;
         std::vector<std::string> links; // after the member id is filled in
         std::int32_t bestAfter;
         const char* okCaption; // the button after the press, when the form stays
+        bool failureShown; // the message that the report brought no answer
     };
     const std::string site = "http://127.0.0.1:8073";
     const std::string member = site +
         "/user/default.asp?computerid=ID&gameid=73&loginname=a%20b%40x.example"
         "&loginpassword=p%26w&showable=1";
+    const Outcome ok{true, 200, "0", 0};
     const Case cases[] = {
-        Case{true, 200, "0\n1", {member}, 0, ""},
-        Case{true, 200, "  1", {member}, 0, ""},
-        Case{true, 200, "0\n80", {site + "/version.asp?gameid=80", member}, 0, ""},
-        Case{true, 200, "2", {site + "/redirect.asp?gameid=73&button=new_user"}, 150, "[reg_again_btn]"},
-        Case{true, 200, "3", {site + "/getpass.asp?mail=a%20b%40x.example"}, 150, "[reg_again_btn]"},
-        Case{true, 200, "7", {}, 150, "[reg_sending_btn]"},
-        Case{true, 200, "", {}, 150, "[reg_sending_btn]"},
-        Case{true, 502, "0", {}, 150, "[reg_sending_btn]"},
-        Case{true, 200, "99999999999", {}, 150, "[reg_sending_btn]"},
-        Case{false, 200, "0", {site + "/dll/"}, 150, "[reg_again_btn]"},
+        Case{true, {true, 200, "0\n1", 0}, {member}, 0, "", false},
+        Case{true, {true, 200, "  1", 0}, {member}, 0, "", false},
+        Case{true, {true, 200, "0\n80", 0}, {site + "/version.asp?gameid=80", member}, 0, "", false},
+        Case{true, {true, 200, "2", 0}, {site + "/redirect.asp?gameid=73&button=new_user"}, 150, "[reg_again_btn]",
+            false},
+        Case{true, {true, 200, "3", 0}, {site + "/getpass.asp?mail=a%20b%40x.example"}, 150, "[reg_again_btn]", false},
+        Case{false, ok, {site + "/dll/"}, 150, "[reg_again_btn]", false},
+        // No connection, a busy or broken service, no usable number, a
+        // result the game does not know: the player is told.
+        Case{true, {false, 0, "", 7}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {false, 0, "", 28}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {false, 0, "", 2}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {true, 429, "0", 0}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {true, 503, "", 0}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {true, 502, "0", 0}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {true, 200, "", 0}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {true, 200, "<html>busy</html>", 0}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {true, 200, "99999999999", 0}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {true, 200, "7", 0}, {}, 150, "[reg_again_btn]", true},
+        Case{true, {true, 200, "-2", 0}, {}, 150, "[reg_again_btn]", true},
+        // An unknown result still names a newer version.
+        Case{true, {true, 200, "5\n80", 0}, {site + "/version.asp?gameid=80"}, 150, "[reg_again_btn]", true},
     };
     for (const Case& c : cases) {
+        const std::string what = std::to_string(c.outcome.status) + " " + c.outcome.body + " " +
+            std::to_string(c.outcome.errorCode) + (c.up ? "" : " down");
+        SCOPED_TRACE(what);
         // A score server that answers every report the same way.
         test::FakeHttpClient server;
         server.isAvailable = c.up;
-        server.reply = HttpReply{true, c.status, c.body, 0, {}};
+        server.reply = HttpReply{c.outcome.completed, c.outcome.status, c.outcome.body, c.outcome.errorCode, {}};
         const auto folder = directory / std::to_string(&c - &cases[0]);
         std::filesystem::create_directories(folder);
         ShellRun run(folder,
@@ -297,16 +321,22 @@ TEST_F(ProgramTest, EveryReplyOfTheScoreServerHasItsBranch)
             }
             expected.push_back(link);
         }
-        EXPECT_EQ(run.browser.takeOpened(), expected) << c.body;
-        EXPECT_EQ(run.program->bestScore().get(), c.bestAfter) << c.body;
-        EXPECT_EQ(server.requests.size(), c.up ? 1u : 0u) << c.body;
+        EXPECT_EQ(run.browser.takeOpened(), expected);
+        EXPECT_EQ(run.program->bestScore().get(), c.bestAfter);
+        EXPECT_EQ(server.requests.size(), c.up ? 1u : 0u);
         const bool registered = c.bestAfter == 0;
-        EXPECT_EQ(run.program->settings().getText("lastLogin").value_or(""), registered ? "a b@x.example" : "")
-            << c.body;
+        EXPECT_EQ(run.program->settings().getText("lastLogin").value_or(""), registered ? "a b@x.example" : "");
         // The password lives in memory only.
         EXPECT_EQ(run.program->settings().getText("password"), std::nullopt);
+        std::vector<DialogKind> opened{DialogKind::RegisterQuery, DialogKind::Register};
+        if (registered || c.failureShown) {
+            opened.push_back(DialogKind::Message);
+            EXPECT_EQ(run.dialogs.lastCaption(), run.texts().lookup(registered ? "[regok_head]" : "[regfail_head]"));
+            EXPECT_EQ(run.dialogs.lastText(), run.texts().lookup(registered ? "[regok_body]" : "[regfail_body]"));
+        }
+        EXPECT_EQ(run.dialogs.takeOpened(), opened);
         if (!registered) {
-            EXPECT_EQ(run.dialogs.lastRegisterForm().okCaption, run.texts().lookup(c.okCaption)) << c.body;
+            EXPECT_EQ(run.dialogs.lastRegisterForm().okCaption, run.texts().lookup(c.okCaption));
         }
     }
 }

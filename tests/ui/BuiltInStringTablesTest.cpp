@@ -26,7 +26,7 @@ const std::vector<std::string> TableOrder = {"[txt_info_gamerules_head]", "[txt_
     "[bgrp_send]", "[bgrp_vembowww]", "[bgrp_clientwww]", "[sendgame_head]", "[sendgame_body]", "[sendgame_sender]",
     "[sendgame_recipient]", "[sendgame_send]", "[sent_head]", "[sent_body]", "[mnu_view]", "[mnu_view_1x]",
     "[mnu_view_2x]", "[mnu_view_3x]", "[mnu_view_4x]", "[mnu_view_5x]", "[mnu_view_6x]", "[mnu_view_7x]",
-    "[mnu_view_8x]"};
+    "[mnu_view_8x]", "[regfail_head]", "[regfail_body]"};
 
 // The sizes the tables keep to: the longest text and key of the tables the
 // game's dialogs and buttons were laid out for.
@@ -167,7 +167,8 @@ TEST(BuiltInStringTables, ShortTextsReadExactly)
              English{"[sendgame_sender]", "Your e-mail address (sender):"},
              English{"[sendgame_recipient]", "Your friend's e-mail address (recipient):"},
              English{"[sendgame_send]", "Send"},
-             English{"[sent_body]", "Do you want to send the game to more friends now?"}})
+             English{"[sent_body]", "Do you want to send the game to more friends now?"},
+             English{"[regfail_head]", "Not registered"}})
         EXPECT_EQ(loaded(Language::English).lookup(c.key), c.text) << c.key;
 }
 

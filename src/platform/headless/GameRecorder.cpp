@@ -10,7 +10,6 @@ namespace velsker {
 
 namespace {
 
-
 } // namespace
 
 // The clock as the headless program's would read: it moves by the sleeps
@@ -89,14 +88,6 @@ public:
     {
     }
     void open(Form& form) override { inner_.open(form); }
-    bool pressed(Button button, Form& form) override
-    {
-        if (answer_.buttons.empty()) {
-            fields_(form, answer_);
-        }
-        answer_.buttons.push_back(button);
-        return inner_.pressed(button, form);
-    }
     // A form closed without a press reads as closed with cancel, as a
     // replay closes it.
     Answer answer(Button cancel) const
@@ -108,10 +99,44 @@ public:
         return answer;
     }
 
-private:
+protected:
+    void note(Button button, const Form& form)
+    {
+        if (answer_.buttons.empty()) {
+            fields_(form, answer_);
+        }
+        answer_.buttons.push_back(button);
+    }
+
     Handler& inner_;
+
+private:
     Fields fields_;
     Answer answer_;
+};
+
+class RegisterRecording final
+    : public FormRecording<RegisterFormHandler, RegisterForm, RegisterButton, RegisterAnswer> {
+public:
+    using FormRecording::FormRecording;
+    RegisterStep prepare(RegisterButton button, RegisterForm& form) override
+    {
+        note(button, form);
+        return inner_.prepare(button, form);
+    }
+    void send() override { inner_.send(); }
+    bool finish(RegisterForm& form) override { return inner_.finish(form); }
+};
+
+class SendGameRecording final
+    : public FormRecording<SendGameFormHandler, SendGameForm, SendGameButton, SendGameAnswer> {
+public:
+    using FormRecording::FormRecording;
+    bool pressed(SendGameButton button, SendGameForm& form) override
+    {
+        note(button, form);
+        return inner_.pressed(button, form);
+    }
 };
 
 } // namespace
@@ -151,7 +176,7 @@ public:
     DialogOutcome runRegisterForm(RegisterFormHandler& handler) override
     {
         // The login, never the password.
-        FormRecording<RegisterFormHandler, RegisterForm, RegisterButton, RegisterAnswer> recording(
+        RegisterRecording recording(
             handler, [](const RegisterForm& form, RegisterAnswer& answer) { answer.login = form.login; });
         return recorded([&] {
             const DialogOutcome outcome = real_.runRegisterForm(recording);
@@ -161,11 +186,10 @@ public:
 
     DialogOutcome runSendGameForm(SendGameFormHandler& handler) override
     {
-        FormRecording<SendGameFormHandler, SendGameForm, SendGameButton, SendGameAnswer> recording(
-            handler, [](const SendGameForm& form, SendGameAnswer& answer) {
-                answer.from = form.sender;
-                answer.to = form.recipient;
-            });
+        SendGameRecording recording(handler, [](const SendGameForm& form, SendGameAnswer& answer) {
+            answer.from = form.sender;
+            answer.to = form.recipient;
+        });
         return recorded([&] {
             const DialogOutcome outcome = real_.runSendGameForm(recording);
             return std::pair{outcome, DialogAnswer::Reply(recording.answer(SendGameButton::Cancel))};

@@ -7,18 +7,29 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdint>
+
 namespace velsker {
+
+// How starting a program went.
+enum class LaunchResult : std::uint8_t {
+    Missing, // not on the search path
+    Failed, // could not be started, or ended at once with a failure
+    Started, // ended at once with success, or is still running
+};
 
 class BrowserLauncher {
 public:
     virtual ~BrowserLauncher() = default;
-    // Hands the address to the desktop's default handler; false when none
+    // Hands the address to the toolkit's default handler; false when none
     // could be started.
     virtual bool openWithDefaultHandler(const QUrl& address) = 0;
-    // Starts the program, looked up by name on the search path, on its own
-    // (the program does not wait for it) with these arguments and without a
-    // shell; false when it is not found or does not start.
-    virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Starts the program, looked up by name on the search path, with these
+    // arguments and without a shell, and waits a moment for it to end: a
+    // program that ends within the wait has failed unless its status is 0;
+    // one still running after it has taken the address (a browser runs on
+    // its own, the program does not wait for it).
+    virtual LaunchResult startProgram(const QString& program, const QStringList& arguments) = 0;
 };
 
 } // namespace velsker

@@ -4,11 +4,14 @@
 #include "platform/qt/ParagraphText.h"
 #include "platform/qt/TextConversion.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,6 +72,13 @@ RegisterFormDialog::RegisterFormDialog(QWidget* owner, RegisterFormHandler& hand
     }
 }
 
+RegisterFormDialog::~RegisterFormDialog()
+{
+    if (worker_) {
+        worker_->wait();
+    }
+}
+
 void RegisterFormDialog::reject()
 {
     press(RegisterButton::Cancel);
@@ -76,13 +86,51 @@ void RegisterFormDialog::reject()
 
 void RegisterFormDialog::press(RegisterButton button)
 {
+    if (worker_) {
+        return; // a report is on its way; the form waits for its answer
+    }
     form_.login = toWindows1252(login_->text());
     form_.password = toWindows1252(password_->text());
-    if (handler_.pressed(button, form_)) {
+    switch (handler_.prepare(button, form_)) {
+    case RegisterStep::Closes: done(QDialog::Accepted); return;
+    case RegisterStep::Stays: showForm(); return;
+    case RegisterStep::Sends: break;
+    }
+    // The form shows the sending caption and keeps painting while the
+    // report goes out on a thread of its own; nothing else of the program
+    // runs meanwhile, as the dialog's event loop is all that runs.
+    showForm();
+    focusBeforeSending_ = QApplication::focusWidget();
+    setInputsEnabled(false);
+    worker_.reset(QThread::create([this] { handler_.send(); }));
+    connect(worker_.get(), &QThread::finished, this, &RegisterFormDialog::sent);
+    worker_->start();
+}
+
+void RegisterFormDialog::sent()
+{
+    worker_->wait();
+    worker_.reset();
+    setInputsEnabled(true);
+    if (focusBeforeSending_) {
+        focusBeforeSending_->setFocus(Qt::OtherFocusReason);
+    }
+    // A message box that finish() opens runs its own event loop, where this
+    // shows the caption finish() set before it, rather than the sending one.
+    QTimer::singleShot(0, this, [this] { ok_->setText(paragraphText(form_.okCaption)); });
+    if (handler_.finish(form_)) {
         done(QDialog::Accepted);
         return;
     }
     showForm();
+}
+
+void RegisterFormDialog::setInputsEnabled(bool enabled)
+{
+    for (QWidget* input : {static_cast<QWidget*>(login_), static_cast<QWidget*>(password_), static_cast<QWidget*>(ok_),
+             static_cast<QWidget*>(cancel_), static_cast<QWidget*>(newUser_)}) {
+        input->setEnabled(enabled);
+    }
 }
 
 void RegisterFormDialog::showForm()

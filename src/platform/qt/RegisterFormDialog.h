@@ -3,15 +3,22 @@
 // and the buttons OK, Cancel and New user. The handler fills the form and
 // decides on every press whether it closes; while it stays open the form
 // shows what the handler made of it. Esc and the close box press Cancel.
+// A press that sends runs the handler's send() on a worker thread, with the
+// fields and buttons disabled, while the form stays painted; its finish()
+// runs back on this thread.
 
 #include "platform/DialogHost.h"
 
 #include <QDialog>
+#include <QPointer>
+
+#include <memory>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QThread;
 
 namespace velsker {
 
@@ -21,12 +28,17 @@ class RegisterFormDialog : public QDialog {
 public:
     // Lets the handler fill the form and shows it, not yet on screen.
     RegisterFormDialog(QWidget* owner, RegisterFormHandler& handler);
+    // Waits for a report still on its way.
+    ~RegisterFormDialog() override;
 
 public slots:
     void reject() override;
 
 private:
     void press(RegisterButton button);
+    // The report of the last press has been sent.
+    void sent();
+    void setInputsEnabled(bool enabled);
     void showForm();
 
     RegisterFormHandler& handler_;
@@ -39,6 +51,8 @@ private:
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* newUser_ = nullptr;
+    std::unique_ptr<QThread> worker_;
+    QPointer<QWidget> focusBeforeSending_;
 };
 
 } // namespace velsker
