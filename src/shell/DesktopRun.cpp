@@ -16,6 +16,7 @@
 #include "platform/qt/QtKeySource.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtWindowHost.h"
+#include "platform/qt/WindowDecorations.h"
 #include "platform/sdl/EffectPlayer.h"
 #include "platform/sdl/FluidMidiOutput.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -88,9 +89,10 @@ public:
     {
         if (frame == 0) {
             // The installed icon, for window systems that take it from the
-            // window; looking it up in the icon theme takes a while, so it
-            // comes after the first frame is on the screen.
-            QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(DesktopId), QApplication::windowIcon()));
+            // window, or the game's own, built in, for this window and the
+            // dialogs; reading icons takes a while, so they come after the
+            // first frame is on the screen.
+            QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(DesktopId), gameIcon()));
         }
     }
 

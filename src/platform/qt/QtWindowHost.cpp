@@ -76,9 +76,6 @@ bool QtWindowHost::create(std::string_view title, std::int32_t clientWidth, std:
     view_->setScale(scale_);
     window_->setCentralWidget(view_);
     fitWindowToContents();
-    // The game's own icon, for this window and the dialogs, whatever the
-    // icon theme holds.
-    QApplication::setWindowIcon(gameIcon());
     window_->show();
     view_->setFocus(Qt::OtherFocusReason);
     window_->watchAltKey();
