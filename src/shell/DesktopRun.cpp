@@ -165,6 +165,9 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
     if (audio.open()) {
         midi =
             std::make_unique<FluidMidiOutput>(&audio, audio.rate(), key.getText(settings::Soundfont.name).value_or(""));
+    } else if (!options.noSound && audio.error() == WaveDeviceError::Other) {
+        // A failure the game shows no box for still gets a word here.
+        std::cerr << "velsker-vidurezar: no sound: " << audio.errorText() << '\n';
     }
     TuneMusic music(midi ? static_cast<MidiOutput&>(*midi) : noMidi);
     audio.setSources(midi.get(), &effects);
