@@ -12,17 +12,17 @@ MemberCache::MemberCache(Storage& storage, std::chrono::steady_clock::duration m
 {
 }
 
-std::optional<Member> MemberCache::find(const std::string& login)
+StorageResult<Member> MemberCache::find(const std::string& login)
 {
     const auto now = clock_();
     {
         const std::shared_lock lock(mutex_);
         if (const auto known = members_.find(login); known != members_.end() && now - known->second.readAt < maxAge_) {
-            return known->second.member;
+            return StorageResult<Member>::found(known->second.member);
         }
     }
-    std::optional<Member> member = storage_.findMember(login);
-    if (!member) {
+    StorageResult<Member> member = storage_.findMember(login);
+    if (member.lookup != Lookup::Found) {
         return member;
     }
     const std::unique_lock lock(mutex_);

@@ -4,7 +4,8 @@
 // and again. The service never changes or removes a member once signed up,
 // so a remembered member can only be out of date when somebody edits the
 // database by hand; such an edit counts after at most maxAge. Logins that
-// are not members are never remembered: a sign-up counts at once.
+// are not members are never remembered: a sign-up counts at once. Nor is a
+// failed read: the next report reads the database again.
 
 #include "Storage.h"
 
@@ -30,7 +31,7 @@ public:
         Clock clock = std::chrono::steady_clock::now);
 
     // The member, from memory when it was read less than maxAge ago.
-    std::optional<Member> find(const std::string& login);
+    StorageResult<Member> find(const std::string& login);
 
 private:
     struct Entry {

@@ -191,6 +191,11 @@ std::string Pages::badRequest(std::string_view reason) const
     return page(text("Ungültige Anfrage", "Bad request"), "<p>" + Html::escape(reason) + "</p>\n");
 }
 
+std::string Pages::unavailable() const
+{
+    return page(text("Vorübergehend nicht verfügbar", "Temporarily unavailable"), "<p>" + tryLater() + "</p>\n");
+}
+
 std::string Pages::loginInvalid() const
 {
     return text("Der Login muss eine E-Mail-Adresse mit höchstens 64 Zeichen sein.",

@@ -39,6 +39,9 @@ public:
     std::string competition() const;
     std::string notFound() const;
     std::string badRequest(std::string_view reason) const;
+    // The storage could not be read or written: nothing is said about the
+    // data, only to come back later.
+    std::string unavailable() const;
 
     // The sign-up form's messages.
     std::string loginInvalid() const;

@@ -20,15 +20,28 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& 
     // service's output.
     PQsetNoticeProcessor(
         connection, [](void*, const char*) {}, nullptr);
-    // The stored time stamps are made and read in UTC, whatever the server's
-    // own zone is.
-    PostgresResult zone{PQexec(connection, "SET TIME ZONE 'UTC'")};
-    if (!succeeded(zone)) {
+    if (!setUpSession(connection)) {
         error = PQerrorMessage(connection);
         PQfinish(connection);
         return nullptr;
     }
     return std::unique_ptr<PostgresConnection>(new PostgresConnection(connection));
+}
+
+bool PostgresConnection::setUpSession(PGconn* connection)
+{
+    // The stored time stamps are made and read in UTC, whatever the server's
+    // own zone is.
+    const PostgresResult zone{PQexec(connection, "SET TIME ZONE 'UTC'")};
+    return succeeded(zone);
+}
+
+bool PostgresConnection::reconnect()
+{
+    PQreset(connection_);
+    // The server's session is new: nothing prepared on the old one exists.
+    statements_.clear();
+    return usable() && setUpSession(connection_);
 }
 
 PostgresConnection::~PostgresConnection()
@@ -42,6 +55,20 @@ bool PostgresConnection::usable() const
 }
 
 PostgresResult PostgresConnection::run(const char* sql, const std::vector<PostgresParam>& params)
+{
+    // A statement on its own (outside BEGIN ... COMMIT) whose connection
+    // turns out broken, as every pooled one is once the server restarted,
+    // goes once more on a new connection. Inside a transaction the
+    // transaction went with the connection, so the failure stands.
+    const bool alone = PQtransactionStatus(connection_) == PQTRANS_IDLE;
+    PostgresResult result = send(sql, params);
+    if (succeeded(result) || !alone || usable() || !reconnect()) {
+        return result;
+    }
+    return send(sql, params);
+}
+
+PostgresResult PostgresConnection::send(const char* sql, const std::vector<PostgresParam>& params)
 {
     std::vector<const char*> values;
     std::vector<int> lengths;

@@ -50,7 +50,9 @@ public:
     // null when the statement could not even be sent. A statement with
     // parameters is prepared on this connection the first time and the
     // prepared one used from then on, so the server parses and plans it
-    // once.
+    // once. When the connection broke (the server restarted or went away),
+    // a statement outside a transaction is sent once more on a connection
+    // made anew, with its statements prepared again.
     PostgresResult run(const char* sql, const std::vector<PostgresParam>& params = {});
     // Runs a statement that returns no rows; true when it succeeded.
     bool execute(const char* sql, const std::vector<PostgresParam>& params = {});
@@ -72,6 +74,13 @@ private:
         : connection_(connection)
     {
     }
+
+    // What every session needs before its first statement.
+    static bool setUpSession(PGconn* connection);
+    // Connects again after the connection broke; true when it is usable.
+    bool reconnect();
+    // One try of run().
+    PostgresResult send(const char* sql, const std::vector<PostgresParam>& params);
 
     // The name of the statement prepared for that SQL; nothing when it
     // cannot be prepared (it then runs unprepared).

@@ -139,18 +139,21 @@ Storage::CreateResult PostgresStorage::createMember(const std::string& login, co
     return PQntuples(result.get()) == 1 ? CreateResult::Created : CreateResult::Exists;
 }
 
-std::optional<Member> PostgresStorage::findMember(const std::string& login)
+StorageResult<Member> PostgresStorage::findMember(const std::string& login)
 {
     PostgresPool::Lease connection = pool_.borrow();
     if (!connection)
-        return std::nullopt;
+        return StorageResult<Member>::failure();
     const PostgresResult result = connection->run(
         "SELECT id, login, password_hash, created_at FROM members WHERE login = $1", {PostgresParam::raw(login)});
-    if (!PostgresConnection::succeeded(result) || PQntuples(result.get()) != 1)
-        return std::nullopt;
+    if (!PostgresConnection::succeeded(result))
+        return StorageResult<Member>::failure();
+    if (PQntuples(result.get()) != 1)
+        return StorageResult<Member>::absent();
     const PGresult* rows = result.get();
-    return Member{PostgresConnection::number(rows, 0, 0), PostgresConnection::bytes(rows, 0, 1),
-        PostgresConnection::text(rows, 0, 2), PostgresConnection::text(rows, 0, 3)};
+    return StorageResult<Member>::found(
+        Member{PostgresConnection::number(rows, 0, 0), PostgresConnection::bytes(rows, 0, 1),
+            PostgresConnection::text(rows, 0, 2), PostgresConnection::text(rows, 0, 3)});
 }
 
 bool PostgresStorage::storeReport(const ReportRow& row)
@@ -178,12 +181,12 @@ bool PostgresStorage::storeReport(const ReportRow& row)
     return connection->execute(sql.c_str(), params);
 }
 
-std::vector<HighScore> PostgresStorage::highScores(const std::string& gameId, int limit)
+StorageResult<std::vector<HighScore>> PostgresStorage::highScores(const std::string& gameId, int limit)
 {
     std::vector<HighScore> scores;
     PostgresPool::Lease connection = pool_.borrow();
     if (!connection)
-        return scores;
+        return StorageResult<std::vector<HighScore>>::failure();
     const PostgresResult result = connection->run(R"sql(
         SELECT login, score_value, received_at FROM (
             SELECT DISTINCT ON (r.login) r.login, r.score_value, r.received_at
@@ -195,27 +198,28 @@ std::vector<HighScore> PostgresStorage::highScores(const std::string& gameId, in
         LIMIT $2)sql",
         {PostgresParam::raw(gameId), limitParam(limit)});
     if (!PostgresConnection::succeeded(result))
-        return scores;
+        return StorageResult<std::vector<HighScore>>::failure();
     const PGresult* rows = result.get();
     for (int i = 0; i < PQntuples(rows); ++i) {
         scores.push_back(HighScore{PostgresConnection::bytes(rows, i, 0), PostgresConnection::number(rows, i, 1),
             PostgresConnection::text(rows, i, 2)});
     }
-    return scores;
+    return StorageResult<std::vector<HighScore>>::found(std::move(scores));
 }
 
-std::vector<ReportRow> PostgresStorage::memberReports(const std::string& login, const std::string& gameId, int limit)
+StorageResult<std::vector<ReportRow>> PostgresStorage::memberReports(
+    const std::string& login, const std::string& gameId, int limit)
 {
     std::vector<ReportRow> reports;
     PostgresPool::Lease connection = pool_.borrow();
     if (!connection)
-        return reports;
+        return StorageResult<std::vector<ReportRow>>::failure();
     const std::string sql = std::string("SELECT ") + ReportColumns +
         " FROM reports WHERE login = $1 AND game_id = $2 ORDER BY received_at DESC, id DESC LIMIT $3";
     const PostgresResult result =
         connection->run(sql.c_str(), {PostgresParam::raw(login), PostgresParam::raw(gameId), limitParam(limit)});
     if (!PostgresConnection::succeeded(result))
-        return reports;
+        return StorageResult<std::vector<ReportRow>>::failure();
     const PGresult* rows = result.get();
     for (int i = 0; i < PQntuples(rows); ++i) {
         ReportRow row;
@@ -233,7 +237,7 @@ std::vector<ReportRow> PostgresStorage::memberReports(const std::string& login, 
         row.receivedAt = PostgresConnection::text(rows, i, column);
         reports.push_back(std::move(row));
     }
-    return reports;
+    return StorageResult<std::vector<ReportRow>>::found(std::move(reports));
 }
 
 bool PostgresStorage::addOutboxMessage(const OutboxMessage& message)
@@ -248,24 +252,24 @@ bool PostgresStorage::addOutboxMessage(const OutboxMessage& message)
             PostgresParam::text(message.createdAt)});
 }
 
-std::vector<OutboxMessage> PostgresStorage::outbox(int limit)
+StorageResult<std::vector<OutboxMessage>> PostgresStorage::outbox(int limit)
 {
     std::vector<OutboxMessage> messages;
     PostgresPool::Lease connection = pool_.borrow();
     if (!connection)
-        return messages;
+        return StorageResult<std::vector<OutboxMessage>>::failure();
     const PostgresResult result = connection->run(
         "SELECT kind, sender, recipient, machine_id, game_id, created_at FROM outbox ORDER BY id ASC LIMIT $1",
         {limitParam(limit)});
     if (!PostgresConnection::succeeded(result))
-        return messages;
+        return StorageResult<std::vector<OutboxMessage>>::failure();
     const PGresult* rows = result.get();
     for (int i = 0; i < PQntuples(rows); ++i) {
         messages.push_back(OutboxMessage{PostgresConnection::text(rows, i, 0), PostgresConnection::bytes(rows, i, 1),
             PostgresConnection::bytes(rows, i, 2), PostgresConnection::bytes(rows, i, 3),
             PostgresConnection::bytes(rows, i, 4), PostgresConnection::text(rows, i, 5)});
     }
-    return messages;
+    return StorageResult<std::vector<OutboxMessage>>::found(std::move(messages));
 }
 
 } // namespace velsker::service

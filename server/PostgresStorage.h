@@ -27,12 +27,13 @@ public:
 
     bool openSchema() override;
     CreateResult createMember(const std::string& login, const std::string& passwordHash) override;
-    std::optional<Member> findMember(const std::string& login) override;
+    StorageResult<Member> findMember(const std::string& login) override;
     bool storeReport(const ReportRow& row) override;
-    std::vector<HighScore> highScores(const std::string& gameId, int limit) override;
-    std::vector<ReportRow> memberReports(const std::string& login, const std::string& gameId, int limit) override;
+    StorageResult<std::vector<HighScore>> highScores(const std::string& gameId, int limit) override;
+    StorageResult<std::vector<ReportRow>> memberReports(
+        const std::string& login, const std::string& gameId, int limit) override;
     bool addOutboxMessage(const OutboxMessage& message) override;
-    std::vector<OutboxMessage> outbox(int limit) override;
+    StorageResult<std::vector<OutboxMessage>> outbox(int limit) override;
 
     // libpq's message from the last connection that could not be made.
     std::string lastError() const { return pool_.lastError(); }

@@ -41,7 +41,12 @@ std::int32_t ReportHandler::resultFor(std::string_view body)
     }
     ReportRow row = rowFor(*form);
     row.verified = ScoreProtocol::verify(*form, key_);
-    const std::optional<Member> member = members_.find(form->login);
+    const StorageResult<Member> member = members_.find(form->login);
+    if (member.failed()) {
+        // Whether the login is a member is not known: no answer about it,
+        // and no row that would say it is not one.
+        return NotStored;
+    }
     if (!member) {
         row.resultCode = ScoreProtocol::UnknownLogin;
     } else if (!hasher_.verify(member->passwordHash, form->password)) {

@@ -25,6 +25,8 @@ constexpr std::size_t MaxParameterBytes = 256;
 constexpr int ListLimit = 100;
 constexpr const char* HtmlType = "text/html; charset=utf-8";
 constexpr const char* TextType = "text/plain; charset=utf-8";
+// Long enough for a database restart, short enough for a person to wait.
+constexpr const char* StorageRetryAfterSeconds = "5";
 
 Pages pagesFor(const httplib::Request& request)
 {
@@ -64,6 +66,15 @@ void html(httplib::Response& response, int status, const std::string& body)
 {
     response.status = status;
     response.set_content(body, HtmlType);
+}
+
+// The storage failed: 503 and when to come back, never an answer about the
+// data. The body is the given page (a form keeps what was typed) or the
+// plain "unavailable" page.
+void storageFailed(httplib::Response& response, const std::string& body)
+{
+    html(response, 503, body);
+    response.set_header("Retry-After", StorageRetryAfterSeconds);
 }
 
 } // namespace
@@ -124,7 +135,13 @@ private:
             [](const httplib::Request& request, httplib::Response& response) { redirect(request, response); });
         server.Get("/highscores.asp", [this](const httplib::Request& request, httplib::Response& response) {
             const std::string game = gameParameter(request);
-            html(response, 200, pagesFor(request).highScores(game, storage_.highScores(game, ListLimit)));
+            const Pages pages = pagesFor(request);
+            const StorageResult<std::vector<HighScore>> scores = storage_.highScores(game, ListLimit);
+            if (scores.failed()) {
+                storageFailed(response, pages.unavailable());
+                return;
+            }
+            html(response, 200, pages.highScores(game, *scores));
         });
         server.Get("/user/default.asp",
             [this](const httplib::Request& request, httplib::Response& response) { memberPage(request, response); });
@@ -188,17 +205,25 @@ private:
         const Pages pages = pagesFor(request);
         const std::optional<std::string> login = parameter(request, "loginname");
         const std::optional<std::string> password = parameter(request, "loginpassword");
-        std::optional<Member> member;
+        StorageResult<Member> member = StorageResult<Member>::absent();
         if (login && password && !login->empty()) {
             member = storage_.findMember(*login);
+        }
+        if (member.failed()) {
+            storageFailed(response, pages.unavailable());
+            return;
         }
         if (!member || !hasher_.verify(member->passwordHash, *password)) {
             html(response, 403, pages.loginRefused());
             return;
         }
         const std::string game = gameParameter(request);
-        html(response, 200,
-            pages.memberReports(member->login, game, storage_.memberReports(member->login, game, ListLimit)));
+        const StorageResult<std::vector<ReportRow>> rows = storage_.memberReports(member->login, game, ListLimit);
+        if (rows.failed()) {
+            storageFailed(response, pages.unavailable());
+            return;
+        }
+        html(response, 200, pages.memberReports(member->login, game, *rows));
     }
 
     void signUp(const httplib::Request& request, httplib::Response& response)
@@ -223,7 +248,9 @@ private:
         case Storage::CreateResult::Exists:
             html(response, 409, pages.signUpForm(pages.loginTaken(), shownLogin));
             break;
-        case Storage::CreateResult::Failed: html(response, 503, pages.signUpForm(pages.tryLater(), shownLogin)); break;
+        case Storage::CreateResult::Failed:
+            storageFailed(response, pages.signUpForm(pages.tryLater(), shownLogin));
+            break;
         }
     }
 
@@ -239,7 +266,7 @@ private:
         }
         if (!storage_.addOutboxMessage(
                 OutboxMessage{"sendgame", *from, *to, *machine, gameParameter(request), UtcTime::now()})) {
-            html(response, 503, pages.badRequest(pages.tryLater()));
+            storageFailed(response, pages.unavailable());
             return;
         }
         html(response, 200, pages.gameOnItsWay(*to));
@@ -248,14 +275,18 @@ private:
     void forgottenPassword(const httplib::Request& request, httplib::Response& response)
     {
         // The same page whatever the address: it must not tell whether an
-        // account has it. The mailer looks the address up.
+        // account has it. The mailer looks the address up. A request the
+        // outbox did not take is not answered as sent: that says nothing
+        // about the address either.
+        const Pages pages = pagesFor(request);
         const std::optional<std::string> mail = parameter(request, "mail");
         if (mail && !mail->empty() &&
             !storage_.addOutboxMessage(
                 OutboxMessage{"getpass", "", *mail, "", gameParameter(request), UtcTime::now()})) {
-            std::fprintf(stderr, "getpass: the outbox did not take the request\n");
+            storageFailed(response, pages.unavailable());
+            return;
         }
-        html(response, 200, pagesFor(request).passwordRequested());
+        html(response, 200, pages.passwordRequested());
     }
 
     Storage& storage_;

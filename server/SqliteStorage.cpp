@@ -118,6 +118,13 @@ constexpr const char* ReportColumns =
     "login_check, file_check, machine_id, spare_number, best_score_value, best_score_check, "
     "spare_text1, spare_text2, spare_text3, score_value, marked, verified, result_code, received_at";
 
+// A list read to its end, or a failure when the reading stopped early.
+template <typename T> StorageResult<std::vector<T>> listed(int rc, std::vector<T> rows)
+{
+    return rc == SQLITE_DONE ? StorageResult<std::vector<T>>::found(std::move(rows))
+                             : StorageResult<std::vector<T>>::failure();
+}
+
 } // namespace
 
 namespace {
@@ -249,19 +256,24 @@ Storage::CreateResult SqliteStorage::createMember(const std::string& login, cons
     return rc == SQLITE_CONSTRAINT_UNIQUE ? CreateResult::Exists : CreateResult::Failed;
 }
 
-std::optional<Member> SqliteStorage::findMember(const std::string& login)
+StorageResult<Member> SqliteStorage::findMember(const std::string& login)
 {
     Connection& connection = reader();
     const std::lock_guard lock(connection.mutex);
     if (!connection.db) {
-        return std::nullopt;
+        return StorageResult<Member>::failure();
     }
     Statement select(connection.prepared("SELECT id, login, password_hash, created_at FROM members WHERE login = ?"));
     select.text(login);
-    if (select.step() != SQLITE_ROW) {
-        return std::nullopt;
+    const int rc = select.step();
+    if (rc == SQLITE_DONE) {
+        return StorageResult<Member>::absent();
     }
-    return Member{select.columnInteger(0), select.column(1), select.column(2), select.column(3)};
+    if (rc != SQLITE_ROW) {
+        return StorageResult<Member>::failure();
+    }
+    return StorageResult<Member>::found(
+        Member{select.columnInteger(0), select.column(1), select.column(2), select.column(3)});
 }
 
 bool SqliteStorage::insertReport(const ReportRow& row)
@@ -364,13 +376,13 @@ void SqliteStorage::writeBatch(const std::vector<Pending>& batch)
     }
 }
 
-std::vector<HighScore> SqliteStorage::highScores(const std::string& gameId, int limit)
+StorageResult<std::vector<HighScore>> SqliteStorage::highScores(const std::string& gameId, int limit)
 {
     Connection& connection = reader();
     const std::lock_guard lock(connection.mutex);
     std::vector<HighScore> scores;
     if (!connection.db) {
-        return scores;
+        return StorageResult<std::vector<HighScore>>::failure();
     }
     Statement select(connection.prepared(R"sql(
         SELECT login, score_value, received_at FROM (
@@ -384,25 +396,28 @@ std::vector<HighScore> SqliteStorage::highScores(const std::string& gameId, int 
         ORDER BY score_value DESC, received_at ASC, login ASC
         LIMIT ?)sql"));
     select.text(gameId).integer(limit);
-    while (select.step() == SQLITE_ROW) {
+    int rc = SQLITE_ROW;
+    while ((rc = select.step()) == SQLITE_ROW) {
         scores.push_back(HighScore{select.column(0), select.columnInteger(1), select.column(2)});
     }
-    return scores;
+    return listed(rc, std::move(scores));
 }
 
-std::vector<ReportRow> SqliteStorage::memberReports(const std::string& login, const std::string& gameId, int limit)
+StorageResult<std::vector<ReportRow>> SqliteStorage::memberReports(
+    const std::string& login, const std::string& gameId, int limit)
 {
     Connection& connection = reader();
     const std::lock_guard lock(connection.mutex);
     std::vector<ReportRow> rows;
     if (!connection.db) {
-        return rows;
+        return StorageResult<std::vector<ReportRow>>::failure();
     }
     const std::string sql = std::string("SELECT ") + ReportColumns +
         " FROM reports WHERE login = ? AND game_id = ? ORDER BY received_at DESC, id DESC LIMIT ?";
     Statement select(connection.prepared(sql));
     select.text(login).text(gameId).integer(limit);
-    while (select.step() == SQLITE_ROW) {
+    int rc = SQLITE_ROW;
+    while ((rc = select.step()) == SQLITE_ROW) {
         ReportRow row;
         int i = 0;
         for (std::string* field :
@@ -418,7 +433,7 @@ std::vector<ReportRow> SqliteStorage::memberReports(const std::string& login, co
         row.receivedAt = select.column(i);
         rows.push_back(std::move(row));
     }
-    return rows;
+    return listed(rc, std::move(rows));
 }
 
 bool SqliteStorage::addOutboxMessage(const OutboxMessage& message)
@@ -434,22 +449,23 @@ bool SqliteStorage::addOutboxMessage(const OutboxMessage& message)
     return insert.step() == SQLITE_DONE;
 }
 
-std::vector<OutboxMessage> SqliteStorage::outbox(int limit)
+StorageResult<std::vector<OutboxMessage>> SqliteStorage::outbox(int limit)
 {
     Connection& connection = reader();
     const std::lock_guard lock(connection.mutex);
     std::vector<OutboxMessage> messages;
     if (!connection.db) {
-        return messages;
+        return StorageResult<std::vector<OutboxMessage>>::failure();
     }
     Statement select(connection.prepared("SELECT kind, sender, recipient, machine_id, game_id, created_at FROM outbox "
                                          "ORDER BY id ASC LIMIT ?"));
     select.integer(limit);
-    while (select.step() == SQLITE_ROW) {
+    int rc = SQLITE_ROW;
+    while ((rc = select.step()) == SQLITE_ROW) {
         messages.push_back(OutboxMessage{select.column(0), select.column(1), select.column(2), select.column(3),
             select.column(4), select.column(5)});
     }
-    return messages;
+    return listed(rc, std::move(messages));
 }
 
 } // namespace velsker::service

@@ -38,12 +38,13 @@ public:
 
     bool openSchema() override;
     CreateResult createMember(const std::string& login, const std::string& passwordHash) override;
-    std::optional<Member> findMember(const std::string& login) override;
+    StorageResult<Member> findMember(const std::string& login) override;
     bool storeReport(const ReportRow& row) override;
-    std::vector<HighScore> highScores(const std::string& gameId, int limit) override;
-    std::vector<ReportRow> memberReports(const std::string& login, const std::string& gameId, int limit) override;
+    StorageResult<std::vector<HighScore>> highScores(const std::string& gameId, int limit) override;
+    StorageResult<std::vector<ReportRow>> memberReports(
+        const std::string& login, const std::string& gameId, int limit) override;
     bool addOutboxMessage(const OutboxMessage& message) override;
-    std::vector<OutboxMessage> outbox(int limit) override;
+    StorageResult<std::vector<OutboxMessage>> outbox(int limit) override;
 
 private:
     // One connection, used by one thread at a time under its lock.

@@ -4,14 +4,17 @@
 // only to this interface; SqliteStorage and PostgresStorage implement it.
 //
 // Every call is safe to make from several threads at once. No call throws:
-// a failure of the database is a result (Failed, false, nothing, or an
-// empty list), never an exception.
+// a failure of the database is a result (Failed or false), never an
+// exception, and never looks like an answer about the data: a member that
+// could not be read is not "no such member", a list that could not be read
+// is not an empty list.
 
 #include "online/ReportForm.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velsker::service {
@@ -54,6 +57,26 @@ struct OutboxMessage {
     std::string createdAt; // UTC, ISO-8601
 };
 
+// How a read went: the value was found (a list is found even when empty),
+// there is no such row (Absent, for a read of one row), or the database
+// could not be read (Failed), which tells nothing about the data.
+enum class Lookup { Found, Absent, Failed };
+
+template <typename T> struct StorageResult {
+    Lookup lookup = Lookup::Failed;
+    T value{};
+
+    static StorageResult found(T value) { return {Lookup::Found, std::move(value)}; }
+    static StorageResult absent() { return {Lookup::Absent, T{}}; }
+    static StorageResult failure() { return {Lookup::Failed, T{}}; }
+
+    bool failed() const { return lookup == Lookup::Failed; }
+    // True when found: neither absent nor failed.
+    explicit operator bool() const { return lookup == Lookup::Found; }
+    const T& operator*() const { return value; }
+    const T* operator->() const { return &value; }
+};
+
 class Storage {
 public:
     enum class CreateResult { Created, Exists, Failed };
@@ -66,7 +89,7 @@ public:
 
     // A new member; Exists when the login is taken (logins compare exactly).
     virtual CreateResult createMember(const std::string& login, const std::string& passwordHash) = 0;
-    virtual std::optional<Member> findMember(const std::string& login) = 0;
+    virtual StorageResult<Member> findMember(const std::string& login) = 0;
 
     // Stores the row in one transaction: all of it or nothing. The row's
     // login need not be a member's (unknown logins are kept too).
@@ -75,16 +98,17 @@ public:
     // The best verified, unmarked, successful (result 0 or 1) report of each
     // member for the game, highest score first (the earlier one first on a
     // tie), at most limit lines.
-    virtual std::vector<HighScore> highScores(const std::string& gameId, int limit) = 0;
+    virtual StorageResult<std::vector<HighScore>> highScores(const std::string& gameId, int limit) = 0;
 
     // The reports stored under the login for the game, newest first, at
     // most limit rows.
-    virtual std::vector<ReportRow> memberReports(const std::string& login, const std::string& gameId, int limit) = 0;
+    virtual StorageResult<std::vector<ReportRow>> memberReports(
+        const std::string& login, const std::string& gameId, int limit) = 0;
 
     virtual bool addOutboxMessage(const OutboxMessage& message) = 0;
 
     // All outbox messages, oldest first (for the tests and the operator).
-    virtual std::vector<OutboxMessage> outbox(int limit) = 0;
+    virtual StorageResult<std::vector<OutboxMessage>> outbox(int limit) = 0;
 };
 
 } // namespace velsker::service

@@ -16,19 +16,26 @@ public:
     std::map<std::string, Member> members;
     int reads = 0;
 
-    std::optional<Member> findMember(const std::string& login) override
+    bool failing = false;
+
+    StorageResult<Member> findMember(const std::string& login) override
     {
         ++reads;
+        if (failing)
+            return StorageResult<Member>::failure();
         const auto found = members.find(login);
-        return found == members.end() ? std::nullopt : std::optional<Member>(found->second);
+        return found == members.end() ? StorageResult<Member>::absent() : StorageResult<Member>::found(found->second);
     }
     bool openSchema() override { return true; }
     CreateResult createMember(const std::string&, const std::string&) override { return CreateResult::Failed; }
     bool storeReport(const ReportRow&) override { return false; }
-    std::vector<HighScore> highScores(const std::string&, int) override { return {}; }
-    std::vector<ReportRow> memberReports(const std::string&, const std::string&, int) override { return {}; }
+    StorageResult<std::vector<HighScore>> highScores(const std::string&, int) override { return {}; }
+    StorageResult<std::vector<ReportRow>> memberReports(const std::string&, const std::string&, int) override
+    {
+        return {};
+    }
     bool addOutboxMessage(const OutboxMessage&) override { return false; }
-    std::vector<OutboxMessage> outbox(int) override { return {}; }
+    StorageResult<std::vector<OutboxMessage>> outbox(int) override { return {}; }
 };
 
 TEST(MemberCache, AMemberIsReadOnceUntilItsTimeIsUpAndANonMemberEveryTime)
@@ -52,6 +59,19 @@ TEST(MemberCache, AMemberIsReadOnceUntilItsTimeIsUpAndANonMemberEveryTime)
     storage.members["bob@bar.example"] = Member{2, "bob@bar.example", "hash-3", "2024-05-02T00:00:00Z"};
     EXPECT_TRUE(cache.find("bob@bar.example")) << "a sign-up counts at once";
     EXPECT_EQ(storage.reads, 4);
+}
+
+TEST(MemberCache, AFailedReadIsPassedOnAndNeverRemembered)
+{
+    CountingStorage storage;
+    storage.members["ann@bar.example"] = Member{1, "ann@bar.example", "hash-1", "2024-05-01T00:00:00Z"};
+    MemberCache cache(storage);
+
+    storage.failing = true;
+    EXPECT_TRUE(cache.find("ann@bar.example").failed()) << "a failure is not \"no such member\"";
+    storage.failing = false;
+    EXPECT_TRUE(cache.find("ann@bar.example")) << "the database is read again once it answers";
+    EXPECT_EQ(storage.reads, 2);
 }
 
 TEST(MemberCache, AFullMemoryStartsAfresh)

@@ -9,6 +9,7 @@
 #include "ReportHandler.h"
 #include "ScoreService.h"
 #include "SqliteStorage.h"
+#include "StorageTest.h"
 
 #include "online/MachineIdentity.h"
 #include "online/ScoreProtocol.h"
@@ -37,6 +38,7 @@
 namespace velsker::service {
 namespace {
 
+using velsker::service::test::found;
 using velsker::test::SteppingCalendar;
 
 const std::string Hostile = "<script>alert(1)</script>@x.example";
@@ -179,7 +181,7 @@ TEST_F(ServiceTest, TheGamesReportGetsEachReply)
         const std::string page = get("/highscores.asp?gameid=73").second;
         EXPECT_EQ(page.find("<td>" + std::to_string(c.score) + "</td>") != std::string::npos, c.listed) << c.what;
     }
-    const std::vector<ReportRow> rows = storage->memberReports("ann@bar.example", "73", 10);
+    const std::vector<ReportRow> rows = found(storage->memberReports("ann@bar.example", "73", 10));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].score, "X98765");
     EXPECT_TRUE(rows[0].marked);
@@ -187,7 +189,7 @@ TEST_F(ServiceTest, TheGamesReportGetsEachReply)
     EXPECT_EQ(rows[1].score, "1234");
     EXPECT_EQ(rows[1].system, "CPU INTEL PENTIUM Ver 6.1 Build 0");
     EXPECT_EQ(rows[1].fileSize, "3");
-    EXPECT_EQ(storage->memberReports("nobody@bar.example", "73", 10).size(), 1u);
+    EXPECT_EQ(found(storage->memberReports("nobody@bar.example", "73", 10)).size(), 1u);
 }
 
 TEST_F(ServiceTest, AnEditedReportFailsItsChecksAndIsNotListed)
@@ -205,7 +207,7 @@ TEST_F(ServiceTest, AnEditedReportFailsItsChecksAndIsNotListed)
     const std::string page = get("/highscores.asp?gameid=73").second;
     EXPECT_NE(page.find("<td>1234</td>"), std::string::npos);
     EXPECT_EQ(page.find("999999"), std::string::npos);
-    const std::vector<ReportRow> rows = storage->memberReports("ann@bar.example", "73", 10);
+    const std::vector<ReportRow> rows = found(storage->memberReports("ann@bar.example", "73", 10));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_FALSE(rows[0].verified);
     EXPECT_EQ(rows[0].resultCode, ReportHandler::FailedChecks);
@@ -239,8 +241,8 @@ TEST_F(ServiceTest, AMalformedBodyIsAnsweredAndNotStored)
         EXPECT_EQ(status, 200) << bad.substr(0, 40);
         EXPECT_EQ(reply, std::to_string(ReportHandler::Malformed) + "\r\n80\r\n") << bad.substr(0, 40);
     }
-    EXPECT_TRUE(storage->memberReports("mal@bar.example", "73", 10).empty());
-    EXPECT_TRUE(storage->memberReports("", "73", 10).empty());
+    EXPECT_TRUE(found(storage->memberReports("mal@bar.example", "73", 10)).empty());
+    EXPECT_TRUE(found(storage->memberReports("", "73", 10)).empty());
 }
 
 TEST_F(ServiceTest, TheMemberPageNeedsTheRightPassword)
@@ -336,7 +338,7 @@ TEST_F(ServiceTest, ForgottenPasswordAnswersAlikeForEveryAddress)
     const auto unknown = get("/getpass.asp?mail=nobody%40bar.example");
     EXPECT_EQ(known.first, 200);
     EXPECT_EQ(known, unknown);
-    const std::vector<OutboxMessage> messages = storage->outbox(10);
+    const std::vector<OutboxMessage> messages = found(storage->outbox(10));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].kind, "getpass");
     EXPECT_EQ(messages[0].to, "ann@bar.example");
@@ -350,7 +352,7 @@ TEST_F(ServiceTest, SendingTheGameLandsInTheOutbox)
     EXPECT_EQ(status, 200);
     EXPECT_NE(body.find("unterwegs zu bob@bar.example"), std::string::npos);
     EXPECT_EQ(get("/sendgamefromgame.asp?computerid=1&gameid=73&from=a&to=").first, 400);
-    const std::vector<OutboxMessage> messages = storage->outbox(10);
+    const std::vector<OutboxMessage> messages = found(storage->outbox(10));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].kind, "sendgame");
     EXPECT_EQ(messages[0].from, "ann@bar.example");

@@ -58,8 +58,8 @@ TEST_P(StorageTest, MembersAreCreatedOnceAndFound)
     ASSERT_TRUE(ann);
     EXPECT_EQ(ann->login, "ann@bar.example");
     EXPECT_EQ(ann->passwordHash, "hash-a");
-    EXPECT_FALSE(storage->findMember("bob@bar.example"));
-    EXPECT_FALSE(storage->findMember("ann@bar.example' OR '1'='1"));
+    EXPECT_EQ(storage->findMember("bob@bar.example").lookup, Lookup::Absent);
+    EXPECT_EQ(storage->findMember("ann@bar.example' OR '1'='1").lookup, Lookup::Absent);
 }
 
 TEST_P(StorageTest, AReportComesBackAsItWasStored)
@@ -73,7 +73,7 @@ TEST_P(StorageTest, AReportComesBackAsItWasStored)
     row.machineId = "04030201-0605-4807-8A0B-0C0D0E0F1011";
     row.spareText3 = "zw\xC3\xB6lf";
     ASSERT_TRUE(storage->storeReport(row));
-    const std::vector<ReportRow> rows = storage->memberReports("ann@bar.example", "73", 10);
+    const std::vector<ReportRow> rows = found(storage->memberReports("ann@bar.example", "73", 10));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].score, "X-5");
     EXPECT_EQ(rows[0].scoreValue, -5);
@@ -84,7 +84,7 @@ TEST_P(StorageTest, AReportComesBackAsItWasStored)
     EXPECT_EQ(rows[0].machineId, row.machineId);
     EXPECT_EQ(rows[0].spareText3, row.spareText3);
     EXPECT_EQ(rows[0].receivedAt, row.receivedAt);
-    EXPECT_TRUE(storage->memberReports("ann@bar.example", "74", 10).empty());
+    EXPECT_TRUE(found(storage->memberReports("ann@bar.example", "74", 10)).empty());
 }
 
 TEST_P(StorageTest, AMembersReportsComeNewestFirstUpToTheLimit)
@@ -94,7 +94,7 @@ TEST_P(StorageTest, AMembersReportsComeNewestFirstUpToTheLimit)
             storage->storeReport(reportRow("ann@bar.example", i, "2024-05-0" + std::to_string(i) + "T00:00:00Z")));
     }
     ASSERT_TRUE(storage->storeReport(reportRow("bob@bar.example", 99, "2024-05-09T00:00:00Z")));
-    const std::vector<ReportRow> rows = storage->memberReports("ann@bar.example", "73", 3);
+    const std::vector<ReportRow> rows = found(storage->memberReports("ann@bar.example", "73", 3));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].scoreValue, 4);
     EXPECT_EQ(rows[1].scoreValue, 3);
@@ -127,7 +127,7 @@ TEST_P(StorageTest, ReportsStoredFromManyThreadsAtOnceAreEachKeptWhole)
     EXPECT_EQ(failed.load(), 0);
     for (int t = 0; t < Threads; ++t) {
         const std::string login = "player" + std::to_string(t) + "@bar.example";
-        const std::vector<ReportRow> rows = storage->memberReports(login, "73", Reports * 2);
+        const std::vector<ReportRow> rows = found(storage->memberReports(login, "73", Reports * 2));
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(Reports)) << login;
         std::set<std::int64_t> scores;
         for (const ReportRow& row : rows) {
@@ -171,16 +171,16 @@ TEST_P(StorageTest, TheHighScoresHoldEachMembersBestCountingReport)
         row.gameId = c.game;
         ASSERT_TRUE(storage->storeReport(row));
     }
-    const std::vector<HighScore> scores = storage->highScores("73", 10);
+    const std::vector<HighScore> scores = found(storage->highScores("73", 10));
     ASSERT_EQ(scores.size(), 3u);
     EXPECT_EQ(scores[0].login, "ann@x.example");
     EXPECT_EQ(scores[0].score, 700);
     EXPECT_EQ(scores[1].login, "bob@x.example");
     EXPECT_EQ(scores[1].score, 600);
     EXPECT_EQ(scores[2].login, "dan@x.example");
-    EXPECT_EQ(storage->highScores("73", 1).size(), 1u);
-    ASSERT_EQ(storage->highScores("74", 10).size(), 1u);
-    EXPECT_TRUE(storage->highScores("75", 10).empty());
+    EXPECT_EQ(found(storage->highScores("73", 1)).size(), 1u);
+    ASSERT_EQ(found(storage->highScores("74", 10)).size(), 1u);
+    EXPECT_TRUE(found(storage->highScores("75", 10)).empty());
 }
 
 TEST_P(StorageTest, TheOutboxKeepsItsMessagesInOrder)
@@ -190,7 +190,7 @@ TEST_P(StorageTest, TheOutboxKeepsItsMessagesInOrder)
     const OutboxMessage asked{"getpass", "", "ann@x.example", "", "73", "2024-05-01T00:00:01Z"};
     ASSERT_TRUE(storage->addOutboxMessage(sent));
     ASSERT_TRUE(storage->addOutboxMessage(asked));
-    const std::vector<OutboxMessage> messages = storage->outbox(10);
+    const std::vector<OutboxMessage> messages = found(storage->outbox(10));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].kind, "sendgame");
     EXPECT_EQ(messages[0].from, sent.from);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace velsker::service::test {
 
@@ -34,6 +35,14 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<Storage> storage;
 };
+
+// The value of a read that must have worked; a failed read fails the test
+// rather than passing for an empty list.
+template <typename T> T found(StorageResult<T> result)
+{
+    EXPECT_EQ(result.lookup, Lookup::Found) << "the storage's read failed";
+    return std::move(result.value);
+}
 
 // A verified, unmarked, registered report of the score.
 ReportRow reportRow(const std::string& login, std::int64_t score, const std::string& receivedAt);

@@ -4,7 +4,9 @@
 # Runs COMMAND against a PostgreSQL server of its own: a new cluster in a
 # temporary folder, listening on 127.0.0.1 at a free port with its socket in
 # that folder, and an empty database. COMMAND finds the connection string in
-# VELSKER_POSTGRES_URL. The server is stopped and the folder removed when the
+# VELSKER_POSTGRES_URL, and in VELSKER_POSTGRES_CTL a command that takes
+# "stop", "start" or "restart" for that server, for the tests that take the
+# database away under a running service. The server is stopped and the folder removed when the
 # script ends, however it ends; the script exits with COMMAND's status.
 #
 # initdb refuses to run as root, so as root the server's programs run as the
@@ -95,6 +97,25 @@ if ! "$bin/createdb" -h 127.0.0.1 -p "$port" -U "$role" "$database" >"$work/crea
 fi
 
 export VELSKER_POSTGRES_URL="postgresql://$role@127.0.0.1:$port/$database"
+
+# The same server stopped or started again on the same port and folder; a
+# stop ends every connection at once, as a crash or an operator's restart
+# would.
+ctl=$work/ctl
+{
+    echo '#!/usr/bin/env bash'
+    printf 'cd %q || exit 1\n' "$work"
+    printf 'server=(%s %q -D %q -l %q -w -t 30)\n' "${as_server[*]@Q}" "$bin/pg_ctl" "$data" "$log"
+    printf 'options=%q\n' "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$work ${VELSKER_POSTGRES_OPTIONS:-}"
+    echo 'case $1 in'
+    echo '    stop) exec "${server[@]}" -m fast stop ;;'
+    echo '    start) exec "${server[@]}" -o "$options" start ;;'
+    echo '    restart) exec "${server[@]}" -m fast -o "$options" restart ;;'
+    echo '    *) echo "usage: $0 stop|start|restart" >&2; exit 2 ;;'
+    echo 'esac'
+} >"$ctl"
+chmod 755 "$ctl"
+export VELSKER_POSTGRES_CTL=$ctl
 "$@"
 status=$?
 exit "$status"

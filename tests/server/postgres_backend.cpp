@@ -59,10 +59,10 @@ TEST(PostgresStorage, KeepsBytesThatAreNotUtf8AsTheyCame)
     ReportRow row = reportRow(login, 10, "2024-05-01T00:00:00Z");
     row.system = "CPU \x80\xFE";
     ASSERT_TRUE(storage->storeReport(row));
-    const std::vector<ReportRow> rows = storage->memberReports(login, "73", 10);
+    const std::vector<ReportRow> rows = found(storage->memberReports(login, "73", 10));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].system, row.system);
-    const std::vector<HighScore> scores = storage->highScores("73", 10);
+    const std::vector<HighScore> scores = found(storage->highScores("73", 10));
     ASSERT_EQ(scores.size(), 1u);
     EXPECT_EQ(scores[0].login, login);
 }
@@ -107,8 +107,9 @@ TEST(PostgresStorage, ReplacesAConnectionTheServerEnded)
     ASSERT_TRUE(side);
     ASSERT_TRUE(side->execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                               "WHERE pid <> pg_backend_pid() AND datname = current_database()"));
-    // The call on the ended connection may fail; the one after has a new one.
-    storage->findMember("ann@bar.example");
+    // The ended connection is found broken, made anew and the read sent
+    // again: the very first call after it works.
+    EXPECT_TRUE(storage->findMember("ann@bar.example"));
     EXPECT_TRUE(storage->findMember("ann@bar.example"));
 }
 
@@ -118,12 +119,12 @@ TEST(PostgresStorage, AnUnreachableDatabaseGivesFailures)
     EXPECT_FALSE(storage.openSchema());
     EXPECT_FALSE(storage.lastError().empty());
     EXPECT_EQ(storage.createMember("ann@bar.example", "hash"), Storage::CreateResult::Failed);
-    EXPECT_FALSE(storage.findMember("ann@bar.example"));
     EXPECT_FALSE(storage.storeReport(reportRow("ann@bar.example", 1, "2024-05-01T00:00:00Z")));
-    EXPECT_TRUE(storage.highScores("73", 10).empty());
-    EXPECT_TRUE(storage.memberReports("ann@bar.example", "73", 10).empty());
+    EXPECT_TRUE(storage.findMember("ann@bar.example").failed()) << "not the same as no such member";
+    EXPECT_TRUE(storage.highScores("73", 10).failed()) << "not the same as an empty list";
+    EXPECT_TRUE(storage.memberReports("ann@bar.example", "73", 10).failed());
     EXPECT_FALSE(storage.addOutboxMessage({"getpass", "", "ann@bar.example", "", "73", "2024-05-01T00:00:00Z"}));
-    EXPECT_TRUE(storage.outbox(10).empty());
+    EXPECT_TRUE(storage.outbox(10).failed());
 }
 
 } // namespace
