@@ -1,6 +1,7 @@
 #include "ScoreService.h"
 
 #include "LanguageChoice.h"
+#include "LogText.h"
 #include "MemberRules.h"
 #include "Pages.h"
 #include "PasswordHasher.h"
@@ -107,9 +108,11 @@ private:
         server.set_keep_alive_max_count(20);
         server.set_keep_alive_timeout(5);
         server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            // The path alone: the query may carry a password.
-            std::fprintf(stderr, "%s %s %s %d\n", UtcTime::now().c_str(), request.method.c_str(),
-                request.path.substr(0, 200).c_str(), response.status);
+            // The path alone: the query may carry a password. Every field
+            // from the request is escaped: a decoded %0A or %1B must not
+            // forge a line or reach the terminal.
+            std::fprintf(stderr, "%s %s %s %d\n", UtcTime::now().c_str(), LogText::escape(request.method).c_str(),
+                LogText::escape(request.path.substr(0, 200)).c_str(), response.status);
         });
         server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
             response.status = 500;

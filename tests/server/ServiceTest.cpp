@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace velsker::service {
@@ -329,6 +331,32 @@ TEST_F(ServiceTest, OversizeAndFloodedRequestsLeaveTheServiceAnswering)
     }
     EXPECT_EQ(get("/highscores.asp?gameid=73").first, 200);
     EXPECT_EQ(post("/r0005.asp", "f1=00", "text/plain").second, "4\r\n80\r\n");
+}
+
+TEST_F(ServiceTest, ADecodedPathCannotForgeALogLine)
+{
+    // The log goes to stderr: into a file for this request.
+    const std::filesystem::path logFile = folder / "log.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    ::close(file);
+    get("/a%0A2024-05-01T00:00:00Z%20GET%20/forged%20200%1B[2J");
+    // Stopping waits for the request's log line.
+    service->stop();
+    thread.join();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::ifstream log(logFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" GET /a\\x0A2024-05-01T00:00:00Z GET /forged 200\\x1B[2J 404"), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(ServiceTest, ForgottenPasswordAnswersAlikeForEveryAddress)
