@@ -208,10 +208,18 @@ TEST(PostgresService, DatabaseRestartGivesNoWrongAnswerAndHeals)
         instance.client().Post("/signup.asp", httplib::Params{{"login", "ann@bar.example"}, {"password", "pw1"}});
     ASSERT_TRUE(signedUp);
     ASSERT_EQ(signedUp->status, 200);
+    const httplib::Result cySignedUp =
+        instance.client().Post("/signup.asp", httplib::Params{{"login", "cy@bar.example"}, {"password", "pw3"}});
+    ASSERT_TRUE(cySignedUp);
+    ASSERT_EQ(cySignedUp->status, 200);
     expectAll(probe(instance), Outcome::Right, "before the stop");
 
     ASSERT_TRUE(control("stop"));
     expectAll(probe(instance), Outcome::Unavailable, "while the database is down");
+    // A member whose report the service has not seen yet: not in memory, so
+    // the login must be read, and a failed read is not "no such member".
+    EXPECT_EQ(postReport(instance, genuineBody("cy@bar.example", "pw3", 300)).substr(0, 1), "7")
+        << "a member's first report while the database is down";
     ASSERT_TRUE(control("start"));
     // The pooled connections broke with the stop: the very first requests
     // after the start must find the database again.
