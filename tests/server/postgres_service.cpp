@@ -261,6 +261,16 @@ TEST(PostgresService, DatabaseRestartGivesNoWrongAnswerAndHeals)
         EXPECT_EQ(counts[2], 0) << name << " answered wrong, first: " << firstWrong[name];
     }
     expectAll(probe(instance), Outcome::Right, "after the restart");
+
+    // A restart while nobody asks: the connections the clients used lie idle
+    // in the pool with the server gone from under them. Each is found broken
+    // on its next statement and made anew, so even the first requests after
+    // it, and a member's first report, are right.
+    ASSERT_TRUE(control("restart"));
+    EXPECT_EQ(postReport(instance, genuineBody("cy@bar.example", "pw3", 300)).substr(0, 1), "0")
+        << "a member's first report after an idle restart";
+    for (int round = 0; round < 4; ++round)
+        expectAll(probe(instance), Outcome::Right, "after an idle restart");
 }
 
 } // namespace
