@@ -29,6 +29,8 @@ public:
     std::vector<ReportRow> memberReports(const std::string&, const std::string&, int) override { return {}; }
     bool addOutboxMessage(const OutboxMessage&) override { return false; }
     std::vector<OutboxMessage> outbox(int) override { return {}; }
+    std::vector<Member> membersIgnoringCase(const std::string&, int) override { return {}; }
+    std::int64_t outboxSize() override { return 0; }
 };
 
 TEST(MemberCache, AMemberIsReadOnceUntilItsTimeIsUpAndANonMemberEveryTime)
