@@ -7,7 +7,8 @@
 # (default 2) and WRK_CONNECTIONS connections (16). On each it measures the
 # score report (a genuine body for a signed-up member, made by
 # bench_service_report_body) and the same report for an unknown login, which
-# is stored but needs no password hash; on SQLite also GET /ping, the
+# is not stored but pays a stand-in password hash (so most of its requests
+# find the hash queue full and get 503); on SQLite also GET /ping, the
 # handler that does nothing. Each is measured in WRK_ROUNDS slices (3) of
 # WRK_SECONDS (4), and on SQLite the slices of the report and of the empty
 # handler take turns, so that a change in the machine's load falls on both
@@ -112,7 +113,10 @@ measure() {
 run_backend() {
     local name=$1 storage=$2 port pid
     port=$(free_port) || { echo "service_load: no free port" >&2; return 1; }
-    "$service" --listen "127.0.0.1:$port" --db "$storage" 2>"$work/$name-service.log" &
+    # One address sends the same body again and again: the per-address
+    # limits and the repeat filter are off, so that every report is stored.
+    "$service" --listen "127.0.0.1:$port" --db "$storage" --report-limit 0 --guess-limit 0 --duplicate-window 0 \
+        2>"$work/$name-service.log" &
     pid=$!
     for _ in $(seq 1 100); do
         curl -sf -o /dev/null "http://127.0.0.1:$port/about.asp" && break
