@@ -297,6 +297,12 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
         {{"--field-key", "short"}, false},
         {{"--db"}, false},
         {{"--verbose"}, false},
+        {{"--report-limit", "0", "--guess-limit", "3", "--outbox-cap", "5", "--duplicate-window", "0", "--trust-proxy"},
+            true},
+        {{"--report-limit", "-1"}, false},
+        {{"--outbox-cap", "-5"}, false},
+        {{"--duplicate-window", "-1"}, false},
+        {{"--hash-queue", "x"}, false},
     };
     for (const Case& c : cases) {
         const CommandLine::Options options = CommandLine::parse(c.arguments);
@@ -308,6 +314,13 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
     EXPECT_EQ(options.settings.announcedGame, 80);
     EXPECT_EQ(options.settings.fieldKey[0], '1');
     EXPECT_EQ(options.database, "x.db");
+    const ServiceSettings limits = CommandLine::parse(cases[9].arguments).settings;
+    EXPECT_EQ(limits.reportsPerMinute, 0u);
+    EXPECT_EQ(limits.failedChecksPerMinute, 3u);
+    EXPECT_EQ(limits.outboxCap, 5);
+    EXPECT_EQ(limits.duplicateWindowSeconds, 0);
+    EXPECT_TRUE(limits.trustProxy);
+    EXPECT_FALSE(options.settings.trustProxy);
     EXPECT_TRUE(CommandLine::isPostgres("postgresql://localhost/scores"));
     EXPECT_TRUE(CommandLine::isPostgres("host=/tmp dbname=scores"));
     EXPECT_FALSE(CommandLine::isPostgres("scores.db"));
