@@ -6,8 +6,7 @@
 # (tests/server/postgres.sh), driven by wrk with WRK_THREADS threads
 # (default 2) and WRK_CONNECTIONS connections (16). On each it measures the
 # score report (a genuine body for a signed-up member, made by
-# bench_service_report_body) and the same report for an unknown login, which
-# is stored but needs no password hash; on SQLite also GET /ping, the
+# bench_service_report_body); on SQLite also GET /ping, the
 # handler that does nothing. Each is measured in WRK_ROUNDS slices (3) of
 # WRK_SECONDS (4), and on SQLite the slices of the report and of the empty
 # handler take turns, so that a change in the machine's load falls on both
@@ -112,7 +111,10 @@ measure() {
 run_backend() {
     local name=$1 storage=$2 port pid
     port=$(free_port) || { echo "service_load: no free port" >&2; return 1; }
-    "$service" --listen "127.0.0.1:$port" --db "$storage" 2>"$work/$name-service.log" &
+    # One address sends the same body again and again: the per-address
+    # limits and the repeat filter are off, so that every report is stored.
+    "$service" --listen "127.0.0.1:$port" --db "$storage" --report-limit 0 --guess-limit 0 --duplicate-window 0 \
+        2>"$work/$name-service.log" &
     pid=$!
     for _ in $(seq 1 100); do
         curl -sf -o /dev/null "http://127.0.0.1:$port/about.asp" && break
@@ -128,23 +130,18 @@ run_backend() {
     fi
     curl -s -o /dev/null --data-urlencode "login=$login" --data-urlencode "password=$password" \
         "http://127.0.0.1:$port/signup.asp"
-    local body unknown reply
+    local body reply
     body=$("$body_tool" "$login" "$password")
-    unknown=$("$body_tool" "nobody@bar.example" "$password")
     reply=$(curl -s -H 'Content-Type: application/x-www-form-urlencoded' --data-binary "$body" \
         "http://127.0.0.1:$port/r0005.asp")
     [[ $reply == 0* ]] || echo "service_load: the first report on $name was answered '${reply//$'\r\n'/ }', not 0" >&2
 
     write_script "$work/report.lua" POST /r0005.asp "$body" "^0"
-    write_script "$work/unknown.lua" POST /r0005.asp "$unknown" "^2"
     write_script "$work/ping.lua" GET "$empty_path" "" ""
     local round
     for round in $(seq 1 "$rounds"); do
         measure "report-$name" "$port" "$work/report.lua"
         [[ $name == sqlite ]] && measure "empty-$name" "$port" "$work/ping.lua"
-    done
-    for round in $(seq 1 "$rounds"); do
-        measure "unknown-$name" "$port" "$work/unknown.lua"
     done
 
     kill "$pid" 2>/dev/null
@@ -190,13 +187,11 @@ figure() {
 }
 
 printf '\n%-34s %12s %10s %8s\n' "what" "requests/s" "p99 ms" "wrong"
-for label in report-sqlite report-postgres empty-sqlite unknown-sqlite unknown-postgres; do
+for label in report-sqlite report-postgres empty-sqlite; do
     case $label in
     report-sqlite) text="report, SQLite" ;;
     report-postgres) text="report, PostgreSQL" ;;
     empty-sqlite) text="empty handler (GET /ping)" ;;
-    unknown-sqlite) text="report, unknown login, SQLite" ;;
-    unknown-postgres) text="report, unknown login, PostgreSQL" ;;
     esac
     printf '%-34s %12s %10s %8s\n' "$text" "$(figure "$label" 2)" "$(figure "$label" 3)" "$(figure "$label" 4)"
 done

@@ -13,6 +13,29 @@ template <typename Number> bool readNumber(const std::string& text, Number& valu
     return !text.empty() && error == std::errc() && stop == end;
 }
 
+// The options that take a count, and where it goes.
+struct CountOption {
+    const char* name;
+    std::size_t ServiceSettings::*field;
+};
+constexpr CountOption CountOptions[] = {
+    {"--report-limit", &ServiceSettings::reportsPerMinute},
+    {"--sendgame-limit", &ServiceSettings::sendGamesPerMinute},
+    {"--getpass-limit", &ServiceSettings::passwordMailsPerMinute},
+    {"--guess-limit", &ServiceSettings::failedChecksPerMinute},
+    {"--hash-queue", &ServiceSettings::hashQueue},
+};
+
+const CountOption* countOption(const std::string& name)
+{
+    for (const CountOption& option : CountOptions) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 CommandLine::Options CommandLine::parse(const std::vector<std::string>& arguments)
@@ -24,7 +47,13 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
             options.help = true;
             continue;
         }
-        if (name != "--listen" && name != "--db" && name != "--announce-game" && name != "--field-key") {
+        if (name == "--trust-proxy") {
+            options.settings.trustProxy = true;
+            continue;
+        }
+        const CountOption* count = countOption(name);
+        if (!count && name != "--listen" && name != "--db" && name != "--announce-game" && name != "--field-key" &&
+            name != "--outbox-cap" && name != "--duplicate-window") {
             options.error = "unknown option " + name;
             return options;
         }
@@ -33,7 +62,19 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
             return options;
         }
         const std::string& value = arguments[++i];
-        if (name == "--listen") {
+        if (count) {
+            if (!readNumber(value, options.settings.*(count->field))) {
+                options.error = name + " takes a count";
+                return options;
+            }
+        } else if (name == "--outbox-cap" || name == "--duplicate-window") {
+            const bool read = name == "--outbox-cap" ? readNumber(value, options.settings.outboxCap)
+                                                     : readNumber(value, options.settings.duplicateWindowSeconds);
+            if (!read || value[0] == '-') {
+                options.error = name + " takes a count";
+                return options;
+            }
+        } else if (name == "--listen") {
             const std::size_t colon = value.rfind(':');
             std::uint16_t port = 0;
             if (colon == std::string::npos || colon == 0 || !readNumber(value.substr(colon + 1), port)) {
@@ -74,6 +115,14 @@ std::string CommandLine::usage()
            "                         connection string (postgresql://... or host=...)\n"
            "  --announce-game N      newer game id the report's reply announces (default 1: none)\n"
            "  --field-key TEXT       the 8-byte key of the report's fields (default the game's)\n"
+           "  --report-limit N       reports a client address may send a minute (default 60; 0: any)\n"
+           "  --sendgame-limit N     sendgamefromgame.asp requests an address may make a minute (default 10)\n"
+           "  --getpass-limit N      getpass.asp requests an address may make a minute (default 10)\n"
+           "  --guess-limit N        failed password checks a minute per login and per address (default 5)\n"
+           "  --hash-queue N         password hashes that may wait; more get 503 (default 8)\n"
+           "  --outbox-cap N         messages the outbox holds at most (default 10000; 0: no cap)\n"
+           "  --duplicate-window S   seconds a repeated report is answered as before, not stored (default 600)\n"
+           "  --trust-proxy          take the client's address from X-Forwarded-For (behind a proxy)\n"
            "  --help                 this text\n";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program's options: --listen HOST:PORT, --db FILE, --announce-game N,
-// --field-key TEXT, --help.
+// --field-key TEXT, the limits (see usage()), --trust-proxy, --help.
 
 #include "ServiceSettings.h"
 

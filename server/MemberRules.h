@@ -10,10 +10,16 @@ class MemberRules {
 public:
     static constexpr std::size_t MaxLoginBytes = 64;
     static constexpr std::size_t MaxPasswordBytes = 16;
+    static constexpr std::size_t MaxAddressBytes = 254;
 
     // An e-mail-like text: something, one '@', a domain with a dot, no
     // spaces or control characters, at most MaxLoginBytes.
     static bool loginValid(std::string_view login);
+    // One mail address as the outbox takes it: shaped like a login, at most
+    // MaxAddressBytes of UTF-8, and none of the characters that would make
+    // it a list or a header in a mailer's hands (CR, LF and every other
+    // control character, spaces, , ; < > " ( ) [ ] \).
+    static bool addressValid(std::string_view address);
     // 1 to MaxPasswordBytes bytes without control characters.
     static bool passwordValid(std::string_view password);
 };

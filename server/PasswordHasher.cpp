@@ -4,22 +4,10 @@
 
 namespace velsker::service {
 
-namespace {
-
-// Gives the slot back on every way out.
-struct SlotGuard {
-    explicit SlotGuard(std::counting_semaphore<PasswordHasher::ConcurrentHashes>& s)
-        : slots(s)
-    {
-        slots.acquire();
-    }
-    ~SlotGuard() { slots.release(); }
-    SlotGuard(const SlotGuard&) = delete;
-    SlotGuard& operator=(const SlotGuard&) = delete;
-    std::counting_semaphore<PasswordHasher::ConcurrentHashes>& slots;
-};
-
-} // namespace
+PasswordHasher::PasswordHasher(std::size_t queueCapacity)
+    : queue_(ConcurrentHashes, queueCapacity)
+{
+}
 
 bool PasswordHasher::initialise()
 {
@@ -29,9 +17,12 @@ bool PasswordHasher::initialise()
 std::optional<std::string> PasswordHasher::hash(const std::string& password)
 {
     char out[crypto_pwhash_STRBYTES];
-    const SlotGuard slot(slots_);
-    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-            crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    bool made = false;
+    const bool ran = queue_.run([&] {
+        made = crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                   crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
+    });
+    if (!ran || !made) {
         return std::nullopt;
     }
     return std::string(out);
@@ -45,10 +36,26 @@ PasswordHasher::Digest PasswordHasher::digest(const std::string& password) const
     return out;
 }
 
-bool PasswordHasher::verify(const std::string& hashText, const std::string& password)
+PasswordHasher::Check PasswordHasher::checkNobody(const std::string& password)
+{
+    // Made once, at the first login that has no member.
+    std::call_once(nobodyMade_, [this] {
+        std::array<char, 17> random{};
+        randombytes_buf(random.data(), random.size() - 1);
+        char out[crypto_pwhash_STRBYTES];
+        if (crypto_pwhash_str(out, random.data(), random.size() - 1, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0) {
+            nobodyHash_ = out;
+        }
+    });
+    const Check checked = check(nobodyHash_, password);
+    return checked == Check::Busy ? Check::Busy : Check::Mismatch;
+}
+
+PasswordHasher::Check PasswordHasher::check(const std::string& hashText, const std::string& password)
 {
     if (hashText.empty() || hashText.size() >= crypto_pwhash_STRBYTES) {
-        return false;
+        return Check::Mismatch;
     }
     // The key is made once, at the first check; the digest needs no lock.
     std::call_once(keyed_, [this] { randombytes_buf(digestKey_.data(), digestKey_.size()); });
@@ -57,13 +64,13 @@ bool PasswordHasher::verify(const std::string& hashText, const std::string& pass
         const std::lock_guard lock(matchesMutex_);
         const auto known = matches_.find(hashText);
         if (known != matches_.end() && sodium_memcmp(known->second.data(), typed.data(), typed.size()) == 0) {
-            return true;
+            return Check::Match;
         }
     }
     bool matched = false;
-    {
-        const SlotGuard slot(slots_);
-        matched = crypto_pwhash_str_verify(hashText.c_str(), password.data(), password.size()) == 0;
+    if (!queue_.run(
+            [&] { matched = crypto_pwhash_str_verify(hashText.c_str(), password.data(), password.size()) == 0; })) {
+        return Check::Busy;
     }
     if (matched) {
         const std::lock_guard lock(matchesMutex_);
@@ -72,7 +79,7 @@ bool PasswordHasher::verify(const std::string& hashText, const std::string& pass
         }
         matches_[hashText] = typed;
     }
-    return matched;
+    return matched ? Check::Match : Check::Mismatch;
 }
 
 } // namespace velsker::service

@@ -12,7 +12,7 @@ namespace {
 // at once make it one after the other.
 constexpr std::int64_t SchemaLockKey = 0x56656c736b657231; // "Velsker1"
 
-constexpr std::array<const char*, 5> Schema{
+constexpr std::array<const char*, 6> Schema{
     R"sql(CREATE TABLE IF NOT EXISTS members (
         id BIGSERIAL PRIMARY KEY,
         login BYTEA NOT NULL UNIQUE,
@@ -56,6 +56,10 @@ constexpr std::array<const char*, 5> Schema{
         game_id BYTEA NOT NULL,
         created_at TEXT NOT NULL
     ))sql",
+    // Logins are bytes: the escape encoding gives them as ASCII text, in
+    // which lower() folds A-Z alone.
+    R"sql(CREATE INDEX IF NOT EXISTS members_by_folded_login
+        ON members (lower(encode(login, 'escape') COLLATE "C")))sql",
 };
 
 constexpr const char* ReportColumns =
@@ -270,6 +274,38 @@ StorageResult<std::vector<OutboxMessage>> PostgresStorage::outbox(int limit)
             PostgresConnection::bytes(rows, i, 4), PostgresConnection::text(rows, i, 5)});
     }
     return StorageResult<std::vector<OutboxMessage>>::found(std::move(messages));
+}
+
+std::vector<Member> PostgresStorage::membersIgnoringCase(const std::string& login, int limit)
+{
+    std::vector<Member> members;
+    PostgresPool::Lease connection = pool_.borrow();
+    if (!connection)
+        return members;
+    const PostgresResult result = connection->run(
+        "SELECT id, login, password_hash, created_at FROM members "
+        "WHERE lower(encode(login, 'escape') COLLATE \"C\") = lower(encode($1::bytea, 'escape') COLLATE \"C\") "
+        "ORDER BY id LIMIT $2",
+        {PostgresParam::raw(login), limitParam(limit)});
+    if (!PostgresConnection::succeeded(result))
+        return members;
+    const PGresult* rows = result.get();
+    for (int i = 0; i < PQntuples(rows); ++i) {
+        members.push_back(Member{PostgresConnection::number(rows, i, 0), PostgresConnection::bytes(rows, i, 1),
+            PostgresConnection::text(rows, i, 2), PostgresConnection::text(rows, i, 3)});
+    }
+    return members;
+}
+
+std::int64_t PostgresStorage::outboxSize()
+{
+    PostgresPool::Lease connection = pool_.borrow();
+    if (!connection)
+        return -1;
+    const PostgresResult result = connection->run("SELECT count(*) FROM outbox", {});
+    if (!PostgresConnection::succeeded(result) || PQntuples(result.get()) != 1)
+        return -1;
+    return PostgresConnection::number(result.get(), 0, 0);
 }
 
 } // namespace velsker::service

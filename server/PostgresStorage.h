@@ -34,6 +34,8 @@ public:
         const std::string& login, const std::string& gameId, int limit) override;
     bool addOutboxMessage(const OutboxMessage& message) override;
     StorageResult<std::vector<OutboxMessage>> outbox(int limit) override;
+    std::vector<Member> membersIgnoringCase(const std::string& login, int limit) override;
+    std::int64_t outboxSize() override;
 
     // libpq's message from the last connection that could not be made.
     std::string lastError() const { return pool_.lastError(); }

@@ -1,7 +1,10 @@
 #include "ReportHandler.h"
 
+#include "GuessLimit.h"
+#include "LoginMatch.h"
 #include "PasswordHasher.h"
 #include "Storage.h"
+#include "TextEncoding.h"
 #include "UtcTime.h"
 
 namespace velsker::service {
@@ -22,34 +25,71 @@ ReportRow rowFor(const ReportForm& form)
     return row;
 }
 
+constexpr long BusyRetrySeconds = 1;
+
 } // namespace
 
-ReportHandler::ReportHandler(Storage& storage, PasswordHasher& hasher, FieldKey key, std::int32_t announcedGame)
+ReportHandler::ReportHandler(Storage& storage, PasswordHasher& hasher, GuessLimit& guesses, FieldKey key,
+    std::int32_t announcedGame, std::chrono::seconds duplicateWindow)
     : storage_(storage)
     , members_(storage)
     , hasher_(hasher)
+    , guesses_(guesses)
+    , recent_(duplicateWindow)
     , key_(key)
     , announcedGame_(announcedGame)
 {
 }
 
-std::int32_t ReportHandler::resultFor(std::string_view body)
+ReportHandler::Answer ReportHandler::answer(std::string_view body, const std::string& address)
 {
     const std::optional<ReportForm> form = ScoreProtocol::parseBody(body, key_);
     if (!form) {
-        return Malformed;
+        return Answer{Malformed};
     }
-    ReportRow row = rowFor(*form);
-    row.verified = ScoreProtocol::verify(*form, key_);
-    const StorageResult<Member> member = members_.find(form->login);
+    if (const std::optional<std::int32_t> seen = recent_.answered(form->login, body)) {
+        return Answer{*seen};
+    }
+    const Answer answer = checked(*form, address);
+    if (answer.status == 200 && answer.result != NotStored) {
+        recent_.remember(form->login, body, answer.result);
+    }
+    return answer;
+}
+
+ReportHandler::Answer ReportHandler::checked(const ReportForm& form, const std::string& address)
+{
+    ReportRow row = rowFor(form);
+    // The check values cover the login's bytes as the game sent them.
+    row.verified = ScoreProtocol::verify(form, key_);
+    // The game sends Windows-1252; the pages and the storage speak UTF-8.
+    row.login = TextEncoding::windows1252ToUtf8(form.login);
+    if (const long wait = guesses_.waitFor(row.login, address)) {
+        return Answer{0, 429, wait};
+    }
+    const StorageResult<Member> member = LoginMatch::resolve(members_.find(row.login), storage_, row.login);
     if (member.failed()) {
         // Whether the login is a member is not known: no answer about it,
         // and no row that would say it is not one.
-        return NotStored;
+        return Answer{NotStored};
     }
     if (!member) {
-        row.resultCode = ScoreProtocol::UnknownLogin;
-    } else if (!hasher_.verify(member->passwordHash, form->password)) {
+        // As slow as a member's wrong password, and not stored.
+        if (hasher_.checkNobody(form.password) == PasswordHasher::Check::Busy) {
+            return Answer{0, 503, BusyRetrySeconds};
+        }
+        guesses_.failed(row.login, address);
+        ++unknownLogins_;
+        return Answer{ScoreProtocol::UnknownLogin};
+    }
+    // Filed under the member's own login, whatever its case in the report.
+    row.login = member->login;
+    const PasswordHasher::Check password = hasher_.check(member->passwordHash, form.password);
+    if (password == PasswordHasher::Check::Busy) {
+        return Answer{0, 503, BusyRetrySeconds};
+    }
+    if (password == PasswordHasher::Check::Mismatch) {
+        guesses_.failed(row.login, address);
         row.resultCode = ScoreProtocol::WrongPassword;
     } else if (!row.verified) {
         row.resultCode = FailedChecks;
@@ -58,12 +98,12 @@ std::int32_t ReportHandler::resultFor(std::string_view body)
     } else {
         row.resultCode = ScoreProtocol::Registered;
     }
-    return storage_.storeReport(row) ? row.resultCode : NotStored;
+    return Answer{storage_.storeReport(row) ? row.resultCode : NotStored};
 }
 
-std::string ReportHandler::reply(std::string_view body)
+std::string ReportHandler::replyText(std::int32_t result) const
 {
-    return std::to_string(resultFor(body)) + "\r\n" + std::to_string(announcedGame_) + "\r\n";
+    return std::to_string(result) + "\r\n" + std::to_string(announcedGame_) + "\r\n";
 }
 
 } // namespace velsker::service

@@ -1,12 +1,17 @@
 #include "ScoreService.h"
 
+#include "FormValues.h"
+#include "GuessLimit.h"
 #include "LanguageChoice.h"
 #include "LogText.h"
+#include "LoginMatch.h"
 #include "MemberRules.h"
 #include "Pages.h"
 #include "PasswordHasher.h"
+#include "RateLimiter.h"
 #include "ReportHandler.h"
 #include "Storage.h"
+#include "TextEncoding.h"
 #include "UtcTime.h"
 #include "online/ScoreProtocol.h"
 
@@ -34,14 +39,49 @@ Pages pagesFor(const httplib::Request& request)
     return Pages(LanguageChoice::fromAcceptLanguage(request.get_header_value("Accept-Language")));
 }
 
+// Every page's policy: nothing but its own inline style sheet, no
+// scripts, and never inside another site's frame.
+constexpr const char* ContentSecurityPolicy = "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'";
+// Seconds a client is asked to wait when the outbox is full.
+constexpr long OutboxFullRetrySeconds = 600;
+
+// The query's values (the form body's for a form post).
+FormValues valuesOf(const httplib::Request& request)
+{
+    if (request.method == "POST" &&
+        request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+        return FormValues(request.body);
+    }
+    return FormValues::ofTarget(request.target);
+}
+
 // The parameter's value; nothing when it is longer than the limit.
 std::optional<std::string> parameter(const httplib::Request& request, const char* name)
 {
-    std::string value = request.get_param_value(name);
+    std::string value = valuesOf(request).value(name);
     if (value.size() > MaxParameterBytes) {
         return std::nullopt;
     }
     return value;
+}
+
+// UTF-8 without control characters: the machine id the outbox keeps beside
+// an address.
+bool plainText(const std::string& text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            return false;
+        }
+    }
+    return TextEncoding::isUtf8(text);
+}
+
+void tooMany(httplib::Response& response, int status, long retryAfterSeconds)
+{
+    response.status = status;
+    response.set_header("Retry-After", std::to_string(retryAfterSeconds));
+    response.set_content(status == 429 ? "too many requests, try again later\n" : "busy, try again later\n", TextType);
 }
 
 bool isGameId(const std::string& text)
@@ -85,12 +125,19 @@ public:
     Routes(Storage& storage, ServiceSettings settings)
         : storage_(storage)
         , settings_(std::move(settings))
-        , reports_(storage, hasher_, settings_.fieldKey, settings_.announcedGame)
+        , hasher_(settings_.hashQueue)
+        , guesses_(settings_.failedChecksPerMinute)
+        , reportLimit_(settings_.reportsPerMinute, std::chrono::minutes(1))
+        , sendGameLimit_(settings_.sendGamesPerMinute, std::chrono::minutes(1))
+        , passwordMailLimit_(settings_.passwordMailsPerMinute, std::chrono::minutes(1))
+        , reports_(storage, hasher_, guesses_, settings_.fieldKey, settings_.announcedGame,
+              std::chrono::seconds(settings_.duplicateWindowSeconds))
     {
         configure();
     }
 
     const ServiceSettings& settings() const { return settings_; }
+    std::uint64_t unknownLogins() const { return reports_.unknownLogins(); }
 
     httplib::Server server;
     std::uint16_t port = 0;
@@ -107,6 +154,18 @@ private:
         server.set_tcp_nodelay(true);
         server.set_keep_alive_max_count(20);
         server.set_keep_alive_timeout(5);
+        server.set_default_headers(
+            {{"Content-Security-Policy", ContentSecurityPolicy}, {"X-Content-Type-Options", "nosniff"}});
+        // Two lengths make the body's end a matter of which one a proxy in
+        // front believes: refused before the body is read.
+        server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+            if (request.get_header_value_count("Content-Length") > 1) {
+                response.status = 400;
+                response.set_header("Connection", "close");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
             // The path alone: the query may carry a password. Every field
             // from the request is escaped: a decoded %0A or %1B must not
@@ -130,10 +189,8 @@ private:
                 return httplib::Server::HandlerResponse::Handled;
             }));
 
-        server.Post(
-            std::string(ScoreProtocol::Target), [this](const httplib::Request& request, httplib::Response& response) {
-                response.set_content(reports_.reply(request.body), TextType);
-            });
+        server.Post(std::string(ScoreProtocol::Target),
+            [this](const httplib::Request& request, httplib::Response& response) { report(request, response); });
         server.Get("/redirect.asp",
             [](const httplib::Request& request, httplib::Response& response) { redirect(request, response); });
         server.Get("/highscores.asp", [this](const httplib::Request& request, httplib::Response& response) {
@@ -181,9 +238,49 @@ private:
             [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", TextType); });
     }
 
+    // The client's address: the peer's, or behind a trusted proxy the last
+    // one in X-Forwarded-For (the one the proxy itself appended).
+    std::string clientAddress(const httplib::Request& request) const
+    {
+        if (settings_.trustProxy && request.has_header("X-Forwarded-For")) {
+            const std::string forwarded = request.get_header_value("X-Forwarded-For");
+            const std::size_t comma = forwarded.rfind(',');
+            std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+            const std::size_t begin = last.find_first_not_of(' ');
+            const std::size_t end = last.find_last_not_of(' ');
+            if (begin != std::string::npos) {
+                return last.substr(begin, end - begin + 1);
+            }
+        }
+        return request.remote_addr;
+    }
+
+    // True when the client may go on; a 429 otherwise.
+    bool allowed(RateLimiter& limit, const httplib::Request& request, httplib::Response& response)
+    {
+        const long wait = limit.take(clientAddress(request));
+        if (wait > 0) {
+            tooMany(response, 429, wait);
+        }
+        return wait == 0;
+    }
+
+    void report(const httplib::Request& request, httplib::Response& response)
+    {
+        if (!allowed(reportLimit_, request, response)) {
+            return;
+        }
+        const ReportHandler::Answer answer = reports_.answer(request.body, clientAddress(request));
+        if (answer.status != 200) {
+            tooMany(response, answer.status, answer.retryAfterSeconds);
+            return;
+        }
+        response.set_content(reports_.replyText(answer.result), TextType);
+    }
+
     static void redirect(const httplib::Request& request, httplib::Response& response)
     {
-        const std::string button = request.get_param_value("button");
+        const std::string button = valuesOf(request).value("button");
         const std::string game = gameParameter(request);
         std::string target;
         if (button == "highscore") {
@@ -206,17 +303,34 @@ private:
     void memberPage(const httplib::Request& request, httplib::Response& response)
     {
         const Pages pages = pagesFor(request);
+        if (!valuesOf(request).allUtf8()) {
+            html(response, 400, pages.badRequest("UTF-8"));
+            return;
+        }
         const std::optional<std::string> login = parameter(request, "loginname");
         const std::optional<std::string> password = parameter(request, "loginpassword");
-        StorageResult<Member> member = StorageResult<Member>::absent();
-        if (login && password && !login->empty()) {
-            member = storage_.findMember(*login);
+        if (!login || !password || login->empty()) {
+            html(response, 403, pages.loginRefused());
+            return;
         }
+        const std::string address = clientAddress(request);
+        if (const long wait = guesses_.waitFor(*login, address)) {
+            tooMany(response, 429, wait);
+            return;
+        }
+        const StorageResult<Member> member = LoginMatch::resolve(storage_.findMember(*login), storage_, *login);
         if (member.failed()) {
             storageFailed(response, pages.unavailable());
             return;
         }
-        if (!member || !hasher_.verify(member->passwordHash, *password)) {
+        const PasswordHasher::Check checked =
+            member ? hasher_.check(member->passwordHash, *password) : hasher_.checkNobody(*password);
+        if (checked == PasswordHasher::Check::Busy) {
+            tooMany(response, 503, 1);
+            return;
+        }
+        if (checked != PasswordHasher::Check::Match) {
+            guesses_.failed(*login, address);
             html(response, 403, pages.loginRefused());
             return;
         }
@@ -235,7 +349,7 @@ private:
         const std::optional<std::string> login = parameter(request, "login");
         const std::optional<std::string> password = parameter(request, "password");
         const std::string shownLogin = login ? *login : std::string();
-        if (!login || !MemberRules::loginValid(*login)) {
+        if (!valuesOf(request).allUtf8() || !login || !MemberRules::loginValid(*login)) {
             html(response, 400, pages.signUpForm(pages.loginInvalid(), ""));
             return;
         }
@@ -243,7 +357,15 @@ private:
             html(response, 400, pages.signUpForm(pages.passwordInvalid(), shownLogin));
             return;
         }
+        // A login that differs from a member's only in case is taken too.
+        if (!storage_.membersIgnoringCase(*login, 1).empty()) {
+            html(response, 409, pages.signUpForm(pages.loginTaken(), shownLogin));
+            return;
+        }
         const std::optional<std::string> hash = hasher_.hash(*password);
+        if (!hash) {
+            response.set_header("Retry-After", "1");
+        }
         const Storage::CreateResult created =
             hash ? storage_.createMember(*login, *hash) : Storage::CreateResult::Failed;
         switch (created) {
@@ -263,8 +385,17 @@ private:
         const std::optional<std::string> from = parameter(request, "from");
         const std::optional<std::string> to = parameter(request, "to");
         const std::optional<std::string> machine = parameter(request, "computerid");
-        if (!from || !to || !machine || to->empty()) {
+        if (!from || !to || !machine || !MemberRules::addressValid(*to) ||
+            !(from->empty() || MemberRules::addressValid(*from)) || !plainText(*machine)) {
             html(response, 400, pages.badRequest("from, to"));
+            return;
+        }
+        if (!allowed(sendGameLimit_, request, response)) {
+            return;
+        }
+        if (outboxFull()) {
+            response.set_header("Retry-After", std::to_string(OutboxFullRetrySeconds));
+            html(response, 503, pages.badRequest(pages.tryLater()));
             return;
         }
         if (!storage_.addOutboxMessage(
@@ -283,18 +414,32 @@ private:
         // about the address either.
         const Pages pages = pagesFor(request);
         const std::optional<std::string> mail = parameter(request, "mail");
-        if (mail && !mail->empty() &&
-            !storage_.addOutboxMessage(
-                OutboxMessage{"getpass", "", *mail, "", gameParameter(request), UtcTime::now()})) {
+        if (!mail || !MemberRules::addressValid(*mail)) {
+            html(response, 400, pagesFor(request).badRequest("mail"));
+            return;
+        }
+        if (!allowed(passwordMailLimit_, request, response)) {
+            return;
+        }
+        if (outboxFull()) {
+            std::fprintf(stderr, "getpass: the outbox is full\n");
+        } else if (!storage_.addOutboxMessage(
+                       OutboxMessage{"getpass", "", *mail, "", gameParameter(request), UtcTime::now()})) {
             storageFailed(response, pages.unavailable());
             return;
         }
         html(response, 200, pages.passwordRequested());
     }
 
+    bool outboxFull() { return settings_.outboxCap > 0 && storage_.outboxSize() >= settings_.outboxCap; }
+
     Storage& storage_;
     ServiceSettings settings_;
     PasswordHasher hasher_;
+    GuessLimit guesses_;
+    RateLimiter reportLimit_;
+    RateLimiter sendGameLimit_;
+    RateLimiter passwordMailLimit_;
     ReportHandler reports_;
 };
 
@@ -323,6 +468,11 @@ bool ScoreService::bind()
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::uint64_t ScoreService::unknownLoginReports() const
+{
+    return routes_->unknownLogins();
 }
 
 std::uint16_t ScoreService::port() const

@@ -31,6 +31,9 @@ public:
     bool running() const;
     // Ends run(); safe from any thread once running() is true.
     void stop();
+    // The reports answered 2 (no such member), which are counted, not
+    // stored.
+    std::uint64_t unknownLoginReports() const;
 
 private:
     class Routes;

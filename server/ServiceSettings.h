@@ -21,6 +21,25 @@ struct ServiceSettings {
     long readTimeoutSeconds = 5;
     long writeTimeoutSeconds = 5;
 
+    // Requests a client address may make a minute (0: no limit); beyond
+    // them it gets HTTP 429 with Retry-After.
+    std::size_t reportsPerMinute = 60;
+    std::size_t sendGamesPerMinute = 10;
+    std::size_t passwordMailsPerMinute = 10;
+    // Failed password checks a minute for each login and each client
+    // address (0: no limit).
+    std::size_t failedChecksPerMinute = 5;
+    // Password hashes that may wait for their turn; more get HTTP 503.
+    std::size_t hashQueue = 8;
+    // Messages the outbox holds at most (0: no cap).
+    std::int64_t outboxCap = 10000;
+    // How long an exact repeat of a report from the same login is answered
+    // as the first was and not stored (0: every report is stored).
+    long duplicateWindowSeconds = 600;
+    // Whether the client's address is the last one in X-Forwarded-For (set
+    // behind a reverse proxy that appends it) rather than the peer's.
+    bool trustProxy = false;
+
     // The threads that answer requests (at least one); the storage keeps a
     // connection for each.
     std::size_t workerThreads() const { return threads == 0 ? 1 : threads; }

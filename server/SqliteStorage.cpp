@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace velsker::service {
 
 namespace {
@@ -47,6 +50,7 @@ CREATE TABLE IF NOT EXISTS reports (
 );
 CREATE INDEX IF NOT EXISTS reports_by_game ON reports (game_id, verified, marked, result_code);
 CREATE INDEX IF NOT EXISTS reports_by_login ON reports (login, game_id, received_at);
+CREATE INDEX IF NOT EXISTS members_by_folded_login ON members (lower(login));
 CREATE TABLE IF NOT EXISTS outbox (
     id INTEGER PRIMARY KEY,
     kind TEXT NOT NULL,
@@ -149,6 +153,21 @@ sqlite3* openConnection(const std::filesystem::path& file, int flags)
     return db;
 }
 
+// A missing database file is made empty (which SQLite takes for a new
+// database) and readable by its owner alone; SQLite gives its journal
+// files the same mode. Names SQLite reads as no file are left alone.
+void createPrivately(const std::filesystem::path& file)
+{
+    const std::string name = file.string();
+    if (name.empty() || name.front() == ':' || name.rfind("file:", 0) == 0) {
+        return;
+    }
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
 // The calling thread's number among the threads that have read, for its
 // reading connection.
 std::size_t threadNumber()
@@ -164,6 +183,7 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, std::size_t read
     : file_(file)
     , readConnections_(readConnections)
 {
+    createPrivately(file);
     writer_.db = openConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
@@ -466,6 +486,35 @@ StorageResult<std::vector<OutboxMessage>> SqliteStorage::outbox(int limit)
             select.column(4), select.column(5)});
     }
     return listed(rc, std::move(messages));
+}
+
+std::vector<Member> SqliteStorage::membersIgnoringCase(const std::string& login, int limit)
+{
+    Connection& connection = reader();
+    const std::lock_guard lock(connection.mutex);
+    std::vector<Member> members;
+    if (!connection.db) {
+        return members;
+    }
+    // SQLite's lower() folds A-Z alone.
+    Statement select(connection.prepared("SELECT id, login, password_hash, created_at FROM members "
+                                         "WHERE lower(login) = lower(?) ORDER BY id LIMIT ?"));
+    select.text(login).integer(limit);
+    while (select.step() == SQLITE_ROW) {
+        members.push_back(Member{select.columnInteger(0), select.column(1), select.column(2), select.column(3)});
+    }
+    return members;
+}
+
+std::int64_t SqliteStorage::outboxSize()
+{
+    Connection& connection = reader();
+    const std::lock_guard lock(connection.mutex);
+    if (!connection.db) {
+        return -1;
+    }
+    Statement count(connection.prepared("SELECT count(*) FROM outbox"));
+    return count.step() == SQLITE_ROW ? count.columnInteger(0) : -1;
 }
 
 } // namespace velsker::service

@@ -45,6 +45,8 @@ public:
         const std::string& login, const std::string& gameId, int limit) override;
     bool addOutboxMessage(const OutboxMessage& message) override;
     StorageResult<std::vector<OutboxMessage>> outbox(int limit) override;
+    std::vector<Member> membersIgnoringCase(const std::string& login, int limit) override;
+    std::int64_t outboxSize() override;
 
 private:
     // One connection, used by one thread at a time under its lock.

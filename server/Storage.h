@@ -109,6 +109,12 @@ public:
 
     // All outbox messages, oldest first (for the tests and the operator).
     virtual StorageResult<std::vector<OutboxMessage>> outbox(int limit) = 0;
+
+    // The members whose login equals this one but for the case of A-Z
+    // (other letters compare exactly), at most limit.
+    virtual std::vector<Member> membersIgnoringCase(const std::string& login, int limit) = 0;
+    // The messages in the outbox; -1 when they could not be counted.
+    virtual std::int64_t outboxSize() = 0;
 };
 
 } // namespace velsker::service

@@ -90,5 +90,7 @@ int main(int argc, char** argv)
         static_cast<unsigned>(service.port()));
     const bool served = service.run();
     runningService = nullptr;
+    std::fprintf(stderr, "velsker-service: %llu reports for logins that are no member's, not stored\n",
+        static_cast<unsigned long long>(service.unknownLoginReports()));
     return served ? 0 : 1;
 }

@@ -36,6 +36,8 @@ public:
     }
     bool addOutboxMessage(const OutboxMessage&) override { return false; }
     StorageResult<std::vector<OutboxMessage>> outbox(int) override { return {}; }
+    std::vector<Member> membersIgnoringCase(const std::string&, int) override { return {}; }
+    std::int64_t outboxSize() override { return 0; }
 };
 
 TEST(MemberCache, AMemberIsReadOnceUntilItsTimeIsUpAndANonMemberEveryTime)

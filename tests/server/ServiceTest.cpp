@@ -2,161 +2,20 @@
 // (ScoreReporter over libcurl) and by a browser's requests: every reply
 // code, the pages, the escaping, the limits and the outbox.
 
+#include "ServiceFixture.h"
+
 #include "CommandLine.h"
 #include "Html.h"
 #include "LanguageChoice.h"
-#include "PasswordHasher.h"
 #include "ReportHandler.h"
-#include "ScoreService.h"
-#include "SqliteStorage.h"
 #include "StorageTest.h"
 
-#include "online/MachineIdentity.h"
-#include "online/ScoreProtocol.h"
-#include "online/ScoreReport.h"
-#include "online/ScoreReporter.h"
-#include "platform/curl/CurlHttpClient.h"
-#include "platform/headless/DirectorySettingsStore.h"
-#include "platform/posix/PosixSystemInfo.h"
-#include "support/SteppingCalendar.h"
-
-#include <httplib.h>
-
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace velsker::service {
 namespace {
 
-using velsker::service::test::found;
-using velsker::test::SteppingCalendar;
-
-const std::string Hostile = "<script>alert(1)</script>@x.example";
-
-class ServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("no_proxy", "*", 1);
-        ASSERT_TRUE(PasswordHasher::initialise());
-        // Each test its own folder: ctest runs them side by side.
-        folder = std::filesystem::path(::testing::TempDir()) / ("velsker-service-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "settings");
-        std::ofstream(folder / "program") << "abc";
-        store.emplace(folder / "settings");
-        storage.emplace(folder / "scores.db");
-        ASSERT_TRUE(storage->openSchema());
-        ServiceSettings settings;
-        settings.port = 0;
-        settings.announcedGame = 80;
-        service.emplace(*storage, settings);
-        ASSERT_TRUE(service->bind());
-        thread = std::thread([this] { service->run(); });
-        for (int i = 0; i < 200 && !service->running(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_TRUE(service->running());
-    }
-    void TearDown() override
-    {
-        if (service && thread.joinable()) {
-            service->stop();
-            thread.join();
-        }
-        service.reset();
-        storage.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    httplib::Client client(const std::string& language = "en")
-    {
-        httplib::Client c("127.0.0.1", service->port());
-        c.set_default_headers({{"Accept-Language", language}});
-        c.set_read_timeout(10, 0);
-        return c;
-    }
-
-    // The status and body of a GET; status 0 when nothing came back.
-    std::pair<int, std::string> get(const std::string& target, const std::string& language = "en")
-    {
-        const httplib::Result result = client(language).Get(target);
-        return result ? std::pair(result->status, result->body) : std::pair(0, std::string());
-    }
-
-    std::pair<int, std::string> post(const std::string& target, const std::string& body, const char* type)
-    {
-        const httplib::Result result = client().Post(target, body, type);
-        return result ? std::pair(result->status, result->body) : std::pair(0, std::string());
-    }
-
-    int signUp(const std::string& login, const std::string& password)
-    {
-        const httplib::Params form{{"login", login}, {"password", password}};
-        const httplib::Result result = client().Post("/signup.asp", form);
-        return result ? result->status : 0;
-    }
-
-    ScoreReport record(const std::string& login, const std::string& password, std::int32_t score, bool marked = false)
-    {
-        ScoreReport report;
-        report.loginName = login;
-        report.password = password;
-        report.score = score;
-        report.bestGameTime = 56000;
-        report.totalPlayTime = 789000;
-        report.integrityFlag = marked ? 1 : 0;
-        report.gameId = 73;
-        report.bestScoreValue = score;
-        report.bestScoreCheck = -460219695;
-        return report;
-    }
-
-    // What the game files after sending the report.
-    ScoreReport sendReport(
-        const std::string& login, const std::string& password, std::int32_t score, bool marked = false)
-    {
-        ScoreReporter::Options options;
-        options.server = ScoreServer{"http", "127.0.0.1", service->port(), 2000, 20000};
-        options.programFile = folder / "program";
-        options.systemText = "CPU INTEL PENTIUM Ver 6.1 Build 0";
-        ScoreReporter reporter(http, *store, machine, calendar, options);
-        ScoreReport report = record(login, password, score, marked);
-        reporter.registerScore(report);
-        return report;
-    }
-
-    // The body the game would send, before anything is done to it.
-    std::string genuineBody(const std::string& login, const std::string& password, std::int32_t score)
-    {
-        const ReportForm form = ScoreProtocol::formFor(record(login, password, score), 73,
-            ScoreProtocol::MachineFacts{1998, "CPU INTEL PENTIUM Ver 6.1 Build 0", 891568578, 3, "04030201-0605"},
-            ScoreProtocol::DefaultFieldKey);
-        return ScoreProtocol::buildBody(form, ScoreProtocol::DefaultFieldKey);
-    }
-
-    std::filesystem::path folder;
-    std::optional<DirectorySettingsStore> store;
-    std::optional<SqliteStorage> storage;
-    std::optional<ScoreService> service;
-    std::thread thread;
-    CurlHttpClient http;
-    PosixSystemInfo system;
-    MachineIdentity machine{system};
-    SteppingCalendar calendar;
-};
+using test::found;
 
 TEST_F(ServiceTest, TheGamesReportGetsEachReply)
 {
@@ -191,7 +50,9 @@ TEST_F(ServiceTest, TheGamesReportGetsEachReply)
     EXPECT_EQ(rows[1].score, "1234");
     EXPECT_EQ(rows[1].system, "CPU INTEL PENTIUM Ver 6.1 Build 0");
     EXPECT_EQ(rows[1].fileSize, "3");
-    EXPECT_EQ(found(storage->memberReports("nobody@bar.example", "73", 10)).size(), 1u);
+    // A login that is no member's is answered and counted, not stored.
+    EXPECT_TRUE(found(storage->memberReports("nobody@bar.example", "73", 10)).empty());
+    EXPECT_EQ(service->unknownLoginReports(), 1u);
 }
 
 TEST_F(ServiceTest, AnEditedReportFailsItsChecksAndIsNotListed)
@@ -272,8 +133,9 @@ TEST_F(ServiceTest, AHostileLoginIsEscapedOnEveryPage)
     const std::vector<std::pair<std::string, int>> pages = {
         {"/highscores.asp?gameid=73", 200},
         {"/user/default.asp?computerid=1&gameid=73&loginname=" + query + "&loginpassword=pw1&showable=1", 200},
-        {"/sendgamefromgame.asp?computerid=" + query + "&gameid=73&from=" + query + "&to=" + query, 200},
-        {"/getpass.asp?mail=" + query, 200},
+        // Not an address the outbox takes, and refused without markup.
+        {"/sendgamefromgame.asp?computerid=" + query + "&gameid=73&from=" + query + "&to=" + query, 400},
+        {"/getpass.asp?mail=" + query, 400},
         {"/version.asp?gameid=" + query, 200},
     };
     for (const auto& [target, expected] : pages) {
@@ -464,6 +326,12 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
         {{"--field-key", "short"}, false},
         {{"--db"}, false},
         {{"--verbose"}, false},
+        {{"--report-limit", "0", "--guess-limit", "3", "--outbox-cap", "5", "--duplicate-window", "0", "--trust-proxy"},
+            true},
+        {{"--report-limit", "-1"}, false},
+        {{"--outbox-cap", "-5"}, false},
+        {{"--duplicate-window", "-1"}, false},
+        {{"--hash-queue", "x"}, false},
     };
     for (const Case& c : cases) {
         const CommandLine::Options options = CommandLine::parse(c.arguments);
@@ -475,6 +343,13 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
     EXPECT_EQ(options.settings.announcedGame, 80);
     EXPECT_EQ(options.settings.fieldKey[0], '1');
     EXPECT_EQ(options.database, "x.db");
+    const ServiceSettings limits = CommandLine::parse(cases[9].arguments).settings;
+    EXPECT_EQ(limits.reportsPerMinute, 0u);
+    EXPECT_EQ(limits.failedChecksPerMinute, 3u);
+    EXPECT_EQ(limits.outboxCap, 5);
+    EXPECT_EQ(limits.duplicateWindowSeconds, 0);
+    EXPECT_TRUE(limits.trustProxy);
+    EXPECT_FALSE(options.settings.trustProxy);
     EXPECT_TRUE(CommandLine::isPostgres("postgresql://localhost/scores"));
     EXPECT_TRUE(CommandLine::isPostgres("host=/tmp dbname=scores"));
     EXPECT_FALSE(CommandLine::isPostgres("scores.db"));

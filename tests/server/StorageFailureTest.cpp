@@ -69,6 +69,11 @@ public:
         return !fails(Call::AddOutbox) && real.addOutboxMessage(message);
     }
     StorageResult<std::vector<OutboxMessage>> outbox(int limit) override { return real.outbox(limit); }
+    std::vector<Member> membersIgnoringCase(const std::string& login, int limit) override
+    {
+        return fails(Call::FindMember) ? std::vector<Member>{} : real.membersIgnoringCase(login, limit);
+    }
+    std::int64_t outboxSize() override { return fails(Call::AddOutbox) ? -1 : real.outboxSize(); }
 
 private:
     bool fails(Call call) const { return failing.contains(call); }

@@ -201,6 +201,31 @@ TEST_P(StorageTest, TheOutboxKeepsItsMessagesInOrder)
     EXPECT_EQ(messages[1].createdAt, asked.createdAt);
 }
 
+TEST_P(StorageTest, LoginsAreFoundIgnoringTheCaseOfAToZAlone)
+{
+    for (const char* login : {"Ann@x.example", "ANN@x.example", "j\xC3\xBCrgen@x.example", "o'brien\\%_@x.example"}) {
+        ASSERT_EQ(storage->createMember(login, "hash"), Storage::CreateResult::Created) << login;
+    }
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"ann@X.EXAMPLE", 2},
+        {"J\xC3\xBCRGEN@x.example", 1},
+        {"j\xC3\x9Crgen@x.example", 0}, // other letters compare exactly
+        {"O'BRIEN\\%_@x.example", 1},
+        {"o'brien\\ab@x.example", 0}, // no wildcards
+        {"bob@x.example", 0},
+    };
+    for (const auto& [login, found] : cases) {
+        const std::vector<Member> members = storage->membersIgnoringCase(login, 5);
+        EXPECT_EQ(members.size(), found) << login;
+    }
+    const std::vector<Member> first = storage->membersIgnoringCase("ANN@X.example", 1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].login, "Ann@x.example");
+    EXPECT_EQ(storage->outboxSize(), 0);
+    ASSERT_TRUE(storage->addOutboxMessage(OutboxMessage{"getpass", "", "ann@x.example", "", "73", "now"}));
+    EXPECT_EQ(storage->outboxSize(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, StorageTest,
     ::testing::Values(StorageBackend{"Sqlite",
         [](const std::filesystem::path& folder) -> std::unique_ptr<Storage> {

@@ -48,6 +48,13 @@ struct Instance {
     {
         ServiceSettings settings;
         settings.port = 0;
+        // The same report is sent again and again here, from one address:
+        // no per-address limits, and every report goes to the database.
+        settings.reportsPerMinute = 0;
+        settings.sendGamesPerMinute = 0;
+        settings.passwordMailsPerMinute = 0;
+        settings.failedChecksPerMinute = 0;
+        settings.duplicateWindowSeconds = 0;
         service = std::make_unique<ScoreService>(storage, settings);
     }
     ~Instance()

@@ -1,0 +1,408 @@
+// The score service against a hostile client on loopback: floods that must
+// leave the database bounded, the per-address limits and their 429, the
+// password guessing limits, the outbox's address checks, and the smaller
+// rules of the request's reading (the form's first '=', one Content-Length,
+// the pages' security headers, the logins' encoding and case, repeated
+// reports). The service trusts X-Forwarded-For here, so that one loopback
+// client can speak from many addresses.
+
+#include "ServiceFixture.h"
+#include "StorageTest.h"
+
+#include "FormValues.h"
+#include "HashQueue.h"
+#include "RateLimiter.h"
+#include "RecentReports.h"
+#include "ReportHandler.h"
+#include "TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+namespace velsker::service {
+namespace {
+
+using test::found;
+
+constexpr const char* FormType = "application/x-www-form-urlencoded";
+
+class HostileClientTest : public ServiceTest {
+protected:
+    void adjust(ServiceSettings& settings) override
+    {
+        settings.reportsPerMinute = 20;
+        settings.sendGamesPerMinute = 5;
+        settings.passwordMailsPerMinute = 5;
+        settings.failedChecksPerMinute = 5;
+        settings.outboxCap = 8;
+        settings.trustProxy = true;
+    }
+
+public:
+    // A GET from the given client address.
+    httplib::Result getFrom(const std::string& address, const std::string& target)
+    {
+        return client().Get(target, httplib::Headers{{"X-Forwarded-For", "10.9.9.9, " + address}});
+    }
+    httplib::Result postFrom(const std::string& address, const std::string& target, const std::string& body)
+    {
+        return client().Post(target, httplib::Headers{{"X-Forwarded-For", address}}, body, FormType);
+    }
+
+    // The bytes sent as they are, and what came back before the service
+    // closed or went quiet for a second.
+    std::string raw(const std::string& request)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(service->port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval second{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
+        std::string reply;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+                reply.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        ::close(fd);
+        return reply;
+    }
+
+    static long retryAfter(const httplib::Result& result)
+    {
+        return result && result->has_header("Retry-After") ? std::stol(result->get_header_value("Retry-After")) : 0;
+    }
+};
+
+TEST_F(HostileClientTest, FloodsOfUnknownLoginsAndMessagesLeaveTheDatabaseBounded)
+{
+    // Unknown logins: each different, from one address. None is stored;
+    // after five failed checks the address waits, after twenty reports too.
+    int answered = 0;
+    int limited = 0;
+    for (int i = 0; i < 60; ++i) {
+        const httplib::Result result = postFrom("10.0.0.1", "/r0005.asp", genuineBody("nobody@bar.example", "pw", i));
+        ASSERT_TRUE(result);
+        if (result->status == 429) {
+            EXPECT_GE(retryAfter(result), 1);
+            ++limited;
+        } else {
+            EXPECT_EQ(result->body, "2\r\n80\r\n");
+            ++answered;
+        }
+    }
+    EXPECT_EQ(answered, 5);
+    EXPECT_EQ(limited, 55);
+    EXPECT_TRUE(found(storage->memberReports("nobody@bar.example", "73", 100)).empty());
+    EXPECT_EQ(service->unknownLoginReports(), 5u);
+
+    // Send-game from many addresses: the outbox stops at its cap.
+    int full = 0;
+    for (int i = 0; i < 20; ++i) {
+        const httplib::Result result = getFrom("10.1.0." + std::to_string(i),
+            "/sendgamefromgame.asp?computerid=1&gameid=73&from=a%40b.example&to=c%40d.example");
+        ASSERT_TRUE(result);
+        if (result->status == 503) {
+            EXPECT_GE(retryAfter(result), 1);
+            ++full;
+        }
+    }
+    EXPECT_EQ(full, 12);
+    EXPECT_EQ(storage->outboxSize(), 8);
+    // A full outbox still answers getpass alike, and keeps its cap.
+    EXPECT_EQ(getFrom("10.2.0.1", "/getpass.asp?mail=c%40d.example")->status, 200);
+    EXPECT_EQ(storage->outboxSize(), 8);
+}
+
+TEST_F(HostileClientTest, EachLimitAnswers429WithRetryAfterForItsAddressAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<httplib::Result(HostileClientTest&, const std::string&, int)> request;
+        int allowed;
+    };
+    const Case cases[] = {
+        {"report", [](HostileClientTest& t, const std::string& a, int) { return t.postFrom(a, "/r0005.asp", "f1=00"); },
+            20},
+        {"sendgame",
+            [](HostileClientTest& t, const std::string& a, int) {
+                return t.getFrom(a, "/sendgamefromgame.asp?computerid=1&gameid=73&from=&to=c%40d.example");
+            },
+            5},
+        {"getpass",
+            [](HostileClientTest& t, const std::string& a, int) {
+                return t.getFrom(a, "/getpass.asp?mail=c%40d.example");
+            },
+            5},
+        {"member page",
+            [](HostileClientTest& t, const std::string& a, int i) {
+                return t.getFrom(a,
+                    "/user/default.asp?gameid=73&loginname=x" + std::to_string(i) + "%40bar.example&loginpassword=pw");
+            },
+            5},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        const std::string address = "10.3.0." + std::to_string(++round);
+        for (int i = 0; i < c.allowed; ++i) {
+            const httplib::Result result = c.request(*this, address, i);
+            ASSERT_TRUE(result) << c.what;
+            EXPECT_NE(result->status, 429) << c.what << " " << i;
+        }
+        const httplib::Result limited = c.request(*this, address, c.allowed);
+        ASSERT_TRUE(limited) << c.what;
+        EXPECT_EQ(limited->status, 429) << c.what;
+        EXPECT_GE(retryAfter(limited), 1) << c.what;
+        EXPECT_LE(retryAfter(limited), 60) << c.what;
+        const httplib::Result other = c.request(*this, "10.4.0." + std::to_string(round), c.allowed + 1);
+        ASSERT_TRUE(other) << c.what;
+        EXPECT_NE(other->status, 429) << c.what << " from another address";
+    }
+}
+
+TEST_F(HostileClientTest, GuessingIsLimitedPerLoginAndPerAddress)
+{
+    ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
+    ASSERT_EQ(signUp("bob@bar.example", "pw1"), 200);
+    const std::string page = "/user/default.asp?gameid=73&loginpassword=";
+    // Wrong passwords for ann from five addresses, one by a report.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(getFrom("10.5.0." + std::to_string(i), page + "bad&loginname=ann%40bar.example")->status, 403);
+    }
+    EXPECT_EQ(postFrom("10.5.0.9", "/r0005.asp", genuineBody("ann@bar.example", "bad", 1))->body, "3\r\n80\r\n");
+    // Now ann waits from everywhere, even with the right password and in
+    // another case; bob does not.
+    const httplib::Result limited = getFrom("10.6.0.1", page + "pw1&loginname=ANN%40bar.example");
+    EXPECT_EQ(limited->status, 429);
+    EXPECT_GE(retryAfter(limited), 1);
+    EXPECT_EQ(postFrom("10.6.0.2", "/r0005.asp", genuineBody("ann@bar.example", "pw1", 2))->status, 429);
+    EXPECT_EQ(getFrom("10.6.0.1", page + "pw1&loginname=bob%40bar.example")->status, 200);
+}
+
+TEST_F(HostileClientTest, AnUnknownLoginTakesAsLongAsAWrongPassword)
+{
+    ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
+    const auto median = [this](const std::string& login) {
+        std::vector<double> took;
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            getFrom("10.7." + std::to_string(took.size()) + "." + login.substr(0, 1),
+                "/user/default.asp?gameid=73&loginpassword=bad&loginname=" + login);
+            took.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(took.begin(), took.end());
+        return took[1];
+    };
+    median("nobody%40bar.example"); // makes the stand-in hash once
+    const double unknown = median("nobody%40bar.example");
+    const double known = median("ann%40bar.example");
+    EXPECT_GT(unknown, known * 0.5) << unknown << " s against " << known << " s";
+}
+
+TEST_F(HostileClientTest, TheOutboxTakesOneAddressWithoutControlCharacters)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"not-an-address%0D%0ABcc:x@y", 400},
+        {"a%40b.example%0D%0ABcc:%20x%40y.example", 400},
+        {"a%40b.example%0A", 400},
+        {"a%40b.example,c%40d.example", 400},
+        {"a%40b.example;c%40d.example", 400},
+        {"%3Ca%40b.example%3E", 400},
+        {"a%40b.example%00", 400},
+        {"a%40b%FF.example", 400},
+        {std::string(250, 'a') + "%40b.example", 400},
+        {"", 400},
+        {"ok%40bar.example", 200},
+    };
+    int round = 0;
+    for (const auto& [to, status] : cases) {
+        const std::string address = "10.8.0." + std::to_string(++round);
+        EXPECT_EQ(getFrom(address, "/sendgamefromgame.asp?computerid=1&gameid=73&from=&to=" + to)->status, status)
+            << to;
+        EXPECT_EQ(getFrom(address, "/getpass.asp?mail=" + to)->status, status) << to;
+    }
+    EXPECT_EQ(
+        getFrom("10.8.1.1", "/sendgamefromgame.asp?computerid=1&gameid=73&from=x%0Dy&to=ok%40bar.example")->status,
+        400);
+    const std::vector<OutboxMessage> messages = found(storage->outbox(10));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].to, "ok@bar.example");
+    EXPECT_EQ(messages[1].to, "ok@bar.example");
+}
+
+TEST_F(HostileClientTest, TheRequestIsReadStrictly)
+{
+    // A value is all after the first '=': this member's password is "a=b".
+    ASSERT_EQ(post("/signup.asp", "login=eq%40bar.example&password=a=b", FormType).first, 200);
+    EXPECT_EQ(get("/user/default.asp?gameid=73&loginname=eq%40bar.example&loginpassword=a=b").first, 200);
+    EXPECT_EQ(get("/user/default.asp?gameid=73&loginname=eq%40bar.example&loginpassword=b").first, 403);
+    // Two lengths are refused, alike or not.
+    for (const char* lengths :
+        {"Content-Length: 5\r\nContent-Length: 5\r\n", "Content-Length: 5\r\nContent-Length: 6\r\n"}) {
+        const std::string reply = raw(std::string("POST /r0005.asp HTTP/1.1\r\nHost: x\r\n") + lengths + "\r\nf1=00");
+        EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply.substr(0, 40);
+    }
+    // Every answer carries the security headers, pages and errors alike.
+    for (const char* target : {"/about.asp", "/signup.asp", "/highscores.asp?gameid=73", "/nowhere", "/ping"}) {
+        const httplib::Result result = client().Get(target);
+        ASSERT_TRUE(result) << target;
+        EXPECT_EQ(result->get_header_value("Content-Security-Policy"),
+            "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'")
+            << target;
+        EXPECT_EQ(result->get_header_value("X-Content-Type-Options"), "nosniff") << target;
+    }
+    // The page forms take UTF-8 alone.
+    EXPECT_EQ(post("/signup.asp", "login=j%FCrgen%40bar.example&password=pw", FormType).first, 400);
+    EXPECT_EQ(get("/user/default.asp?gameid=73&loginname=j%FCrgen%40bar.example&loginpassword=pw").first, 400);
+    struct stat file {};
+    ASSERT_EQ(::stat((folder / "scores.db").c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+}
+
+TEST_F(HostileClientTest, LoginsArriveAsUtf8AndCompareIgnoringCase)
+{
+    // The game sends Windows-1252; the member signed up in UTF-8.
+    ASSERT_EQ(signUp("j\xC3\xBCrgen@bar.example", "pw1"), 200);
+    EXPECT_EQ(sendReport("j\xFCrgen@bar.example", "pw1", 4000).resultCode, 0);
+    EXPECT_EQ(found(storage->memberReports("j\xC3\xBCrgen@bar.example", "73", 10)).size(), 1u);
+
+    // A login in another case is taken, and a report in it is filed under
+    // the member's own.
+    ASSERT_EQ(signUp("Ann@bar.example", "pw1"), 200);
+    EXPECT_EQ(signUp("ann@BAR.example", "pw2"), 409);
+    EXPECT_EQ(sendReport("ANN@bar.example", "pw1", 5000).resultCode, 0);
+    EXPECT_EQ(found(storage->memberReports("Ann@bar.example", "73", 10)).size(), 1u);
+
+    // Members an older database holds in two cases keep their own logins;
+    // a third case matches neither.
+    PasswordHasher hasher;
+    ASSERT_EQ(storage->createMember("bob@bar.example", *hasher.hash("pw1")), Storage::CreateResult::Created);
+    ASSERT_EQ(storage->createMember("Bob@bar.example", *hasher.hash("pw2")), Storage::CreateResult::Created);
+    EXPECT_EQ(sendReport("bob@bar.example", "pw1", 100).resultCode, 0);
+    EXPECT_EQ(sendReport("Bob@bar.example", "pw2", 200).resultCode, 0);
+    EXPECT_EQ(sendReport("BOB@bar.example", "pw1", 300).resultCode, ScoreProtocol::UnknownLogin);
+}
+
+TEST_F(HostileClientTest, AReportSentAgainIsStoredOnceAndAnsweredAlike)
+{
+    ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
+    for (const auto& [password, reply] : {std::pair("pw1", "0\r\n80\r\n"), std::pair("bad", "3\r\n80\r\n")}) {
+        const std::string body = genuineBody("ann@bar.example", password, 1234);
+        EXPECT_EQ(post("/r0005.asp", body, FormType).second, reply);
+        EXPECT_EQ(post("/r0005.asp", body, FormType).second, reply);
+    }
+    EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 2u);
+    // Another score is another report.
+    EXPECT_EQ(post("/r0005.asp", genuineBody("ann@bar.example", "pw1", 1235), FormType).second, "0\r\n80\r\n");
+    EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 3u);
+}
+
+TEST(ServiceParts, FormValuesSplitAtTheFirstEquals)
+{
+    const std::tuple<const char*, const char*, std::optional<std::string>> cases[] = {
+        {"gameid=73=1", "gameid", "73=1"},
+        {"password=a=b", "password", "a=b"},
+        {"a=%41+b%2b", "a", "A b+"},
+        {"a=1&a=2", "a", "1"},
+        {"a&b=2", "a", ""},
+        {"a=%4&b=%zz", "a", "%4"},
+        {"a=%4&b=%zz", "b", "%zz"},
+        {"&&b=2&", "b", "2"},
+        {"b=2", "c", std::nullopt},
+    };
+    for (const auto& [text, name, value] : cases) {
+        EXPECT_EQ(FormValues(text).find(name), value) << text;
+    }
+    EXPECT_EQ(FormValues::ofTarget("/x?gameid=73=1#top").value("gameid"), "73=1");
+    EXPECT_FALSE(FormValues("a=%FC").allUtf8());
+    EXPECT_TRUE(FormValues("a=%C3%BC").allUtf8());
+}
+
+TEST(ServiceParts, TextEncodings)
+{
+    const std::pair<std::string, std::string> windows1252[] = {
+        {"ann@bar.example", "ann@bar.example"},
+        {"j\xFCrgen", "j\xC3\xBCrgen"},
+        {"\x80\x9F\xA0\xFF", "\xE2\x82\xAC\xC5\xB8\xC2\xA0\xC3\xBF"},
+        {"\x81", "\xC2\x81"},
+    };
+    for (const auto& [from, to] : windows1252) {
+        EXPECT_EQ(TextEncoding::windows1252ToUtf8(from), to) << from;
+        EXPECT_TRUE(TextEncoding::isUtf8(to)) << to;
+    }
+    for (const char* bad : {"\xFC", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
+        EXPECT_FALSE(TextEncoding::isUtf8(bad)) << bad;
+    }
+    EXPECT_EQ(TextEncoding::foldCase("AnN@B\xC3\x9C"), "ann@b\xC3\x9C");
+}
+
+TEST(ServiceParts, WindowsPassAndMemoryStaysBounded)
+{
+    auto now = std::chrono::steady_clock::time_point();
+    const auto clock = [&now] { return now; };
+    RateLimiter limit(2, std::chrono::seconds(60), clock);
+    EXPECT_EQ(limit.take("a"), 0);
+    EXPECT_EQ(limit.take("a"), 0);
+    now += std::chrono::seconds(15);
+    EXPECT_EQ(limit.take("a"), 45);
+    EXPECT_EQ(limit.take("b"), 0);
+    now += std::chrono::seconds(45);
+    EXPECT_EQ(limit.take("a"), 0);
+    // More keys than it keeps: it starts afresh rather than grow.
+    for (std::size_t i = 0; i <= RateLimiter::Capacity; ++i) {
+        limit.count(std::to_string(i));
+    }
+    EXPECT_EQ(limit.take("a"), 0);
+
+    RecentReports recent(std::chrono::seconds(600), clock);
+    recent.remember("ann", "body", 0);
+    EXPECT_EQ(recent.answered("ann", "body"), 0);
+    EXPECT_EQ(recent.answered("bob", "body"), std::nullopt);
+    EXPECT_EQ(recent.answered("ann", "body2"), std::nullopt);
+    now += std::chrono::seconds(600);
+    EXPECT_EQ(recent.answered("ann", "body"), std::nullopt);
+}
+
+TEST(ServiceParts, AFullHashQueueRefusesAtOnce)
+{
+    HashQueue queue(1, 1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> started{0};
+    const std::function<void()> hold = [&] {
+        ++started;
+        released.wait();
+    };
+    auto running = std::async(std::launch::async, [&] { return queue.run(hold); });
+    while (started == 0) {
+        std::this_thread::yield();
+    }
+    auto waiting = std::async(std::launch::async, [&] { return queue.run(hold); });
+    while (queue.waiting() == 0) {
+        std::this_thread::yield();
+    }
+    // One runs, one waits: a third is refused without waiting.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(queue.run([] {}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    release.set_value();
+    EXPECT_TRUE(running.get());
+    EXPECT_TRUE(waiting.get());
+}
+
+} // namespace
+} // namespace velsker::service
