@@ -53,7 +53,8 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
         }
         const CountOption* count = countOption(name);
         if (!count && name != "--listen" && name != "--db" && name != "--announce-game" && name != "--field-key" &&
-            name != "--outbox-cap" && name != "--duplicate-window") {
+            name != "--outbox-cap" && name != "--duplicate-window" && name != "--access-log" &&
+            name != "--access-log-max") {
             options.error = "unknown option " + name;
             return options;
         }
@@ -72,6 +73,13 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
                                                      : readNumber(value, options.settings.duplicateWindowSeconds);
             if (!read || value[0] == '-') {
                 options.error = name + " takes a count";
+                return options;
+            }
+        } else if (name == "--access-log") {
+            options.settings.accessLogPath = value;
+        } else if (name == "--access-log-max") {
+            if (!readNumber(value, options.settings.accessLogMaxBytes) || options.settings.accessLogMaxBytes < 1024) {
+                options.error = "--access-log-max takes a size in bytes, at least 1024";
                 return options;
             }
         } else if (name == "--listen") {
@@ -123,6 +131,9 @@ std::string CommandLine::usage()
            "  --outbox-cap N         messages the outbox holds at most (default 10000; 0: no cap)\n"
            "  --duplicate-window S   seconds a repeated report is answered as before, not stored (default 600)\n"
            "  --trust-proxy          take the client's address from X-Forwarded-For (behind a proxy)\n"
+           "  --access-log FILE      the access log's file, turned over to FILE.1 at its largest size\n"
+           "                         (default: standard error)\n"
+           "  --access-log-max BYTES the access log file's largest size (default 67108864)\n"
            "  --help                 this text\n";
 }
 

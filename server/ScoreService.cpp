@@ -1,5 +1,6 @@
 #include "ScoreService.h"
 
+#include "AccessLog.h"
 #include "FormValues.h"
 #include "GuessLimit.h"
 #include "LanguageChoice.h"
@@ -132,6 +133,7 @@ public:
         , passwordMailLimit_(settings_.passwordMailsPerMinute, std::chrono::minutes(1))
         , reports_(storage, hasher_, guesses_, settings_.fieldKey, settings_.announcedGame,
               std::chrono::seconds(settings_.duplicateWindowSeconds))
+        , accessLog_(settings_.accessLogPath, settings_.accessLogMaxBytes)
     {
         configure();
     }
@@ -166,12 +168,12 @@ private:
             }
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
             // The path alone: the query may carry a password. Every field
             // from the request is escaped: a decoded %0A or %1B must not
             // forge a line or reach the terminal.
-            std::fprintf(stderr, "%s %s %s %d\n", UtcTime::now().c_str(), LogText::escape(request.method).c_str(),
-                LogText::escape(request.path.substr(0, 200)).c_str(), response.status);
+            accessLog_.write(UtcTime::now() + ' ' + LogText::escape(request.method) + ' ' +
+                LogText::escape(request.path.substr(0, 200)) + ' ' + std::to_string(response.status));
         });
         server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
             response.status = 500;
@@ -441,6 +443,7 @@ private:
     RateLimiter sendGameLimit_;
     RateLimiter passwordMailLimit_;
     ReportHandler reports_;
+    AccessLog accessLog_;
 };
 
 ScoreService::ScoreService(Storage& storage, ServiceSettings settings)

@@ -39,6 +39,10 @@ struct ServiceSettings {
     // Whether the client's address is the last one in X-Forwarded-For (set
     // behind a reverse proxy that appends it) rather than the peer's.
     bool trustProxy = false;
+    // The access log's file (empty: standard error) and its largest size
+    // before it is turned over to FILE.1.
+    std::string accessLogPath;
+    std::int64_t accessLogMaxBytes = 64 * 1024 * 1024;
 
     // The threads that answer requests (at least one); the storage keeps a
     // connection for each.
