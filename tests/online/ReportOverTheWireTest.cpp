@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ protected:
     void SetUp() override
     {
         setenv("no_proxy", "*", 1);
-        folder = std::filesystem::path(::testing::TempDir()) / "velsker-wire";
+        // A folder of each test's own: CTest runs the tests side by side.
+        folder =
+            std::filesystem::path(::testing::TempDir()) / ("velsker-wire-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         store.emplace(folder);
