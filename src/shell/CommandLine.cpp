@@ -28,7 +28,7 @@ enum class OptionId : std::uint8_t {
     Version,
 };
 
-struct OptionSpec {
+struct OptionEntry {
     OptionId id;
     std::string_view name;
     // Empty for an option without a value.
@@ -38,7 +38,7 @@ struct OptionSpec {
 };
 
 // The one table of options, in the order --help lists them.
-constexpr std::array<OptionSpec, 16> Options{{
+constexpr std::array<OptionEntry, 16> Options{{
     {OptionId::Headless, "--headless", "", Programs::Both,
         "Run the headless program: from a script, with nothing shown or heard."},
     {OptionId::Frames, "--frames", "N", Programs::Both,
@@ -63,16 +63,16 @@ constexpr std::array<OptionSpec, 16> Options{{
     {OptionId::Version, "--version", "", Programs::Both, "Show the version and end."},
 }};
 
-const OptionSpec* findOption(std::string_view name)
+const OptionEntry* findOption(std::string_view name)
 {
     if (name == "-h" || name == "-?") {
         name = "--help";
     } else if (name == "-v") {
         name = "--version";
     }
-    for (const OptionSpec& spec : Options) {
-        if (spec.name == name) {
-            return &spec;
+    for (const OptionEntry& entry : Options) {
+        if (entry.name == name) {
+            return &entry;
         }
     }
     return nullptr;
@@ -239,7 +239,7 @@ std::variant<CommandLine, CommandLineError> CommandLine::parse(const std::vector
     }
 
     CommandLine line;
-    const OptionSpec* refused = nullptr; // the first option of the other program
+    const OptionEntry* refused = nullptr; // the first option of the other program
     std::int32_t refusedAt = -1;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -249,13 +249,13 @@ std::variant<CommandLine, CommandLineError> CommandLine::parse(const std::vector
         }
         const auto equals = argument.find('=');
         const std::string_view name = std::string_view(argument).substr(0, equals);
-        const OptionSpec* spec = findOption(name);
-        if (spec == nullptr) {
+        const OptionEntry* entry = findOption(name);
+        if (entry == nullptr) {
             return CommandLineError{CommandLineFault::UnknownOption, position, std::string(name), {}};
         }
-        const std::string option(spec->name);
+        const std::string option(entry->name);
         std::string value;
-        if (spec->valueName.empty()) {
+        if (entry->valueName.empty()) {
             if (equals != std::string::npos) {
                 return CommandLineError{CommandLineFault::UnwantedValue, position, option, argument.substr(equals + 1)};
             }
@@ -266,14 +266,14 @@ std::variant<CommandLine, CommandLineError> CommandLine::parse(const std::vector
         } else {
             return CommandLineError{CommandLineFault::MissingValue, position, option, {}};
         }
-        if (!takes(spec->programs, headless)) {
+        if (!takes(entry->programs, headless)) {
             if (refused == nullptr) {
-                refused = spec;
+                refused = entry;
                 refusedAt = position;
             }
             continue;
         }
-        if (!apply(spec->id, value, line)) {
+        if (!apply(entry->id, value, line)) {
             return CommandLineError{CommandLineFault::BadValue, position, option, value};
         }
     }
@@ -306,16 +306,16 @@ std::string CommandLine::help()
                        "       velsker-vidurezar --headless --script FILE --frames N [OPTION]...\n"
                        "A bartender behind four counters: serve the guests, catch the empties.\n\n"
                        "Options (for the game in its window, the headless program, or both):\n";
-    for (const OptionSpec& spec : Options) {
-        std::string left = "  " + std::string(spec.name);
-        if (!spec.valueName.empty()) {
+    for (const OptionEntry& entry : Options) {
+        std::string left = "  " + std::string(entry.name);
+        if (!entry.valueName.empty()) {
             left += ' ';
-            left += spec.valueName;
+            left += entry.valueName;
         }
-        const char* who = spec.programs == Programs::Both ? "both"
-            : spec.programs == Programs::Headless         ? "headless"
-                                                          : "window";
-        text += left + '\n' + wrapped('[' + std::string(who) + "] " + std::string(spec.description));
+        const char* who = entry.programs == Programs::Both ? "both"
+            : entry.programs == Programs::Headless         ? "headless"
+                                                           : "window";
+        text += left + '\n' + wrapped('[' + std::string(who) + "] " + std::string(entry.description));
     }
     text += "\nKeys in the game's window:\n"
             "  Space             start a game, serve\n"
