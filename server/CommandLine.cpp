@@ -24,6 +24,7 @@ constexpr CountOption CountOptions[] = {
     {"--getpass-limit", &ServiceSettings::passwordMailsPerMinute},
     {"--guess-limit", &ServiceSettings::failedChecksPerMinute},
     {"--hash-queue", &ServiceSettings::hashQueue},
+    {"--max-connections", &ServiceSettings::maxConnections},
 };
 
 const CountOption* countOption(const std::string& name)
@@ -54,7 +55,7 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
         const CountOption* count = countOption(name);
         if (!count && name != "--listen" && name != "--db" && name != "--announce-game" && name != "--field-key" &&
             name != "--outbox-cap" && name != "--duplicate-window" && name != "--access-log" &&
-            name != "--access-log-max") {
+            name != "--access-log-max" && name != "--request-deadline") {
             options.error = "unknown option " + name;
             return options;
         }
@@ -73,6 +74,12 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
                                                      : readNumber(value, options.settings.duplicateWindowSeconds);
             if (!read || value[0] == '-') {
                 options.error = name + " takes a count";
+                return options;
+            }
+        } else if (name == "--request-deadline") {
+            if (!readNumber(value, options.settings.requestDeadlineSeconds) ||
+                options.settings.requestDeadlineSeconds < 1) {
+                options.error = "--request-deadline takes a number of seconds, at least 1";
                 return options;
             }
         } else if (name == "--access-log") {
@@ -130,6 +137,8 @@ std::string CommandLine::usage()
            "  --hash-queue N         password hashes that may wait; more get 503 (default 8)\n"
            "  --outbox-cap N         messages the outbox holds at most (default 10000; 0: no cap)\n"
            "  --duplicate-window S   seconds a repeated report is answered as before, not stored (default 600)\n"
+           "  --request-deadline S   seconds a client has for a whole request (default 10)\n"
+           "  --max-connections N    connections open at once; more are closed (default 1024)\n"
            "  --trust-proxy          take the client's address from X-Forwarded-For (behind a proxy)\n"
            "  --access-log FILE      the access log's file, turned over to FILE.1 at its largest size\n"
            "                         (default: standard error)\n"

@@ -3,6 +3,8 @@
 #include "AccessLog.h"
 #include "FormValues.h"
 #include "GuessLimit.h"
+#include "HttpHandler.h"
+#include "HttpServer.h"
 #include "LanguageChoice.h"
 #include "LogText.h"
 #include "LoginMatch.h"
@@ -15,8 +17,6 @@
 #include "TextEncoding.h"
 #include "UtcTime.h"
 #include "online/ScoreProtocol.h"
-
-#include <httplib.h>
 
 #include <cstdio>
 #include <exception>
@@ -35,9 +35,9 @@ constexpr const char* TextType = "text/plain; charset=utf-8";
 // Long enough for a database restart, short enough for a person to wait.
 constexpr const char* StorageRetryAfterSeconds = "5";
 
-Pages pagesFor(const httplib::Request& request)
+Pages pagesFor(const HttpRequest& request)
 {
-    return Pages(LanguageChoice::fromAcceptLanguage(request.get_header_value("Accept-Language")));
+    return Pages(LanguageChoice::fromAcceptLanguage(request.header("Accept-Language")));
 }
 
 // Every page's policy: nothing but its own inline style sheet, no
@@ -47,17 +47,16 @@ constexpr const char* ContentSecurityPolicy = "default-src 'none'; style-src 'un
 constexpr long OutboxFullRetrySeconds = 600;
 
 // The query's values (the form body's for a form post).
-FormValues valuesOf(const httplib::Request& request)
+FormValues valuesOf(const HttpRequest& request)
 {
-    if (request.method == "POST" &&
-        request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+    if (request.method == "POST" && request.header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
         return FormValues(request.body);
     }
     return FormValues::ofTarget(request.target);
 }
 
 // The parameter's value; nothing when it is longer than the limit.
-std::optional<std::string> parameter(const httplib::Request& request, const char* name)
+std::optional<std::string> parameter(const HttpRequest& request, const char* name)
 {
     std::string value = valuesOf(request).value(name);
     if (value.size() > MaxParameterBytes) {
@@ -78,11 +77,11 @@ bool plainText(const std::string& text)
     return TextEncoding::isUtf8(text);
 }
 
-void tooMany(httplib::Response& response, int status, long retryAfterSeconds)
+void tooMany(HttpResponse& response, int status, long retryAfterSeconds)
 {
     response.status = status;
-    response.set_header("Retry-After", std::to_string(retryAfterSeconds));
-    response.set_content(status == 429 ? "too many requests, try again later\n" : "busy, try again later\n", TextType);
+    response.setHeader("Retry-After", std::to_string(retryAfterSeconds));
+    response.setContent(status == 429 ? "too many requests, try again later\n" : "busy, try again later\n", TextType);
 }
 
 bool isGameId(const std::string& text)
@@ -98,30 +97,32 @@ bool isGameId(const std::string& text)
     return true;
 }
 
-std::string gameParameter(const httplib::Request& request)
+std::string gameParameter(const HttpRequest& request)
 {
     const std::optional<std::string> game = parameter(request, "gameid");
     return game && isGameId(*game) ? *game : std::to_string(ScoreProtocol::GameId);
 }
 
-void html(httplib::Response& response, int status, const std::string& body)
+void html(HttpResponse& response, int status, const std::string& body)
 {
     response.status = status;
-    response.set_content(body, HtmlType);
+    response.setContent(body, HtmlType);
 }
 
 // The storage failed: 503 and when to come back, never an answer about the
 // data. The body is the given page (a form keeps what was typed) or the
 // plain "unavailable" page.
-void storageFailed(httplib::Response& response, const std::string& body)
+void storageFailed(HttpResponse& response, const std::string& body)
 {
     html(response, 503, body);
-    response.set_header("Retry-After", StorageRetryAfterSeconds);
+    response.setHeader("Retry-After", StorageRetryAfterSeconds);
 }
 
 } // namespace
 
-class ScoreService::Routes {
+// The routes: the method and path each answers (a GET route answers HEAD
+// too), and whether its answer waits on the storage or a password hash.
+class ScoreService::Routes : public HttpHandler {
 public:
     Routes(Storage& storage, ServiceSettings settings)
         : storage_(storage)
@@ -134,118 +135,167 @@ public:
         , reports_(storage, hasher_, guesses_, settings_.fieldKey, settings_.announcedGame,
               std::chrono::seconds(settings_.duplicateWindowSeconds))
         , accessLog_(settings_.accessLogPath, settings_.accessLogMaxBytes)
+        , server(*this, limitsOf(settings_))
     {
-        configure();
     }
 
     const ServiceSettings& settings() const { return settings_; }
     std::uint64_t unknownLogins() const { return reports_.unknownLogins(); }
 
-    httplib::Server server;
-    std::uint16_t port = 0;
+    bool blocks(const HttpRequest& request) const override
+    {
+        const Route* route = find(request);
+        return route && route->blocks;
+    }
+
+    HttpResponse answer(const HttpRequest& request) override
+    {
+        HttpResponse response;
+        const Route* route = find(request);
+        if (!route) {
+            response.status = 404;
+        } else if (request.headerCount("Content-Length") > 1) {
+            // Two lengths make the body's end a matter of which one a proxy
+            // in front believes.
+            response.status = 400;
+            response.close = true;
+        } else {
+            try {
+                (this->*(route->answer))(request, response);
+            } catch (const std::exception&) {
+                response = HttpResponse{};
+                response.status = 500;
+                response.setContent("internal error\n", TextType);
+            }
+        }
+        return finished(request, std::move(response));
+    }
+
+    HttpResponse refusal(const HttpRequest& request, int status) override
+    {
+        HttpResponse response;
+        response.status = status;
+        if (status == 503) {
+            response.setHeader("Retry-After", "1");
+        }
+        return finished(request, std::move(response));
+    }
+
+    void answered(const HttpRequest& request, const HttpResponse& response) override
+    {
+        // The path alone: the query may carry a password. Every field from
+        // the request is escaped: a decoded %0A or %1B must not forge a
+        // line or reach the terminal.
+        const std::string method = request.method.empty() ? "-" : LogText::escape(request.method);
+        const std::string path = request.path.empty() ? "-" : LogText::escape(request.path.substr(0, 200));
+        accessLog_.write(UtcTime::now() + ' ' + method + ' ' + path + ' ' + std::to_string(response.status));
+    }
 
 private:
-    void configure()
-    {
-        const std::size_t threads = settings_.workerThreads();
-        server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-        server.set_payload_max_length(settings_.maxPayloadBytes);
-        server.set_read_timeout(settings_.readTimeoutSeconds, 0);
-        server.set_write_timeout(settings_.writeTimeoutSeconds, 0);
-        // Replies go out at once, not after the client's delayed ACK.
-        server.set_tcp_nodelay(true);
-        server.set_keep_alive_max_count(20);
-        server.set_keep_alive_timeout(5);
-        server.set_default_headers(
-            {{"Content-Security-Policy", ContentSecurityPolicy}, {"X-Content-Type-Options", "nosniff"}});
-        // Two lengths make the body's end a matter of which one a proxy in
-        // front believes: refused before the body is read.
-        server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-            if (request.get_header_value_count("Content-Length") > 1) {
-                response.status = 400;
-                response.set_header("Connection", "close");
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-        server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-            // The path alone: the query may carry a password. Every field
-            // from the request is escaped: a decoded %0A or %1B must not
-            // forge a line or reach the terminal.
-            accessLog_.write(UtcTime::now() + ' ' + LogText::escape(request.method) + ' ' +
-                LogText::escape(request.path.substr(0, 200)) + ' ' + std::to_string(response.status));
-        });
-        server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            response.status = 500;
-            response.set_content("internal error\n", TextType);
-        });
-        server.set_error_handler(
-            httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
-                if (response.body.empty()) {
-                    const Pages pages = pagesFor(request);
-                    response.set_content(response.status == 404
-                            ? pages.notFound()
-                            : pages.badRequest("HTTP " + std::to_string(response.status)),
-                        HtmlType);
-                }
-                return httplib::Server::HandlerResponse::Handled;
-            }));
+    struct Route {
+        std::string_view method;
+        std::string_view path;
+        bool blocks;
+        void (Routes::*answer)(const HttpRequest&, HttpResponse&);
+    };
 
-        server.Post(std::string(ScoreProtocol::Target),
-            [this](const httplib::Request& request, httplib::Response& response) { report(request, response); });
-        server.Get("/redirect.asp",
-            [](const httplib::Request& request, httplib::Response& response) { redirect(request, response); });
-        server.Get("/highscores.asp", [this](const httplib::Request& request, httplib::Response& response) {
-            const std::string game = gameParameter(request);
-            const Pages pages = pagesFor(request);
-            const StorageResult<std::vector<HighScore>> scores = storage_.highScores(game, ListLimit);
-            if (scores.failed()) {
-                storageFailed(response, pages.unavailable());
-                return;
-            }
-            html(response, 200, pages.highScores(game, *scores));
-        });
-        server.Get("/user/default.asp",
-            [this](const httplib::Request& request, httplib::Response& response) { memberPage(request, response); });
-        server.Get("/signup.asp", [](const httplib::Request& request, httplib::Response& response) {
-            html(response, 200, pagesFor(request).signUpForm("", ""));
-        });
-        server.Post("/signup.asp",
-            [this](const httplib::Request& request, httplib::Response& response) { signUp(request, response); });
-        server.Get("/sendgamefromgame.asp",
-            [this](const httplib::Request& request, httplib::Response& response) { sendGame(request, response); });
-        server.Get("/getpass.asp", [this](const httplib::Request& request, httplib::Response& response) {
-            forgottenPassword(request, response);
-        });
-        server.Get("/version.asp", [](const httplib::Request& request, httplib::Response& response) {
-            html(response, 200, pagesFor(request).newerVersion(gameParameter(request)));
-        });
-        server.Get("/dll/", [](const httplib::Request& request, httplib::Response& response) {
-            html(response, 200, pagesFor(request).download());
-        });
-        server.Get("/about.asp", [](const httplib::Request& request, httplib::Response& response) {
-            html(response, 200, pagesFor(request).about());
-        });
-        server.Get("/sponsor.asp", [](const httplib::Request& request, httplib::Response& response) {
-            html(response, 200, pagesFor(request).sponsor());
-        });
-        server.Get("/competition.asp", [](const httplib::Request& request, httplib::Response& response) {
-            html(response, 200, pagesFor(request).competition());
-        });
-        server.Get("/", [](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect(Pages::highScoresAddress(), 302);
-        });
-        // Does nothing: a liveness probe, and the load benchmark's yardstick.
-        server.Get("/ping",
-            [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", TextType); });
+    static HttpLimits limitsOf(const ServiceSettings& settings)
+    {
+        HttpLimits limits;
+        limits.bodyBytes = settings.maxPayloadBytes;
+        limits.workers = settings.workerThreads();
+        limits.requestDeadline = std::chrono::seconds(settings.requestDeadlineSeconds);
+        limits.writeDeadline = std::chrono::seconds(settings.writeTimeoutSeconds);
+        limits.connections = settings.maxConnections;
+        return limits;
     }
+
+    static const Route* find(const HttpRequest& request)
+    {
+        static const Route routes[] = {
+            {"POST", ScoreProtocol::Target, true, &Routes::report},
+            {"GET", "/redirect.asp", false, &Routes::redirect},
+            {"GET", "/highscores.asp", true, &Routes::highScores},
+            {"GET", "/user/default.asp", true, &Routes::memberPage},
+            {"GET", "/signup.asp", false, &Routes::signUpForm},
+            {"POST", "/signup.asp", true, &Routes::signUp},
+            {"GET", "/sendgamefromgame.asp", true, &Routes::sendGame},
+            {"GET", "/getpass.asp", true, &Routes::forgottenPassword},
+            {"GET", "/version.asp", false, &Routes::newerVersion},
+            {"GET", "/dll/", false, &Routes::download},
+            {"GET", "/about.asp", false, &Routes::about},
+            {"GET", "/sponsor.asp", false, &Routes::sponsor},
+            {"GET", "/competition.asp", false, &Routes::competition},
+            {"GET", "/", false, &Routes::home},
+            // Does nothing: a liveness probe, and the load benchmark's
+            // yardstick.
+            {"GET", "/ping", false, &Routes::ping},
+        };
+        const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : request.method;
+        for (const Route& route : routes) {
+            if (request.path == route.path && method == route.method) {
+                return &route;
+            }
+        }
+        return nullptr;
+    }
+
+    // What every answer carries, and the page of an error without one.
+    static HttpResponse finished(const HttpRequest& request, HttpResponse response)
+    {
+        if (response.status >= 400 && response.body.empty()) {
+            const Pages pages = pagesFor(request);
+            response.setContent(
+                response.status == 404 ? pages.notFound() : pages.badRequest("HTTP " + std::to_string(response.status)),
+                HtmlType);
+        }
+        response.setHeader("Content-Security-Policy", ContentSecurityPolicy);
+        response.setHeader("X-Content-Type-Options", "nosniff");
+        return response;
+    }
+
+    void highScores(const HttpRequest& request, HttpResponse& response)
+    {
+        const std::string game = gameParameter(request);
+        const Pages pages = pagesFor(request);
+        const StorageResult<std::vector<HighScore>> scores = storage_.highScores(game, ListLimit);
+        if (scores.failed()) {
+            storageFailed(response, pages.unavailable());
+            return;
+        }
+        html(response, 200, pages.highScores(game, *scores));
+    }
+
+    void signUpForm(const HttpRequest& request, HttpResponse& response)
+    {
+        html(response, 200, pagesFor(request).signUpForm("", ""));
+    }
+    void newerVersion(const HttpRequest& request, HttpResponse& response)
+    {
+        html(response, 200, pagesFor(request).newerVersion(gameParameter(request)));
+    }
+    void download(const HttpRequest& request, HttpResponse& response)
+    {
+        html(response, 200, pagesFor(request).download());
+    }
+    void about(const HttpRequest& request, HttpResponse& response) { html(response, 200, pagesFor(request).about()); }
+    void sponsor(const HttpRequest& request, HttpResponse& response)
+    {
+        html(response, 200, pagesFor(request).sponsor());
+    }
+    void competition(const HttpRequest& request, HttpResponse& response)
+    {
+        html(response, 200, pagesFor(request).competition());
+    }
+    void home(const HttpRequest&, HttpResponse& response) { response.redirect(Pages::highScoresAddress()); }
+    void ping(const HttpRequest&, HttpResponse& response) { response.setContent("ok\n", TextType); }
 
     // The client's address: the peer's, or behind a trusted proxy the last
     // one in X-Forwarded-For (the one the proxy itself appended).
-    std::string clientAddress(const httplib::Request& request) const
+    std::string clientAddress(const HttpRequest& request) const
     {
-        if (settings_.trustProxy && request.has_header("X-Forwarded-For")) {
-            const std::string forwarded = request.get_header_value("X-Forwarded-For");
+        if (settings_.trustProxy && request.hasHeader("X-Forwarded-For")) {
+            const std::string forwarded = request.header("X-Forwarded-For");
             const std::size_t comma = forwarded.rfind(',');
             std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
             const std::size_t begin = last.find_first_not_of(' ');
@@ -254,11 +304,11 @@ private:
                 return last.substr(begin, end - begin + 1);
             }
         }
-        return request.remote_addr;
+        return request.remoteAddress;
     }
 
     // True when the client may go on; a 429 otherwise.
-    bool allowed(RateLimiter& limit, const httplib::Request& request, httplib::Response& response)
+    bool allowed(RateLimiter& limit, const HttpRequest& request, HttpResponse& response)
     {
         const long wait = limit.take(clientAddress(request));
         if (wait > 0) {
@@ -267,7 +317,7 @@ private:
         return wait == 0;
     }
 
-    void report(const httplib::Request& request, httplib::Response& response)
+    void report(const HttpRequest& request, HttpResponse& response)
     {
         if (!allowed(reportLimit_, request, response)) {
             return;
@@ -277,10 +327,10 @@ private:
             tooMany(response, answer.status, answer.retryAfterSeconds);
             return;
         }
-        response.set_content(reports_.replyText(answer.result), TextType);
+        response.setContent(reports_.replyText(answer.result), TextType);
     }
 
-    static void redirect(const httplib::Request& request, httplib::Response& response)
+    void redirect(const HttpRequest& request, HttpResponse& response)
     {
         const std::string button = valuesOf(request).value("button");
         const std::string game = gameParameter(request);
@@ -299,10 +349,10 @@ private:
             html(response, 404, pagesFor(request).notFound());
             return;
         }
-        response.set_redirect(target, 302);
+        response.redirect(target);
     }
 
-    void memberPage(const httplib::Request& request, httplib::Response& response)
+    void memberPage(const HttpRequest& request, HttpResponse& response)
     {
         const Pages pages = pagesFor(request);
         if (!valuesOf(request).allUtf8()) {
@@ -345,7 +395,7 @@ private:
         html(response, 200, pages.memberReports(member->login, game, *rows));
     }
 
-    void signUp(const httplib::Request& request, httplib::Response& response)
+    void signUp(const HttpRequest& request, HttpResponse& response)
     {
         const Pages pages = pagesFor(request);
         const std::optional<std::string> login = parameter(request, "login");
@@ -366,7 +416,7 @@ private:
         }
         const std::optional<std::string> hash = hasher_.hash(*password);
         if (!hash) {
-            response.set_header("Retry-After", "1");
+            response.setHeader("Retry-After", "1");
         }
         const Storage::CreateResult created =
             hash ? storage_.createMember(*login, *hash) : Storage::CreateResult::Failed;
@@ -381,7 +431,7 @@ private:
         }
     }
 
-    void sendGame(const httplib::Request& request, httplib::Response& response)
+    void sendGame(const HttpRequest& request, HttpResponse& response)
     {
         const Pages pages = pagesFor(request);
         const std::optional<std::string> from = parameter(request, "from");
@@ -396,7 +446,7 @@ private:
             return;
         }
         if (outboxFull()) {
-            response.set_header("Retry-After", std::to_string(OutboxFullRetrySeconds));
+            response.setHeader("Retry-After", std::to_string(OutboxFullRetrySeconds));
             html(response, 503, pages.badRequest(pages.tryLater()));
             return;
         }
@@ -408,7 +458,7 @@ private:
         html(response, 200, pages.gameOnItsWay(*to));
     }
 
-    void forgottenPassword(const httplib::Request& request, httplib::Response& response)
+    void forgottenPassword(const HttpRequest& request, HttpResponse& response)
     {
         // The same page whatever the address: it must not tell whether an
         // account has it. The mailer looks the address up. A request the
@@ -444,6 +494,10 @@ private:
     RateLimiter passwordMailLimit_;
     ReportHandler reports_;
     AccessLog accessLog_;
+
+public:
+    // Last: it stops, and its workers end, before the routes' parts go.
+    HttpServer server;
 };
 
 ScoreService::ScoreService(Storage& storage, ServiceSettings settings)
@@ -455,22 +509,8 @@ ScoreService::~ScoreService() = default;
 
 bool ScoreService::bind()
 {
-    try {
-        const ServiceSettings& settings = routes_->settings();
-        int bound = -1;
-        if (settings.port == 0) {
-            bound = routes_->server.bind_to_any_port(settings.host);
-        } else if (routes_->server.bind_to_port(settings.host, settings.port)) {
-            bound = settings.port;
-        }
-        if (bound <= 0 || bound > 65535) {
-            return false;
-        }
-        routes_->port = static_cast<std::uint16_t>(bound);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const ServiceSettings& settings = routes_->settings();
+    return routes_->server.bind(settings.host, settings.port);
 }
 
 std::uint64_t ScoreService::unknownLoginReports() const
@@ -480,24 +520,17 @@ std::uint64_t ScoreService::unknownLoginReports() const
 
 std::uint16_t ScoreService::port() const
 {
-    return routes_->port;
+    return routes_->server.port();
 }
 
 bool ScoreService::run()
 {
-    if (routes_->port == 0) {
-        return false;
-    }
-    try {
-        return routes_->server.listen_after_bind();
-    } catch (const std::exception&) {
-        return false;
-    }
+    return routes_->server.run();
 }
 
 bool ScoreService::running() const
 {
-    return routes_->server.is_running();
+    return routes_->server.running();
 }
 
 void ScoreService::stop()

@@ -18,8 +18,12 @@ struct ServiceSettings {
     FieldKey fieldKey = ScoreProtocol::DefaultFieldKey;
     std::size_t maxPayloadBytes = 64 * 1024;
     std::size_t threads = 16;
-    long readTimeoutSeconds = 5;
+    // Seconds for a whole request, header and body, from when the
+    // connection was opened or its previous answer sent.
+    long requestDeadlineSeconds = 10;
     long writeTimeoutSeconds = 5;
+    // Connections open at once; more are closed as they come.
+    std::size_t maxConnections = 1024;
 
     // Requests a client address may make a minute (0: no limit); beyond
     // them it gets HTTP 429 with Retry-After.

@@ -1,7 +1,13 @@
 # The storage's tests, compiled once for every program that runs them on a
 # backend of its own.
+# The tests speak to the service as a browser would, over cpp-httplib's
+# client (Debian builds it as a shared library: its header declares, the
+# library defines, and both must agree on the options pkg-config names).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(velsker_storage_tests OBJECT server/StorageTest.cpp)
-target_link_libraries(velsker_storage_tests PUBLIC velsker_service_core GTest::gtest)
+target_link_libraries(velsker_storage_tests PUBLIC velsker_service_core GTest::gtest PkgConfig::HTTPLIB)
+target_include_directories(velsker_storage_tests SYSTEM PUBLIC ${HTTPLIB_INCLUDE_DIR})
 target_include_directories(velsker_storage_tests PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The score service: the storage for each backend, and the service on

@@ -1,0 +1,35 @@
+#pragma once
+// The bounds the HTTP server keeps on every connection and request, so that
+// no client, however slow or however large its request, can hold more than
+// its share of memory, threads or time.
+
+#include <chrono>
+#include <cstddef>
+
+namespace velsker::service {
+
+struct HttpLimits {
+    // The request line and the header fields together, in bytes, and the
+    // number of fields; beyond either the request gets 431.
+    std::size_t headerBytes = 16 * 1024;
+    std::size_t headerFields = 100;
+    // The body; a larger one gets 413.
+    std::size_t bodyBytes = 64 * 1024;
+    // Time for a whole request, header and body, counted from when the
+    // connection was accepted or its previous answer was sent; past it
+    // the connection is closed, however busily the client trickles.
+    std::chrono::milliseconds requestDeadline{10'000};
+    // Time for an answer to be taken by the client.
+    std::chrono::milliseconds writeDeadline{5'000};
+    // Connections open at once; one beyond is closed as it comes.
+    std::size_t connections = 1024;
+    // The threads that make the answers that wait on slow work, and the
+    // answers that may wait for one of them; more get 503.
+    std::size_t workers = 16;
+    std::size_t queuedAnswers = 256;
+    // The threads that read and write connections (0: one a core, at most
+    // four).
+    std::size_t ioThreads = 0;
+};
+
+} // namespace velsker::service

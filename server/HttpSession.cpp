@@ -1,0 +1,250 @@
+#include "HttpSession.h"
+
+#include "HttpHandler.h"
+#include "WorkerPool.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+
+#include <exception>
+#include <iterator>
+#include <string_view>
+
+namespace velsker::service {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// How long a closing connection's late bytes are read and dropped.
+constexpr std::chrono::milliseconds DrainTime{1000};
+// Room in the read buffer beyond the header's bound, for the start of a
+// body or of the next request.
+constexpr std::size_t BufferSlack = 4096;
+
+std::string addressOf(const tcp::socket& socket)
+{
+    beast::error_code error;
+    const tcp::endpoint peer = socket.remote_endpoint(error);
+    if (error) {
+        return {};
+    }
+    asio::ip::address address = peer.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    }
+    return address.to_string();
+}
+
+bool isParseError(const beast::error_code& error)
+{
+    return error.category() == http::make_error_code(http::error::bad_target).category();
+}
+
+} // namespace
+
+HttpSession::HttpSession(tcp::socket&& socket, HttpSessionContext& context)
+    : stream_(std::move(socket))
+    , buffer_(context.limits.headerBytes + BufferSlack)
+    , context_(context)
+    , remote_(addressOf(stream_.socket()))
+{
+    beast::error_code ignored;
+    // Answers go out at once, not after the client's delayed ACK.
+    stream_.socket().set_option(tcp::no_delay(true), ignored);
+}
+
+HttpSession::~HttpSession()
+{
+    context_.open.fetch_sub(1);
+}
+
+void HttpSession::start()
+{
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readHeader(); });
+}
+
+void HttpSession::readHeader()
+{
+    request_ = HttpRequest{};
+    request_.remoteAddress = remote_;
+    keepAlive_ = false;
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(context_.limits.headerBytes));
+    parser_->body_limit(context_.limits.bodyBytes);
+    // One deadline for the whole request, header and body: a client that
+    // trickles a byte now and then still runs out of time.
+    stream_.expires_after(context_.limits.requestDeadline);
+    http::async_read_header(stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onHeader(error); });
+}
+
+void HttpSession::onHeader(beast::error_code error)
+{
+    if (error) {
+        readFailed(error);
+        return;
+    }
+    const auto& header = parser_->get();
+    request_.method = std::string(header.method_string());
+    request_.target = std::string(header.target());
+    request_.path = HttpRequest::pathOf(request_.target);
+    version_ = header.version();
+    if (static_cast<std::size_t>(std::distance(header.begin(), header.end())) > context_.limits.headerFields) {
+        refuse(431);
+        return;
+    }
+    for (const auto& field : header) {
+        request_.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    }
+    if (request_.target.empty() || request_.target.front() != '/') {
+        refuse(400);
+        return;
+    }
+    if (!parser_->is_done() && beast::iequals(header[http::field::expect], "100-continue")) {
+        continue_.emplace(http::status::continue_, version_);
+        http::async_write(stream_, *continue_, [self = shared_from_this()](beast::error_code written, std::size_t) {
+            if (written) {
+                self->stream_.close();
+                return;
+            }
+            self->readBody();
+        });
+        return;
+    }
+    readBody();
+}
+
+void HttpSession::readBody()
+{
+    if (parser_->is_done()) {
+        onBody({});
+        return;
+    }
+    http::async_read(stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onBody(error); });
+}
+
+void HttpSession::onBody(beast::error_code error)
+{
+    if (error) {
+        readFailed(error);
+        return;
+    }
+    request_.body = std::move(parser_->get().body());
+    keepAlive_ = parser_->get().keep_alive();
+    parser_.reset();
+    dispatch();
+}
+
+void HttpSession::dispatch()
+{
+    // Answering takes no deadline of the client's.
+    stream_.expires_never();
+    if (!context_.handler.blocks(request_)) {
+        send(answer());
+        return;
+    }
+    auto self = shared_from_this();
+    const bool taken = context_.workers.submit([self] {
+        HttpResponse response = self->answer();
+        asio::post(self->stream_.get_executor(),
+            [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+    });
+    if (!taken) {
+        send(context_.handler.refusal(request_, 503));
+    }
+}
+
+HttpResponse HttpSession::answer()
+{
+    try {
+        return context_.handler.answer(request_);
+    } catch (const std::exception&) {
+        return context_.handler.refusal(request_, 500);
+    }
+}
+
+void HttpSession::send(HttpResponse response)
+{
+    context_.handler.answered(request_, response);
+    reply_.emplace();
+    reply_->version(version_);
+    reply_->result(static_cast<unsigned>(response.status));
+    for (auto& [name, value] : response.headers) {
+        reply_->insert(name, value);
+    }
+    const std::size_t length = response.body.size();
+    // HEAD: the length the GET would have had, and no body.
+    if (request_.method != "HEAD") {
+        reply_->body() = std::move(response.body);
+    }
+    reply_->content_length(length);
+    const bool keepAlive = keepAlive_ && !response.close;
+    reply_->keep_alive(keepAlive);
+    stream_.expires_after(context_.limits.writeDeadline);
+    http::async_write(stream_, *reply_, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+        self->onSent(keepAlive, error);
+    });
+}
+
+void HttpSession::onSent(bool keepAlive, beast::error_code error)
+{
+    reply_.reset();
+    if (error) {
+        stream_.close();
+    } else if (!keepAlive) {
+        finish();
+    } else {
+        readHeader();
+    }
+}
+
+void HttpSession::readFailed(beast::error_code error)
+{
+    if (error == http::error::header_limit || error == http::error::buffer_overflow) {
+        // The bytes of an unfinished header are still in the buffer: when
+        // they hold no line's end, it is the target that is too long.
+        const auto* begin = static_cast<const char*>(buffer_.data().data());
+        const std::string_view received(begin, buffer_.size());
+        refuse(received.find("\r\n") == std::string_view::npos ? 414 : 431);
+    } else if (error == http::error::body_limit) {
+        refuse(413);
+    } else if (isParseError(error) && error != http::error::end_of_stream && error != http::error::partial_message) {
+        refuse(400);
+    } else {
+        // The client left, or its deadline passed: nobody to answer.
+        stream_.close();
+    }
+}
+
+void HttpSession::refuse(int status)
+{
+    HttpResponse response = context_.handler.refusal(request_, status);
+    response.close = true;
+    send(std::move(response));
+}
+
+void HttpSession::finish()
+{
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(DrainTime);
+    drain();
+}
+
+void HttpSession::drain()
+{
+    stream_.async_read_some(asio::buffer(drained_), [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error) {
+            self->stream_.close();
+            return;
+        }
+        self->drain();
+    });
+}
+
+} // namespace velsker::service
