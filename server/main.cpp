@@ -15,17 +15,49 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
-velsker::service::ScoreService* runningService = nullptr;
-
-extern "C" void onSignal(int)
+// SIGINT and SIGTERM are blocked in every thread (blocked before any
+// thread starts, since threads take the mask of the one that starts them)
+// and taken by one thread that waits for them, so that stopping the
+// service runs as plain code rather than in a signal handler.
+sigset_t blockStopSignals()
 {
-    if (runningService) {
-        runningService->stop();
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+// As many open files as the system lets this process have: a connection
+// is one, and the default soft limit (often 1024) would cut the service's
+// own bound on connections short.
+void raiseOpenFileLimit()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
+}
+
+// The waiting thread is left to end with the process.
+void stopOnSignals(const sigset_t& signals, velsker::service::ScoreService& service)
+{
+    std::thread([signals, &service] {
+        int taken = 0;
+        sigwait(&signals, &taken);
+        service.stop();
+    }).detach();
 }
 
 // The storage the --db value names; nothing, with a message, when it
@@ -65,6 +97,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velsker-service: %s\n%s", options.error.c_str(), CommandLine::usage().c_str());
         return 2;
     }
+    const sigset_t stopSignals = blockStopSignals();
+    raiseOpenFileLimit();
     if (!PasswordHasher::initialise()) {
         std::fprintf(stderr, "velsker-service: libsodium does not start\n");
         return 1;
@@ -78,18 +112,15 @@ int main(int argc, char** argv)
         return 1;
     }
     ScoreService service(*storage, options.settings);
+    stopOnSignals(stopSignals, service);
     if (!service.bind()) {
         std::fprintf(stderr, "velsker-service: cannot listen on %s:%u\n", options.settings.host.c_str(),
             static_cast<unsigned>(options.settings.port));
         return 1;
     }
-    runningService = &service;
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     std::fprintf(stderr, "velsker-service: serving on %s:%u\n", options.settings.host.c_str(),
         static_cast<unsigned>(service.port()));
     const bool served = service.run();
-    runningService = nullptr;
     std::fprintf(stderr, "velsker-service: %llu reports for logins that are no member's, not stored\n",
         static_cast<unsigned long long>(service.unknownLoginReports()));
     return served ? 0 : 1;
