@@ -58,6 +58,7 @@ constexpr double RequestTimeoutSeconds = 60;
 constexpr double MeasurementBudgetSeconds = 90;
 constexpr double TrickleEverySeconds = 3;
 constexpr double HeldWatchSeconds = 30;
+constexpr double ConnectWaitSeconds = 15;
 constexpr double HeldGoalSeconds = 15;
 constexpr double LatencyGoalMs = 100;
 
@@ -393,8 +394,14 @@ public:
             // A socket that could not even connect counts as closed at once.
             held_.push_back({fd, 0, fd < 0 ? 0.0 : -1.0});
         }
+        awaitConnected();
         watcher_ = std::thread([this] { watch(); });
     }
+
+    // How many of the held connections the service took, and when the last
+    // was taken (or the wait for them given up).
+    int connected() const { return connected_; }
+    double connectedSeconds() const { return connectedSeconds_; }
 
     // Waits until every connection is closed or 30 s have passed since they
     // were opened, then prints the rows of the idle and the trickling ones.
@@ -413,6 +420,47 @@ private:
         std::size_t sentBytes;
         double closedSeconds; // negative while open
     };
+
+    // The service's queue of connections may be short: a connection it has
+    // no room for is retried by the kernel a second or more later, so the
+    // measurements wait until all are in, or for at most 15 s.
+    void awaitConnected()
+    {
+        std::vector<pollfd> polled;
+        std::vector<std::size_t> pending(held_.size());
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            pending[i] = i;
+        }
+        while (secondsSince(start_) < ConnectWaitSeconds) {
+            std::erase_if(pending, [this](std::size_t i) { return held_[i].closedSeconds >= 0; });
+            polled.clear();
+            for (const std::size_t i : pending) {
+                polled.push_back({held_[i].fd, POLLOUT, 0});
+            }
+            if (polled.empty() || ::poll(polled.data(), polled.size(), 100) < 0) {
+                break;
+            }
+            std::vector<std::size_t> still;
+            for (std::size_t k = 0; k < polled.size(); ++k) {
+                Held& held = held_[pending[k]];
+                if (!polled[k].revents) {
+                    still.push_back(pending[k]);
+                    continue;
+                }
+                int error = 0;
+                socklen_t size = sizeof error;
+                ::getsockopt(held.fd, SOL_SOCKET, SO_ERROR, &error, &size);
+                if (error == 0) {
+                    ++connected_;
+                } else {
+                    held.closedSeconds = secondsSince(start_);
+                    ::close(held.fd);
+                }
+            }
+            pending.swap(still);
+        }
+        connectedSeconds_ = secondsSince(start_);
+    }
 
     void watch()
     {
@@ -485,6 +533,8 @@ private:
 
     const Clock::time_point start_ = Clock::now();
     std::vector<Held> held_;
+    int connected_ = 0;
+    double connectedSeconds_ = 0;
     std::atomic<bool> measured_{false};
     std::thread watcher_;
 };
@@ -510,8 +560,8 @@ int slow(int port, const char* bodyFile)
     std::printf("%-28s %9s %9s %6s %9s %9s %9s  %s\n", "held open: 200 idle, 16 slow", "done", "time-outs", "wrong",
         "p50 ms", "p99 ms", "max ms", "goal");
     HeldConnections held(port);
-    // Let the service take the held connections before the clock starts.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::printf("%-28s %4d/%-4d connected after %.1f s\n", "held connections", held.connected(),
+        IdleConnections + TricklingConnections, held.connectedSeconds());
     const bool pings =
         timeRequests("GET /ping, fresh connection", port, ping, Pings, [](const Reply& r) { return r.status == 200; });
     const bool reports = timeRequests("report, POST /r0005.asp", port, report, Reports,
@@ -530,6 +580,8 @@ bool toInt(const char* text, int& value)
 
 int main(int argc, char** argv)
 {
+    // Each row as soon as it is measured, also into a pipe or a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // Hundreds of sockets at once.
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
