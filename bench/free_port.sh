@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the service benchmarks: free_port prints a loopback port that
 # nothing uses, below the range the kernel hands out to outgoing connections
 # (the benchmark's own client sockets would otherwise take it).
