@@ -192,6 +192,10 @@ int flood(int port, int pid, int clients, double seconds)
             std::fprintf(stderr, "bench_service_hostile: cannot connect to port %d\n", port);
             return 2;
         }
+        // A small send buffer of fixed size, so that what the client counts
+        // as sent is close to what reached the service.
+        const int sendBuffer = 64 * 1024;
+        ::setsockopt(client.fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         client.chunk = "GET /ping HTTP/1.1\r\nHost: x\r\n";
     }
     double peakMb = 0;
@@ -256,7 +260,10 @@ int flood(int port, int pid, int clients, double seconds)
         }
         ++ends[how];
     }
-    const bool met = peakMb < MemoryGoalMb && cutOff == clients && mostBytes <= CutOffGoalBytes && !memoryCapped;
+    // A service that died has closed every connection, but cut nobody off.
+    const bool alive = after.rssMb >= 0;
+    const bool met =
+        alive && peakMb < MemoryGoalMb && cutOff == clients && mostBytes <= CutOffGoalBytes && !memoryCapped;
     // The bytes and time of the cut-offs mean nothing when there was none.
     char atCut[32] = "-";
     char lastCut[32] = "-";
@@ -268,6 +275,9 @@ int flood(int port, int pid, int clients, double seconds)
         after.rssMb, cutOff, atCut, lastCut, static_cast<double>(mostSent) / 1048576.0, met ? "met" : "missed");
     for (const auto& [how, count] : ends) {
         std::printf("          %4d x %s\n", count, how.c_str());
+    }
+    if (!alive) {
+        std::printf("          the service (process %d) is gone\n", pid);
     }
     if (memoryCapped) {
         std::printf("          the flood was stopped when the service passed %.0f MB\n", MemoryCapMb);
