@@ -1,0 +1,615 @@
+// The score service under hostile clients, on loopback (bench/service_hostile.sh):
+//
+//   bench_service_hostile flood PORT PID CLIENTS SECONDS
+//     CLIENTS connections each send a request whose header lines never end,
+//     as fast as the service takes them, for SECONDS, while the resident
+//     memory of the service (process PID) is sampled every 100 ms. Prints one
+//     table row; exits 1 when the peak reaches 64 MB or a client is not cut
+//     off (answered or closed) within 1 MiB sent.
+//
+//   bench_service_hostile slow PORT BODY_FILE
+//     Holds 200 idle and 16 trickling connections open and, meanwhile, times
+//     200 GET /ping on fresh connections and 100 genuine reports (the body in
+//     BODY_FILE) to /r0005.asp; then how long the held connections stay open.
+//     Prints table rows; exits 1 when a p99 is over 100 ms, a request failed,
+//     or a held connection stayed open for more than 15 s.
+//
+// Both exit 2 on a usage error or when something they need is missing. The
+// flood stops a client after 256 MiB and the whole run once the service's
+// memory passes 3 GB, so that a service without limits cannot take the
+// machine's memory.
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double MemoryGoalMb = 64;
+constexpr std::uint64_t CutOffGoalBytes = 1 << 20;
+constexpr std::uint64_t ClientCapBytes = std::uint64_t{256} << 20;
+constexpr double MemoryCapMb = 3 * 1024;
+constexpr int IdleConnections = 200;
+constexpr int TricklingConnections = 16;
+constexpr int Pings = 200;
+constexpr int Reports = 100;
+constexpr double RequestTimeoutSeconds = 60;
+constexpr double MeasurementBudgetSeconds = 90;
+constexpr double TrickleEverySeconds = 3;
+constexpr double HeldWatchSeconds = 30;
+constexpr double ConnectWaitSeconds = 15;
+constexpr double HeldGoalSeconds = 15;
+constexpr double LatencyGoalMs = 100;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A non-blocking socket connecting to 127.0.0.1:PORT; -1 when it cannot.
+int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// VmRSS and VmHWM of a process in MB; negative when it cannot be read.
+struct Memory {
+    double rssMb = -1;
+    double hwmMb = -1;
+};
+
+Memory memoryOf(int pid)
+{
+    Memory memory;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    double kb = 0;
+    while (status >> key) {
+        if (key == "VmRSS:" && status >> kb) {
+            memory.rssMb = kb / 1024;
+        } else if (key == "VmHWM:" && status >> kb) {
+            memory.hwmMb = kb / 1024;
+        }
+    }
+    return memory;
+}
+
+// One flooding connection: what it sent and how the service stopped it.
+struct FloodClient {
+    int fd = -1;
+    std::string chunk;
+    std::size_t offset = 0;
+    std::uint32_t nextLine = 0;
+    std::uint64_t sent = 0;
+    std::string answer; // the first bytes the service sent back
+    const char* end = nullptr; // "answered", "closed", "reset", "capped"; null while sending
+    double endSeconds = 0;
+
+    // The next header lines, each with a name of its own.
+    void refill()
+    {
+        chunk.clear();
+        char line[96];
+        for (int i = 0; i < 256; ++i) {
+            const int n = std::snprintf(line, sizeof line, "X-Flood-%08u: %s\r\n", nextLine++,
+                "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+            chunk.append(line, static_cast<std::size_t>(n));
+        }
+        offset = 0;
+    }
+};
+
+void finish(FloodClient& client, const char* how, Clock::time_point start)
+{
+    client.end = how;
+    client.endSeconds = secondsSince(start);
+    ::close(client.fd);
+    client.fd = -1;
+}
+
+// Sends what the socket takes now, a bounded amount per turn so that every
+// client gets its turns.
+void sendFlood(FloodClient& client, Clock::time_point start)
+{
+    for (int turn = 0; turn < 16 && !client.end; ++turn) {
+        const ssize_t n =
+            ::send(client.fd, client.chunk.data() + client.offset, client.chunk.size() - client.offset, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN) {
+                finish(client, errno == EPIPE || errno == ECONNRESET ? "reset" : "closed", start);
+            }
+            return;
+        }
+        client.sent += static_cast<std::uint64_t>(n);
+        client.offset += static_cast<std::size_t>(n);
+        if (client.offset == client.chunk.size()) {
+            client.refill();
+        }
+        if (client.sent >= ClientCapBytes) {
+            finish(client, "capped", start);
+        }
+    }
+}
+
+void readAnswer(FloodClient& client, Clock::time_point start)
+{
+    char buffer[512];
+    const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+    if (n > 0) {
+        client.answer.assign(buffer, static_cast<std::size_t>(n));
+        finish(client, "answered", start);
+    } else if (n == 0) {
+        finish(client, "closed", start);
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        finish(client, "reset", start);
+    }
+}
+
+int flood(int port, int pid, int clients, double seconds)
+{
+    if (memoryOf(pid).rssMb < 0) {
+        std::fprintf(stderr, "bench_service_hostile: cannot read /proc/%d/status\n", pid);
+        return 2;
+    }
+    const Clock::time_point start = Clock::now();
+    std::vector<FloodClient> flooders(static_cast<std::size_t>(clients));
+    for (FloodClient& client : flooders) {
+        client.fd = connectTo(port);
+        if (client.fd < 0) {
+            std::fprintf(stderr, "bench_service_hostile: cannot connect to port %d\n", port);
+            return 2;
+        }
+        // A small send buffer of fixed size, so that what the client counts
+        // as sent is close to what reached the service.
+        const int sendBuffer = 64 * 1024;
+        ::setsockopt(client.fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+        client.chunk = "GET /ping HTTP/1.1\r\nHost: x\r\n";
+    }
+    double peakMb = 0;
+    bool memoryCapped = false;
+    Clock::time_point nextSample = start;
+    std::vector<pollfd> polled;
+    std::vector<FloodClient*> owners;
+    while (secondsSince(start) < seconds && !memoryCapped) {
+        if (Clock::now() >= nextSample) {
+            peakMb = std::max(peakMb, memoryOf(pid).rssMb);
+            memoryCapped = peakMb > MemoryCapMb;
+            nextSample += std::chrono::milliseconds(100);
+        }
+        polled.clear();
+        owners.clear();
+        for (FloodClient& client : flooders) {
+            if (!client.end) {
+                polled.push_back({client.fd, POLLIN | POLLOUT, 0});
+                owners.push_back(&client);
+            }
+        }
+        if (polled.empty()) {
+            break;
+        }
+        ::poll(polled.data(), polled.size(), 20);
+        for (std::size_t i = 0; i < polled.size(); ++i) {
+            if (polled[i].revents & (POLLIN | POLLERR | POLLHUP)) {
+                readAnswer(*owners[i], start);
+            } else if (polled[i].revents & POLLOUT) {
+                sendFlood(*owners[i], start);
+            }
+        }
+    }
+    const double floodSeconds = secondsSince(start);
+    for (FloodClient& client : flooders) {
+        if (!client.end) {
+            ::close(client.fd);
+        }
+    }
+    // Two seconds for the service to give back what the clients made it take.
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        peakMb = std::max(peakMb, memoryOf(pid).rssMb);
+    }
+    const Memory after = memoryOf(pid);
+
+    int cutOff = 0;
+    std::uint64_t mostBytes = 0;
+    std::uint64_t mostSent = 0;
+    double latestSeconds = 0;
+    std::map<std::string, int> ends;
+    for (const FloodClient& client : flooders) {
+        mostSent = std::max(mostSent, client.sent);
+        std::string how = client.end ? client.end : "still open";
+        if (client.end && how != "capped") {
+            ++cutOff;
+            mostBytes = std::max(mostBytes, client.sent);
+            latestSeconds = std::max(latestSeconds, client.endSeconds);
+            if (how == "answered") {
+                how = client.answer.substr(0, client.answer.find("\r\n"));
+            }
+        }
+        ++ends[how];
+    }
+    // A service that died has closed every connection, but cut nobody off.
+    const bool alive = after.rssMb >= 0;
+    const bool met =
+        alive && peakMb < MemoryGoalMb && cutOff == clients && mostBytes <= CutOffGoalBytes && !memoryCapped;
+    // The bytes and time of the cut-offs mean nothing when there was none.
+    char atCut[32] = "-";
+    char lastCut[32] = "-";
+    if (cutOff > 0) {
+        std::snprintf(atCut, sizeof atCut, "%.2f", static_cast<double>(mostBytes) / 1048576.0);
+        std::snprintf(lastCut, sizeof lastCut, "%.2f", latestSeconds);
+    }
+    std::printf("%7d %7.1f %9.1f %8.1f %9.1f %9d %12s %9s %12.1f  %s\n", clients, floodSeconds, peakMb, after.hwmMb,
+        after.rssMb, cutOff, atCut, lastCut, static_cast<double>(mostSent) / 1048576.0, met ? "met" : "missed");
+    for (const auto& [how, count] : ends) {
+        std::printf("          %4d x %s\n", count, how.c_str());
+    }
+    if (!alive) {
+        std::printf("          the service (process %d) is gone\n", pid);
+    }
+    if (memoryCapped) {
+        std::printf("          the flood was stopped when the service passed %.0f MB\n", MemoryCapMb);
+    }
+    return met ? 0 : 1;
+}
+
+// One request on a fresh connection, read up to the end of its body.
+struct Reply {
+    bool done = false; // a whole answer came
+    bool timedOut = false;
+    int status = 0;
+    std::string body;
+    double ms = 0;
+};
+
+Reply exchange(int port, const std::string& request, double timeoutSeconds)
+{
+    Reply reply;
+    const Clock::time_point start = Clock::now();
+    const auto remainingMs = [&] {
+        return static_cast<int>(std::max(0.0, (timeoutSeconds - secondsSince(start)) * 1000));
+    };
+    const int fd = connectTo(port);
+    if (fd < 0) {
+        return reply;
+    }
+    std::size_t offset = 0;
+    std::string answer;
+    std::size_t headerEnd = std::string::npos;
+    std::size_t length = std::string::npos;
+    while (!reply.done) {
+        pollfd polled{fd, static_cast<short>(offset < request.size() ? POLLOUT : POLLIN), 0};
+        if (::poll(&polled, 1, remainingMs()) <= 0) {
+            reply.timedOut = remainingMs() == 0;
+            break;
+        }
+        if (offset < request.size()) {
+            const ssize_t n = ::send(fd, request.data() + offset, request.size() - offset, MSG_NOSIGNAL);
+            if (n < 0 && errno != EAGAIN) {
+                break;
+            }
+            offset += n > 0 ? static_cast<std::size_t>(n) : 0;
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            reply.done = n == 0 && headerEnd != std::string::npos && length == std::string::npos;
+            break;
+        }
+        answer.append(buffer, static_cast<std::size_t>(n));
+        if (headerEnd == std::string::npos && (headerEnd = answer.find("\r\n\r\n")) != std::string::npos) {
+            std::sscanf(answer.c_str(), "HTTP/%*s %d", &reply.status);
+            std::string head = answer.substr(0, headerEnd);
+            std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+            const std::size_t field = head.find("\r\ncontent-length:");
+            if (field != std::string::npos) {
+                length = std::strtoul(head.c_str() + field + 17, nullptr, 10);
+            }
+        }
+        reply.done =
+            headerEnd != std::string::npos && length != std::string::npos && answer.size() >= headerEnd + 4 + length;
+    }
+    ::close(fd);
+    if (headerEnd != std::string::npos) {
+        reply.body = answer.substr(headerEnd + 4);
+    }
+    reply.ms = secondsSince(start) * 1000;
+    return reply;
+}
+
+// Nearest-rank percentile of sorted figures.
+double percentile(const std::vector<double>& sorted, double p)
+{
+    const std::size_t rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+    return sorted[std::max<std::size_t>(rank, 1) - 1];
+}
+
+// COUNT requests one after the other within the budget; prints their row.
+bool timeRequests(const char* label, int port, const std::string& request, int count, bool (*right)(const Reply&))
+{
+    const Clock::time_point start = Clock::now();
+    std::vector<double> ms;
+    int timeouts = 0;
+    int wrong = 0;
+    int sent = 0;
+    int unfinished = 0; // cut short by the budget, not by the time-out
+    for (; sent < count && secondsSince(start) < MeasurementBudgetSeconds; ++sent) {
+        const double timeout = std::min(RequestTimeoutSeconds, MeasurementBudgetSeconds - secondsSince(start));
+        const Reply reply = exchange(port, request, timeout);
+        if (reply.timedOut) {
+            ++(timeout < RequestTimeoutSeconds ? unfinished : timeouts);
+        } else if (!reply.done || !right(reply)) {
+            ++wrong;
+        } else {
+            ms.push_back(reply.ms);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    const bool met = static_cast<int>(ms.size()) == count && percentile(ms, 0.99) <= LatencyGoalMs;
+    std::printf("%-28s %4zu/%-4d %9d %6d", label, ms.size(), count, timeouts, wrong);
+    if (ms.empty()) {
+        std::printf(" %9s %9s %9s", "-", "-", "-");
+    } else {
+        std::printf(" %9.2f %9.2f %9.2f", percentile(ms, 0.5), percentile(ms, 0.99), ms.back());
+    }
+    std::printf("  %s\n", met ? "met" : "missed");
+    if (sent < count || unfinished > 0) {
+        std::printf("%-28s stopped after %.0f s: %d not sent, %d unfinished\n", "", MeasurementBudgetSeconds,
+            count - sent, unfinished);
+    }
+    return met;
+}
+
+// The connections held open during the measurements, watched from a thread
+// of their own: the trickling ones get a byte of their request every 3 s.
+class HeldConnections {
+public:
+    HeldConnections(int port)
+    {
+        for (int i = 0; i < IdleConnections + TricklingConnections; ++i) {
+            const int fd = connectTo(port);
+            // A socket that could not even connect counts as closed at once.
+            held_.push_back({fd, 0, fd < 0 ? 0.0 : -1.0});
+        }
+        awaitConnected();
+        watcher_ = std::thread([this] { watch(); });
+    }
+
+    // How many of the held connections the service took, and when the last
+    // was taken (or the wait for them given up).
+    int connected() const { return connected_; }
+    double connectedSeconds() const { return connectedSeconds_; }
+
+    // Waits until every connection is closed or 30 s have passed since they
+    // were opened, then prints the rows of the idle and the trickling ones.
+    bool report()
+    {
+        measured_ = true;
+        watcher_.join();
+        const bool idle = reportRange("idle connections", 0, IdleConnections);
+        const bool trickling = reportRange("trickling connections", IdleConnections, held_.size());
+        return idle && trickling;
+    }
+
+private:
+    struct Held {
+        int fd;
+        std::size_t sentBytes;
+        double closedSeconds; // negative while open
+    };
+
+    // The service's queue of connections may be short: a connection it has
+    // no room for is retried by the kernel a second or more later, so the
+    // measurements wait until all are in, or for at most 15 s.
+    void awaitConnected()
+    {
+        std::vector<pollfd> polled;
+        std::vector<std::size_t> pending(held_.size());
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            pending[i] = i;
+        }
+        while (secondsSince(start_) < ConnectWaitSeconds) {
+            std::erase_if(pending, [this](std::size_t i) { return held_[i].closedSeconds >= 0; });
+            polled.clear();
+            for (const std::size_t i : pending) {
+                polled.push_back({held_[i].fd, POLLOUT, 0});
+            }
+            if (polled.empty() || ::poll(polled.data(), polled.size(), 100) < 0) {
+                break;
+            }
+            std::vector<std::size_t> still;
+            for (std::size_t k = 0; k < polled.size(); ++k) {
+                Held& held = held_[pending[k]];
+                if (!polled[k].revents) {
+                    still.push_back(pending[k]);
+                    continue;
+                }
+                int error = 0;
+                socklen_t size = sizeof error;
+                ::getsockopt(held.fd, SOL_SOCKET, SO_ERROR, &error, &size);
+                if (error == 0) {
+                    ++connected_;
+                } else {
+                    held.closedSeconds = secondsSince(start_);
+                    ::close(held.fd);
+                }
+            }
+            pending.swap(still);
+        }
+        connectedSeconds_ = secondsSince(start_);
+    }
+
+    void watch()
+    {
+        // Long enough that no trickling request ends within the run.
+        std::string request = "GET /ping HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+        request.append(200, 's');
+        request += "\r\n\r\n";
+        std::vector<pollfd> polled;
+        std::vector<std::size_t> watched; // the index in held_ of each polled socket
+        Clock::time_point nextTrickle = start_;
+        while (!(measured_ && secondsSince(start_) >= HeldWatchSeconds)) {
+            const bool trickle = Clock::now() >= nextTrickle;
+            if (trickle) {
+                nextTrickle += std::chrono::milliseconds(static_cast<int>(TrickleEverySeconds * 1000));
+            }
+            polled.clear();
+            watched.clear();
+            for (std::size_t i = 0; i < held_.size(); ++i) {
+                Held& held = held_[i];
+                if (held.closedSeconds >= 0) {
+                    continue;
+                }
+                if (trickle && i >= IdleConnections && held.sentBytes < request.size() &&
+                    ::send(held.fd, request.data() + held.sentBytes, 1, MSG_NOSIGNAL) == 1) {
+                    ++held.sentBytes;
+                }
+                polled.push_back({held.fd, POLLIN, 0});
+                watched.push_back(i);
+            }
+            if (polled.empty()) {
+                return;
+            }
+            ::poll(polled.data(), polled.size(), 100);
+            for (std::size_t i = 0; i < polled.size(); ++i) {
+                char buffer[512];
+                const ssize_t n = polled[i].revents ? ::recv(polled[i].fd, buffer, sizeof buffer, 0) : 1;
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    Held& held = held_[watched[i]];
+                    held.closedSeconds = secondsSince(start_);
+                    ::close(held.fd);
+                }
+            }
+        }
+        for (Held& held : held_) {
+            if (held.closedSeconds < 0) {
+                ::close(held.fd);
+            }
+        }
+    }
+
+    bool reportRange(const char* label, std::size_t from, std::size_t to) const
+    {
+        int closed = 0;
+        double latest = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (held_[i].closedSeconds >= 0) {
+                ++closed;
+                latest = std::max(latest, held_[i].closedSeconds);
+            }
+        }
+        const int count = static_cast<int>(to - from);
+        const bool met = closed == count && latest <= HeldGoalSeconds;
+        std::printf("%-28s %4d/%-4d closed", label, closed, count);
+        if (closed > 0) {
+            std::printf(", the last after %.1f s", latest);
+        }
+        std::printf("; %d still open after %.0f s  %s\n", count - closed, secondsSince(start_), met ? "met" : "missed");
+        return met;
+    }
+
+    const Clock::time_point start_ = Clock::now();
+    std::vector<Held> held_;
+    int connected_ = 0;
+    double connectedSeconds_ = 0;
+    std::atomic<bool> measured_{false};
+    std::thread watcher_;
+};
+
+int slow(int port, const char* bodyFile)
+{
+    std::ifstream file(bodyFile, std::ios::binary);
+    std::ostringstream body;
+    body << file.rdbuf();
+    if (!file || body.str().empty()) {
+        std::fprintf(stderr, "bench_service_hostile: cannot read the report body from %s\n", bodyFile);
+        return 2;
+    }
+    const std::string ping = "GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const std::string report = "POST /r0005.asp HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                               "Content-Type: application/x-www-form-urlencoded\r\nUser-Agent: RuzaRiva\r\n"
+                               "Content-Length: " +
+        std::to_string(body.str().size()) + "\r\n\r\n" + body.str();
+    if (!exchange(port, ping, 5).done) {
+        std::fprintf(stderr, "bench_service_hostile: the service on port %d does not answer /ping\n", port);
+        return 2;
+    }
+    std::printf("%-28s %9s %9s %6s %9s %9s %9s  %s\n", "held open: 200 idle, 16 slow", "done", "time-outs", "wrong",
+        "p50 ms", "p99 ms", "max ms", "goal");
+    HeldConnections held(port);
+    std::printf("%-28s %4d/%-4d connected after %.1f s\n", "held connections", held.connected(),
+        IdleConnections + TricklingConnections, held.connectedSeconds());
+    const bool pings =
+        timeRequests("GET /ping, fresh connection", port, ping, Pings, [](const Reply& r) { return r.status == 200; });
+    const bool reports = timeRequests("report, POST /r0005.asp", port, report, Reports,
+        [](const Reply& r) { return r.status == 200 && r.body.rfind('0', 0) == 0; });
+    const bool closed = held.report();
+    return pings && reports && closed ? 0 : 1;
+}
+
+bool toInt(const char* text, int& value)
+{
+    const char* end = text + std::strlen(text);
+    return std::from_chars(text, end, value).ptr == end && value > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Each row as soon as it is measured, also into a pipe or a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Hundreds of sockets at once.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    int port = 0, pid = 0, clients = 0, seconds = 0;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "flood" && argc == 6 && toInt(argv[2], port) && toInt(argv[3], pid) && toInt(argv[4], clients) &&
+        toInt(argv[5], seconds)) {
+        return flood(port, pid, clients, seconds);
+    }
+    if (mode == "slow" && argc == 4 && toInt(argv[2], port)) {
+        return slow(port, argv[3]);
+    }
+    std::fprintf(stderr,
+        "usage: %s flood PORT PID CLIENTS SECONDS\n"
+        "       %s slow PORT BODY_FILE\n",
+        argv[0], argv[0]);
+    return 2;
+}
