@@ -227,9 +227,10 @@ private:
             {"GET", "/sponsor.asp", false, &Routes::sponsor},
             {"GET", "/competition.asp", false, &Routes::competition},
             {"GET", "/", false, &Routes::home},
-            // Does nothing: a liveness probe, and the load benchmark's
-            // yardstick.
-            {"GET", "/ping", false, &Routes::ping},
+            // Does nothing, on a worker like the report: a liveness probe
+            // that answers only while the workers do, and the load
+            // benchmark's yardstick for the report's own work.
+            {"GET", "/ping", true, &Routes::ping},
         };
         const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : request.method;
         for (const Route& route : routes) {
