@@ -5,6 +5,7 @@
 #include "game/Glass.h"
 #include "game/Guest.h"
 #include "shell/Program.h"
+#include "shell/ShortestFloat.h"
 
 #include <charconv>
 #include <cmath>
@@ -52,9 +53,13 @@ std::string StateLog::number(float value)
     if (!std::isfinite(value)) {
         return "null";
     }
+#if defined(__cpp_lib_to_chars)
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+#else
+    return ShortestFloat::text(value);
+#endif
 }
 
 std::string StateLog::quoted(std::string_view text)

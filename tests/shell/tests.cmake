@@ -9,6 +9,7 @@ velsker_test(test_shell
         shell/RecordedGameTest.cpp
         shell/ScriptFormatTest.cpp
         shell/SessionLoopTest.cpp
+        shell/ShortestFloatTest.cpp
         shell/WindowScaleTest.cpp
     LIBS velsker_shell velsker_curl velsker_posix)
 
