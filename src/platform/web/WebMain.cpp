@@ -1,2 +1,183 @@
+// The browser's entry point: the program with the browser's adapters, in
+// its own main loop (ASYNCIFY hands the page back to the browser at every
+// pacing sleep and while a dialog or a request is waited for).
+//
+// The page may ask for a replay instead (its test entry point): a script in
+// the headless format, played with the headless program's clock, keys,
+// dialogs and settings, shown on the page's canvas, its state log kept for
+// the page to read.
+
+#include "online/PlainUrlCodec.h"
+#include "online/ServiceHosts.h"
+#include "online/SystemCalendarClock.h"
+#include "platform/NoMidiOutput.h"
+#include "platform/SilentSoundOutput.h"
+#include "platform/headless/DirectorySettingsStore.h"
+#include "platform/headless/HeadlessBrowser.h"
+#include "platform/headless/HeadlessClock.h"
+#include "platform/headless/HeadlessDialogHost.h"
+#include "platform/headless/HeadlessKeySource.h"
+#include "platform/headless/HeadlessScript.h"
+#include "platform/web/WebBrowser.h"
+#include "platform/web/WebClock.h"
+#include "platform/web/WebDialogHost.h"
+#include "platform/web/WebHttpClient.h"
+#include "platform/web/WebKeySource.h"
+#include "platform/web/WebSettingsStore.h"
+#include "platform/web/WebSystemInfo.h"
+#include "platform/web/WebWindowHost.h"
+#include "settings/SettingsTable.h"
 #include "shell/Program.h"
-int main() { return 0; }
+#include "shell/ScriptPlayer.h"
+#include "shell/SessionLoop.h"
+#include "shell/SilentMusic.h"
+#include "shell/StateLogWriter.h"
+#include "shell/TuneMusic.h"
+#include "shell/VirtualCalendar.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace velsker {
+
+namespace {
+
+// clang-format off
+EM_JS(char*, velsker_page_origin_host, (), {
+    // The services' default host: the page's own, as ServiceHost reads it.
+    const secure = location.protocol === "https:";
+    return allocateUTF8((secure ? "https://" : "") + location.host);
+});
+EM_JS(int, velsker_page_replay_frames, (), {
+    return Module.velskerPage.replayFrames();
+});
+EM_JS(void, velsker_page_replay_done, (int status), {
+    Module.velskerPage.replayDone(status);
+});
+EM_JS(void, velsker_page_started, (), {
+    Module.velskerPage.started();
+});
+// clang-format on
+
+// Where the page puts a replay's script, and where its state log goes.
+constexpr const char* ReplayScript = "/replay/script.txt";
+constexpr const char* ReplayStateLog = "/replay/state.log";
+constexpr const char* ReplaySettings = "/replay/settings";
+
+// Every so many frames of a replay the page is given back to the browser,
+// which paints the canvas meanwhile.
+class PageBreaks : public SessionHook {
+public:
+    void afterFrame(Program&, std::uint32_t frame) override
+    {
+        if (frame % 8 == 0) {
+            emscripten_sleep(0);
+        }
+    }
+};
+
+// Tells the page once the first frame is shown.
+class FirstFrame : public SessionHook {
+public:
+    void afterFrame(Program&, std::uint32_t frame) override
+    {
+        if (frame == 0) {
+            velsker_page_started();
+        }
+    }
+};
+
+SettingValue textValue(const std::string& text)
+{
+    SettingValue value{SettingType::Text, std::vector<std::uint8_t>(text.begin(), text.end())};
+    value.bytes.push_back(0);
+    return value;
+}
+
+int play()
+{
+    WebClock clock;
+    WebKeySource keys;
+    WebWindowHost window;
+    WebDialogHost dialogs(clock);
+    WebSettingsStore settings;
+    char* host = velsker_page_origin_host();
+    for (const settings::Setting& setting :
+        {settings::RedirectHost, settings::WebSiteHost, settings::ScoreServerHost}) {
+        settings.setDefault(setting.keyPath, setting.name, textValue(host));
+    }
+    std::free(host);
+    WebBrowser browser;
+    NoMidiOutput noMidi;
+    TuneMusic music(noMidi);
+    SilentSoundOutput sound;
+    WebHttpClient http;
+    SystemCalendarClock calendar;
+    PlainUrlCodec urls;
+    WebSystemInfo system;
+
+    Program program(
+        ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system});
+    SessionLoop loop(program);
+    FirstFrame first;
+    loop.add(first);
+    return loop.run();
+}
+
+int replay(std::uint32_t frames)
+{
+    HeadlessScript script;
+    if (const auto error = script.load(ReplayScript)) {
+        std::cerr << "velsker: " << error->text() << '\n';
+        return 2;
+    }
+    std::ofstream stateLog(ReplayStateLog, std::ios::binary | std::ios::trunc);
+    HeadlessClock clock;
+    HeadlessKeySource keys;
+    WebWindowHost window;
+    HeadlessDialogHost dialogs(clock);
+    dialogs.setAnswers(script.answers());
+    HeadlessBrowser browser;
+    DirectorySettingsStore settings(ReplaySettings);
+    SilentMusic music;
+    SilentSoundOutput sound;
+    WebHttpClient http;
+    VirtualCalendar calendar;
+    PlainUrlCodec urls;
+    WebSystemInfo system;
+
+    Program program(
+        ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system});
+    SessionLoop loop(program);
+    FrameLimit limit(frames);
+    loop.add(limit);
+    ScriptPlayer player(script, clock, keys, [&window](const WindowEvent& event) { window.queue(event); });
+    loop.add(player);
+    StateLogWriter writer(stateLog, ReplayStateLog, std::cerr, clock, dialogs, browser);
+    loop.add(writer);
+    PageBreaks breaks;
+    loop.add(breaks);
+    FirstFrame first;
+    loop.add(first);
+    return loop.run();
+}
+
+} // namespace
+
+} // namespace velsker
+
+int main()
+{
+    const int frames = velsker::velsker_page_replay_frames();
+    if (frames < 0) {
+        return velsker::play();
+    }
+    const int status = velsker::replay(static_cast<std::uint32_t>(frames));
+    velsker::velsker_page_replay_done(status);
+    return status;
+}

@@ -1,0 +1,273 @@
+// The page around the game: loads the program (velsker.js and its .wasm),
+// and gives its browser adapters what they ask of the page: the canvas,
+// the menu bar and the push buttons, the keys, links and full screen.
+// A test may start a replay instead of the game: velskerReplay(script,
+// frames) plays a script of the headless format and resolves to its state
+// log (pages opened with "?replay" wait for it).
+"use strict";
+
+(function () {
+  // The game's keys in the order of the program's Key enumeration.
+  const KeyCodes = ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space", "Enter", "F1"];
+  const down = new Array(KeyCodes.length).fill(false);
+  const latched = new Array(KeyCodes.length).fill(false);
+  // The program's window event kinds.
+  const Kind = { Command: 0, ButtonClick: 1, MouseButton: 2, MouseMove: 3, Minimise: 5, Restore: 6, Deactivate: 7 };
+
+  const game = document.getElementById("game");
+  const area = document.getElementById("area");
+  const canvas = document.getElementById("screen");
+  const menubar = document.getElementById("menubar");
+  const buttonLayer = document.getElementById("buttons");
+  const status = document.getElementById("status");
+  const context = canvas.getContext("2d", { alpha: false });
+  let client = { width: canvas.width, height: canvas.height };
+  let currentScale = 1;
+  let chosenScale = 0;
+  let image = null;
+  const buttons = new Map();
+  const menuItems = new Map();
+  let replay = null;
+
+  const post = (kind, id, button, x, y, buttonsDown, isDown) => {
+    if (Module._velsker_web_event) Module._velsker_web_event(kind, id, button, x, y, buttonsDown, isDown ? 1 : 0);
+  };
+  const dialogOpen = () => document.querySelector("dialog[open]") !== null;
+
+  const keyIndex = (event) => KeyCodes.indexOf(event.code === "NumpadEnter" ? "Enter" : event.code);
+  window.addEventListener("keydown", (event) => {
+    const index = keyIndex(event);
+    if (index < 0 || dialogOpen() || event.ctrlKey || event.altKey || event.metaKey) return;
+    // Space and the arrows do not scroll the page; F1 is the game's help.
+    event.preventDefault();
+    down[index] = true;
+    latched[index] = true;
+  });
+  window.addEventListener("keyup", (event) => {
+    const index = keyIndex(event);
+    if (index < 0) return;
+    down[index] = false;
+    if (!dialogOpen()) event.preventDefault();
+  });
+  const release = () => { down.fill(false); latched.fill(false); };
+  window.addEventListener("blur", () => { release(); post(Kind.Deactivate, 0, 0, 0, 0, 0, false); });
+  document.addEventListener("visibilitychange", () => {
+    release();
+    post(document.hidden ? Kind.Minimise : Kind.Restore, 0, 0, 0, 0, 0, false);
+  });
+
+  const clientPoint = (event) => {
+    const box = canvas.getBoundingClientRect();
+    return [Math.floor((event.clientX - box.left) / currentScale), Math.floor((event.clientY - box.top) / currentScale)];
+  };
+  const mouseFlags = (event) => (event.buttons & 1 ? 1 : 0) | (event.buttons & 2 ? 2 : 0);
+  canvas.addEventListener("mousedown", (event) => {
+    game.focus();
+    const [x, y] = clientPoint(event);
+    post(Kind.MouseButton, event.button === 2 ? 2 : 1, 0, x, y, mouseFlags(event), true);
+  });
+  canvas.addEventListener("mouseup", (event) => {
+    const [x, y] = clientPoint(event);
+    post(Kind.MouseButton, event.button === 2 ? 2 : 1, 0, x, y, mouseFlags(event), false);
+  });
+  canvas.addEventListener("mousemove", (event) => {
+    const [x, y] = clientPoint(event);
+    post(Kind.MouseMove, 0, 0, x, y, mouseFlags(event), false);
+  });
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+
+  const closeMenus = () => menubar.querySelectorAll(".menu.open").forEach((menu) => menu.classList.remove("open"));
+  document.addEventListener("mousedown", (event) => { if (!menubar.contains(event.target)) closeMenus(); });
+
+  const largestScale = () => {
+    const fullScreen = document.fullscreenElement === game;
+    const width = fullScreen ? screen.width : window.innerWidth - 24;
+    const height = (fullScreen ? screen.height : window.innerHeight - 64) - menubar.offsetHeight;
+    return Math.max(1, Math.min(8, Math.floor(Math.min(width / client.width, height / client.height))));
+  };
+  const applyScale = (scale) => {
+    currentScale = Math.max(1, scale);
+    canvas.style.width = client.width * currentScale + "px";
+    canvas.style.height = client.height * currentScale + "px";
+    for (const [, entry] of buttons) placeButton(entry);
+  };
+  const placeButton = (entry) => {
+    const s = currentScale;
+    Object.assign(entry.element.style, { left: entry.x * s + "px", top: entry.y * s + "px",
+      width: entry.width * s + "px", height: entry.height * s + "px", fontSize: Math.round(11 * s) + "px" });
+  };
+  window.addEventListener("resize", () => applyScale(Math.min(chosenScale || largestScale(), largestScale())));
+  document.addEventListener("fullscreenchange", () => applyScale(document.fullscreenElement ? largestScale()
+    : Math.min(chosenScale || largestScale(), largestScale())));
+
+  const page = {
+    keyDown(key) {
+      const pressed = down[key] || latched[key];
+      latched[key] = false;
+      return pressed && this.inForeground();
+    },
+    inForeground() { return document.hasFocus() && document.visibilityState === "visible" && !dialogOpen(); },
+    createWindow(title, width, height) {
+      client = { width, height };
+      canvas.width = width;
+      canvas.height = height;
+      image = null;
+      applyScale(Math.min(3, largestScale()));
+      game.focus();
+    },
+    setMenuBar(entries) {
+      menubar.textContent = "";
+      menuItems.clear();
+      for (const entry of entries) {
+        const menu = document.createElement("div");
+        menu.className = "menu";
+        const title = document.createElement("button");
+        title.textContent = entry.caption.replace(/&(.)/g, "$1");
+        title.addEventListener("mousedown", (event) => {
+          event.preventDefault();
+          const open = menu.classList.contains("open");
+          closeMenus();
+          if (!open) menu.classList.add("open");
+        });
+        menu.appendChild(title);
+        const list = document.createElement("ul");
+        list.setAttribute("role", "menu");
+        for (const item of entry.items) {
+          const row = document.createElement("li");
+          const button = document.createElement("button");
+          button.setAttribute("role", "menuitem");
+          button.dataset.command = String(item.id);
+          const caption = document.createElement("span");
+          caption.textContent = item.caption.replace(/&(.)/g, "$1");
+          button.appendChild(caption);
+          if (item.keys) {
+            const keys = document.createElement("span");
+            keys.className = "keys";
+            keys.textContent = item.keys;
+            button.appendChild(keys);
+          }
+          button.disabled = !item.enabled;
+          button.addEventListener("click", () => { closeMenus(); game.focus(); post(Kind.Command, item.id, 0, 0, 0, 0, false); });
+          row.appendChild(button);
+          list.appendChild(row);
+          menuItems.set(item.id, button);
+        }
+        if (entry.items.length === 0) {
+          title.addEventListener("click", () => { closeMenus(); post(Kind.Command, entry.id, 0, 0, 0, 0, false); });
+        }
+        menu.appendChild(list);
+        menubar.appendChild(menu);
+      }
+    },
+    setChecked(id, checked) {
+      const item = menuItems.get(id);
+      if (item) item.classList.toggle("checked", checked);
+    },
+    setButton(handle, caption, x, y, width, height, multiLine) {
+      const element = document.createElement("button");
+      element.textContent = caption;
+      element.tabIndex = -1;
+      if (multiLine) element.classList.add("multi");
+      element.addEventListener("click", () => { game.focus(); post(Kind.ButtonClick, 0, handle, 0, 0, 0, false); });
+      const entry = { element, x, y, width, height };
+      buttons.set(handle, entry);
+      placeButton(entry);
+      buttonLayer.appendChild(element);
+    },
+    moveButton(handle, x, y, width, height) {
+      const entry = buttons.get(handle);
+      if (!entry) return;
+      Object.assign(entry, { x, y, width, height });
+      placeButton(entry);
+    },
+    setButtonCaption(handle, caption) {
+      const entry = buttons.get(handle);
+      if (entry) entry.element.textContent = caption;
+    },
+    present(pixels, width, height, x, y) {
+      // The program's buffer as it is, no copy: a new view only when the
+      // memory grew or the picture's place changed.
+      if (!image || image.data.buffer !== HEAPU8.buffer || image.pointer !== pixels || image.width !== width ||
+          image.height !== height) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+        image.pointer = pixels;
+      }
+      context.putImageData(image, x, y);
+    },
+    fullScreen(on) {
+      if (on && !document.fullscreenElement && game.requestFullscreen) {
+        game.requestFullscreen().catch(() => {});
+      } else if (!on && document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+      }
+      return true;
+    },
+    scale() { return currentScale; },
+    largestScale,
+    setScale(scale) { chosenScale = scale; applyScale(Math.min(scale, largestScale())); },
+    closeWindow() { status.textContent = "The game has ended. Reload the page to play again."; },
+    openLink(address, hosts) {
+      let url;
+      try { url = new URL(address); } catch (e) { return false; }
+      const allowed = hosts.map((host) => host.toLowerCase());
+      if ((url.protocol !== "http:" && url.protocol !== "https:") || url.username || url.password ||
+          !allowed.includes(url.hostname.toLowerCase())) return false;
+      return window.open(url.href, "_blank", "noopener") !== null || true;
+    },
+    replayFrames() { return replay ? replay.frames : -1; },
+    replayDone(code) {
+      let log = "";
+      try { log = FS.readFile("/replay/state.log", { encoding: "utf8" }); } catch (e) { log = ""; }
+      replay.resolve({ status: code, stateLog: log });
+    },
+    started() {
+      status.textContent = "";
+      window.velskerStarted = performance.now();
+    },
+  };
+
+  // The program's file for the score report is the module itself: the
+  // bytes it starts from are put into its file system.
+  const start = () => {
+    const wasm = fetch("velsker.wasm", { credentials: "same-origin" }).then((response) => {
+      if (!response.ok) throw new Error("velsker.wasm: HTTP " + response.status);
+      return response.arrayBuffer();
+    });
+    window.Module = {
+      velskerPage: page,
+      canvas,
+      noExitRuntime: true,
+      preRun: [],
+      instantiateWasm(imports, receive) {
+        wasm.then((bytes) => WebAssembly.instantiate(bytes, imports)).then((result) => {
+          Module.velskerWasm = result.module;
+          receive(result.instance, result.module);
+        }).catch((error) => { status.textContent = "The game could not start: " + error; });
+        return {};
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    };
+    Module.preRun.push(() => {
+      addRunDependency("velsker-wasm-file");
+      wasm.then((bytes) => {
+        FS.writeFile("/velsker.wasm", new Uint8Array(bytes));
+        if (replay) {
+          FS.mkdirTree("/replay/settings");
+          FS.writeFile("/replay/script.txt", replay.script);
+        }
+        removeRunDependency("velsker-wasm-file");
+      });
+    });
+    const script = document.createElement("script");
+    script.src = "velsker.js";
+    script.onerror = () => { status.textContent = "The game is not built here (velsker.js is missing)."; };
+    document.body.appendChild(script);
+  };
+
+  window.velskerReplay = (script, frames) => new Promise((resolve) => {
+    replay = { script, frames, resolve };
+    start();
+  });
+  if (!new URLSearchParams(location.search).has("replay")) start();
+})();
