@@ -11,6 +11,7 @@
 #include "online/ServiceHosts.h"
 #include "online/SystemCalendarClock.h"
 #include "platform/NoMidiOutput.h"
+#include "platform/NullHttpClient.h"
 #include "platform/SilentSoundOutput.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/HeadlessBrowser.h"
@@ -31,6 +32,7 @@
 #include "shell/ScriptPlayer.h"
 #include "shell/SessionLoop.h"
 #include "shell/SilentMusic.h"
+#include "shell/StateLog.h"
 #include "shell/StateLogWriter.h"
 #include "shell/TuneMusic.h"
 #include "shell/VirtualCalendar.h"
@@ -38,6 +40,7 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -55,6 +58,10 @@ EM_JS(char*, velsker_page_origin_host, (), {
 });
 EM_JS(int, velsker_page_replay_frames, (), {
     return Module.velskerPage.replayFrames();
+});
+EM_JS(char*, velsker_page_replay_server, (), {
+    const server = Module.velskerPage.replayServer();
+    return server ? allocateUTF8(server) : 0;
 });
 EM_JS(void, velsker_page_replay_done, (int status), {
     Module.velskerPage.replayDone(status);
@@ -81,11 +88,17 @@ public:
     }
 };
 
+// The program the page may ask for its state (tests read it).
+Program* liveProgram = nullptr;
+std::uint32_t liveFrame = 0;
+
 // Tells the page once the first frame is shown.
 class FirstFrame : public SessionHook {
 public:
-    void afterFrame(Program&, std::uint32_t frame) override
+    void afterFrame(Program& program, std::uint32_t frame) override
     {
+        liveProgram = &program;
+        liveFrame = frame;
         if (frame == 0) {
             velsker_page_started();
         }
@@ -146,13 +159,23 @@ int replay(std::uint32_t frames)
     DirectorySettingsStore settings(ReplaySettings);
     SilentMusic music;
     SilentSoundOutput sound;
-    WebHttpClient http;
+    // Offline unless the page names a score server, as the headless
+    // program is without --score-server.
+    WebHttpClient online;
+    NullHttpClient offline;
+    std::optional<ServiceHost> server;
+    if (char* text = velsker_page_replay_server()) {
+        server = ServiceHost::parse(text);
+        std::free(text);
+    }
+    HttpClient& http = server ? static_cast<HttpClient&>(online) : offline;
     VirtualCalendar calendar;
     PlainUrlCodec urls;
     WebSystemInfo system;
 
     Program program(
         ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system});
+    program.scoreServerOverride = server;
     SessionLoop loop(program);
     FrameLimit limit(frames);
     loop.add(limit);
@@ -170,6 +193,22 @@ int replay(std::uint32_t frames)
 } // namespace
 
 } // namespace velsker
+
+// The program's state now, as a line of the state log (without the
+// iteration's dialogs, sounds and links); empty before the first frame.
+// The page hands it to tests; the caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* velsker_web_state()
+{
+    std::string line;
+    if (velsker::liveProgram) {
+        velsker::IterationRecord record;
+        record.frame = velsker::liveFrame;
+        line = velsker::StateLog::line(*velsker::liveProgram, record);
+    }
+    char* text = static_cast<char*>(std::malloc(line.size() + 1));
+    std::memcpy(text, line.c_str(), line.size() + 1);
+    return text;
+}
 
 int main()
 {

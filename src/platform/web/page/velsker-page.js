@@ -2,8 +2,8 @@
 // and gives its browser adapters what they ask of the page: the canvas,
 // the menu bar and the push buttons, the keys, links and full screen.
 // A test may start a replay instead of the game: velskerReplay(script,
-// frames) plays a script of the headless format and resolves to its state
-// log (pages opened with "?replay" wait for it).
+// frames, scoreServer) plays a script of the headless format and resolves
+// to its state log (pages opened with "?replay" wait for it).
 "use strict";
 
 (function () {
@@ -193,6 +193,7 @@
         image.pointer = pixels;
       }
       context.putImageData(image, x, y);
+      this.lastFrame = { x, y, width, height };
     },
     fullScreen(on) {
       if (on && !document.fullscreenElement && game.requestFullscreen) {
@@ -215,6 +216,7 @@
       return window.open(url.href, "_blank", "noopener") !== null || true;
     },
     replayFrames() { return replay ? replay.frames : -1; },
+    replayServer() { return replay && replay.scoreServer ? replay.scoreServer : ""; },
     replayDone(code) {
       let log = "";
       try { log = FS.readFile("/replay/state.log", { encoding: "utf8" }); } catch (e) { log = ""; }
@@ -265,8 +267,18 @@
     document.body.appendChild(script);
   };
 
-  window.velskerReplay = (script, frames) => new Promise((resolve) => {
-    replay = { script, frames, resolve };
+  // scoreServer: "host:port" of a score service to report to (the
+  // page's own origin, for a same-origin fetch); none plays offline.
+  // The running program's state, as a state-log line parsed (tests).
+  window.velskerState = () => {
+    if (!window.Module || !Module._velsker_web_state) return null;
+    const pointer = Module._velsker_web_state();
+    const text = UTF8ToString(pointer);
+    Module._free(pointer);
+    return text ? JSON.parse(text) : null;
+  };
+  window.velskerReplay = (script, frames, scoreServer) => new Promise((resolve) => {
+    replay = { script, frames, scoreServer, resolve };
     start();
   });
   if (!new URLSearchParams(location.search).has("replay")) start();

@@ -1,0 +1,206 @@
+// The browser game's tests: velsker-service on loopback serving the built
+// game at /play, Debian's Chromium driven by puppeteer-core, and the native
+// program beside it for the same scripts.
+//
+//   node run.mjs --service PATH --native PATH --web-root DIR --replays DIR
+//
+// Each case prints one line ("ok", or "FAIL" and why) with what it measured;
+// the run exits 1 when a case failed, 2 when something it needs is missing.
+import { spawn, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+
+const require = createRequire(import.meta.url);
+const puppeteer = require("puppeteer-core");
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+for (const name of ["service", "native", "web-root", "replays"]) {
+  if (!options[name]) {
+    console.error(`run.mjs: --${name} is missing`);
+    process.exit(2);
+  }
+}
+if (!fs.existsSync(path.join(options["web-root"], "velsker.wasm"))) {
+  console.error(`run.mjs: ${options["web-root"]} holds no built game (scripts/build-web)`);
+  process.exit(2);
+}
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "velsker-web-"));
+let failures = 0;
+
+const freePort = () => new Promise((resolve, reject) => {
+  const server = net.createServer();
+  server.listen(0, "127.0.0.1", () => {
+    const { port } = server.address();
+    server.close(() => resolve(port));
+  });
+  server.on("error", reject);
+});
+
+async function startService() {
+  const port = await freePort();
+  const child = spawn(options.service, ["--listen", `127.0.0.1:${port}`, "--db", path.join(work, "scores.db"),
+    "--web-root", options["web-root"], "--report-limit", "0", "--duplicate-window", "0"],
+    { stdio: ["ignore", "ignore", fs.openSync(path.join(work, "service.log"), "w")] });
+  for (let i = 0; i < 100; ++i) {
+    try {
+      const reply = await fetch(`http://127.0.0.1:${port}/ping`);
+      if (reply.ok) return { child, port };
+    } catch (e) { /* not yet */ }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  child.kill();
+  throw new Error("velsker-service did not start: " + fs.readFileSync(path.join(work, "service.log"), "utf8"));
+}
+
+// The native headless program on the same script: its state log and,
+// when asked, its screenshot of one frame.
+function native(script, frames, extra = []) {
+  const name = path.basename(script, ".script");
+  const log = path.join(work, `${name}-native.jsonl`);
+  const result = spawnSync(options.native, ["--headless", "--script", script, "--frames", String(frames),
+    "--state-log", log, "--settings", path.join(work, `${name}-settings-${frames}`), ...extra], { encoding: "utf8" });
+  if (result.status !== 0) throw new Error(`the native program failed: ${result.stderr}`);
+  return fs.readFileSync(log, "utf8");
+}
+
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    const note = await body();
+    console.log(`ok   ${name} (${Date.now() - started} ms)${note ? ": " + note : ""}`);
+  } catch (error) {
+    ++failures;
+    console.log(`FAIL ${name}: ${error.message}`);
+  }
+}
+
+function assert(condition, text) {
+  if (!condition) throw new Error(text);
+}
+
+const service = await startService();
+const origin = `http://127.0.0.1:${service.port}`;
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true,
+  args: ["--no-sandbox", "--disable-background-networking", "--disable-gpu", "--disable-dev-shm-usage",
+    "--autoplay-policy=no-user-gesture-required"] });
+
+// A fresh page, its console errors kept.
+async function open(url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  page.errors = [];
+  page.on("console", (message) => { if (message.type() === "error") page.errors.push(message.text()); });
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  await page.goto(url, { waitUntil: "load" });
+  return page;
+}
+
+const until = async (page, test, what, milliseconds = 10000, ...values) => {
+  try {
+    await page.waitForFunction(test, { timeout: milliseconds, polling: 50 }, ...values);
+  } catch (e) {
+    throw new Error(`${what} did not happen within ${milliseconds} ms`);
+  }
+};
+
+let live;
+await check("the page loads and shows the title", async () => {
+  const begun = Date.now();
+  live = await open(`${origin}/play/`);
+  await until(live, () => window.velskerStarted !== undefined, "the first frame");
+  const shown = Date.now() - begun;
+  const state = await live.evaluate(() => window.velskerState());
+  assert(state && state.titleShowing, "the title is not showing: " + JSON.stringify(state).slice(0, 200));
+  assert(live.errors.length === 0, "console errors: " + live.errors.join(" | "));
+  await live.screenshot({ path: path.join(work, "title.png") });
+  return `first frame ${shown} ms after navigation`;
+});
+
+await check("keys start a game and move the bartender", async () => {
+  await live.focus("#game");
+  await live.keyboard.press("Space");
+  await until(live, () => window.velskerState().scene === "play", "the game's start");
+  const before = await live.evaluate(() => window.velskerState().bartender.lane);
+  await live.keyboard.press("ArrowDown");
+  await until(live, (lane) => window.velskerState().bartender.lane !== lane, "the bartender's move", 5000, before);
+  const after = await live.evaluate(() => window.velskerState().bartender.lane);
+  return `lane ${before} -> ${after}`;
+});
+
+await check("a menu command in both languages", async () => {
+  const captions = () => live.$$eval("#menubar > .menu > button", (items) => items.map((item) => item.textContent));
+  const english = 40025;
+  const german = 40026;
+  const choose = (id) => live.evaluate((command) => {
+    document.querySelector(`#menubar [data-command="${command}"]`).click();
+  }, id);
+  await choose(english);
+  await until(live, () => [...document.querySelectorAll("#menubar > .menu > button")].some((b) => b.textContent === "Game"),
+    "the English menu");
+  const inEnglish = (await captions()).join(",");
+  await choose(german);
+  await until(live, () => [...document.querySelectorAll("#menubar > .menu > button")].some((b) => b.textContent === "Spiel"),
+    "the German menu");
+  return `${inEnglish} / ${(await captions()).join(",")}`;
+});
+
+for (const [name, frames, online] of [["short-game", 300, false], ["best-score-register", 1650, true]]) {
+  await check(`the replay ${name} gives the native program's state log`, async () => {
+    const script = path.join(options.replays, `${name}.script`);
+    const server = online ? `127.0.0.1:${service.port}` : "";
+    const expected = native(script, frames, online ? ["--score-server", server] : []);
+    const page = await open(`${origin}/play/?replay`);
+    const result = await page.evaluate((text, count, host) => window.velskerReplay(text, count, host),
+      fs.readFileSync(script, "utf8"), frames, server);
+    await page.close();
+    assert(result.status === 0, `the replay ended with ${result.status}`);
+    const a = expected.split("\n");
+    const b = result.stateLog.split("\n");
+    const first = a.findIndex((line, i) => line !== b[i]);
+    assert(a.length === b.length && first < 0, `they differ from line ${first + 1}`);
+    return `${frames} frames alike`;
+  });
+}
+
+await check("the canvas shows the native program's picture", async () => {
+  const script = path.join(options.replays, "short-game.script");
+  const frame = 250;
+  const picture = path.join(work, "native-frame.png");
+  native(script, frame + 1, ["--screenshot", `${frame}:${picture}`]);
+  const page = await open(`${origin}/play/?replay`);
+  await page.evaluate((text, count) => window.velskerReplay(text, count), fs.readFileSync(script, "utf8"), frame + 1);
+  const png = "data:image/png;base64," + fs.readFileSync(picture).toString("base64");
+  const result = await page.evaluate(async (source) => {
+    const image = new Image();
+    image.src = source;
+    await image.decode();
+    const scratch = document.createElement("canvas");
+    scratch.width = image.width;
+    scratch.height = image.height;
+    const context = scratch.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const want = context.getImageData(0, 0, image.width, image.height).data;
+    const shown = Module.velskerPage.lastFrame;
+    const got = document.getElementById("screen").getContext("2d")
+      .getImageData(shown.x, shown.y, image.width, image.height).data;
+    let differing = 0;
+    for (let i = 0; i < want.length; ++i) if (want[i] !== got[i]) ++differing;
+    return { width: image.width, height: image.height, shown, differing };
+  }, png);
+  await page.close();
+  assert(result.width === result.shown.width && result.height === result.shown.height,
+    `sizes ${result.width}x${result.height} and ${result.shown.width}x${result.shown.height}`);
+  assert(result.differing === 0, `${result.differing} bytes differ`);
+  return `frame ${frame}, ${result.width}x${result.height} alike`;
+});
+
+await browser.close();
+service.child.kill();
+if (failures === 0 && !process.env.KEEP_WORK) fs.rmSync(work, { recursive: true, force: true });
+else console.log(`run.mjs: kept ${work}`);
+process.exit(failures === 0 ? 0 : 1);
