@@ -182,7 +182,11 @@ void HttpSession::send(HttpResponse response)
     if (request_.method != "HEAD") {
         reply_->body() = std::move(response.body);
     }
-    reply_->content_length(length);
+    // 304 and 204 carry no body and no Content-Length: a 304's would have
+    // to be the length of the 200 it stands for, which is not known here.
+    if (response.status != 304 && response.status != 204) {
+        reply_->content_length(length);
+    }
     const bool keepAlive = keepAlive_ && !response.close;
     reply_->keep_alive(keepAlive);
     stream_.expires_after(context_.limits.writeDeadline);

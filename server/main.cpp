@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +24,20 @@
 #include <sys/resource.h>
 
 namespace {
+
+// Where the browser game's files are when --web-root does not say: beside
+// an installed program, the install's data folder; anywhere else (the
+// build tree), where the web build puts them.
+std::string defaultWebRoot()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
+    const std::filesystem::path installed = std::filesystem::weakly_canonical(VELSKER_INSTALL_BINDIR, error);
+    if (!program.empty() && program.parent_path() == installed) {
+        return VELSKER_INSTALLED_WEB_ROOT;
+    }
+    return VELSKER_WEB_ROOT;
+}
 
 // SIGINT and SIGTERM are blocked in every thread (blocked before any
 // thread starts, since threads take the mask of the one that starts them)
@@ -111,7 +126,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velsker-service: cannot create the tables\n");
         return 1;
     }
-    ScoreService service(*storage, options.settings);
+    ServiceSettings settings = options.settings;
+    if (settings.webRoot.empty()) {
+        settings.webRoot = defaultWebRoot();
+    }
+    ScoreService service(*storage, settings);
     stopOnSignals(stopSignals, service);
     if (!service.bind()) {
         std::fprintf(stderr, "velsker-service: cannot listen on %s:%u\n", options.settings.host.c_str(),
