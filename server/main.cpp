@@ -25,18 +25,22 @@
 
 namespace {
 
-// Where the browser game's files are when --web-root does not say: beside
-// an installed program, the install's data folder; anywhere else (the
-// build tree), where the web build puts them.
+// Where the browser game's files are when --web-root does not say: for the
+// program in the build tree, where the web build puts them; for an
+// installed one, the install's data folder, found from the program's own
+// folder so that an install under another prefix finds it too.
 std::string defaultWebRoot()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
-    const std::filesystem::path installed = std::filesystem::weakly_canonical(VELSKER_INSTALL_BINDIR, error);
-    if (!program.empty() && program.parent_path() == installed) {
-        return VELSKER_INSTALLED_WEB_ROOT;
+    if (error) {
+        return VELSKER_WEB_ROOT;
     }
-    return VELSKER_WEB_ROOT;
+    const std::filesystem::path built = std::filesystem::weakly_canonical(VELSKER_BUILD_BINDIR, error);
+    if (error || program.parent_path() == built) {
+        return VELSKER_WEB_ROOT;
+    }
+    return (program.parent_path() / VELSKER_INSTALLED_WEB_ROOT).lexically_normal().string();
 }
 
 // SIGINT and SIGTERM are blocked in every thread (blocked before any
