@@ -189,7 +189,8 @@ void HttpSession::send(HttpResponse response)
     }
     const bool keepAlive = keepAlive_ && !response.close;
     reply_->keep_alive(keepAlive);
-    stream_.expires_after(context_.limits.writeDeadline);
+    const std::size_t rate = context_.limits.sendRate == 0 ? 1 : context_.limits.sendRate;
+    stream_.expires_after(context_.limits.writeDeadline + std::chrono::seconds(reply_->body().size() / rate));
     http::async_write(stream_, *reply_, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
         self->onSent(keepAlive, error);
     });

@@ -13,6 +13,8 @@
 #include <zlib.h>
 
 #include <map>
+#include <thread>
+#include <vector>
 
 namespace velsker::service {
 namespace {
@@ -273,6 +275,45 @@ TEST_F(UnbuiltPlayTest, TheGameThatIsNotBuiltGetsAPageThatSaysHow)
     EXPECT_NE(get("/dll/", "en").second.find("<a href=\"/play/\">Play in the browser</a>"), std::string::npos);
     EXPECT_NE(
         get("/competition.asp", "de").second.find("<a href=\"/play/\">Im Browser spielen</a>"), std::string::npos);
+}
+
+class SlowReaderTest : public ServiceTest {
+protected:
+    static constexpr std::size_t FileBytes = 10 * 1024 * 1024;
+    void adjust(ServiceSettings& settings) override
+    {
+        write(folder / "web" / "index.html", "<!DOCTYPE html>\n");
+        write(folder / "web" / "big.sf2", std::string(FileBytes, 's'));
+        settings.webRoot = (folder / "web").string();
+        settings.writeTimeoutSeconds = 1;
+    }
+};
+
+TEST_F(SlowReaderTest, ALargeFileReachesASlowButSteadyReader)
+{
+    // A small receive window and about 3 MB/s: the answer, larger than the
+    // socket buffers on both sides, takes seconds to be taken, past the
+    // one-second write deadline of small ones.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int window = 64 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(service->port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "GET /play/big.sf2 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    std::string reply;
+    std::vector<char> buffer(64 * 1024);
+    for (ssize_t got; (got = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
+        reply.append(buffer.data(), static_cast<std::size_t>(got));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::close(fd);
+    const Reply answer = parse(reply);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body.size(), FileBytes);
 }
 
 TEST(GzipCache, KeepsEachFileOnceWithinItsBound)
