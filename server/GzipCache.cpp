@@ -43,13 +43,8 @@ std::optional<std::string> GzipCache::gzip(std::string_view content)
 std::shared_ptr<const std::string> GzipCache::compressed(
     const std::string& path, const std::string& stamp, std::string_view content)
 {
-    {
-        const std::lock_guard lock(mutex_);
-        const auto found = entries_.find(path);
-        if (found != entries_.end() && found->second.stamp == stamp) {
-            uses_.splice(uses_.begin(), uses_, found->second.use);
-            return found->second.data;
-        }
+    if (std::shared_ptr<const std::string> data = kept(path, stamp)) {
+        return data;
     }
     // Compressed outside the lock: another file's request need not wait.
     // Two requests for the same new file may both compress it; the later
@@ -62,6 +57,17 @@ std::shared_ptr<const std::string> GzipCache::compressed(
     const std::lock_guard lock(mutex_);
     keep(path, stamp, data);
     return data;
+}
+
+std::shared_ptr<const std::string> GzipCache::kept(const std::string& path, const std::string& stamp)
+{
+    const std::lock_guard lock(mutex_);
+    const auto found = entries_.find(path);
+    if (found == entries_.end() || found->second.stamp != stamp) {
+        return nullptr;
+    }
+    uses_.splice(uses_.begin(), uses_, found->second.use);
+    return found->second.data;
 }
 
 std::size_t GzipCache::size() const

@@ -23,6 +23,9 @@ public:
     {
     }
 
+    // The kept gzip form of the path with the stamp; null when there is
+    // none.
+    std::shared_ptr<const std::string> kept(const std::string& path, const std::string& stamp);
     // The gzip form of the content read from the path with the stamp:
     // the kept one, or made now (and kept when it fits the bound).
     // Nothing when zlib fails.

@@ -174,8 +174,7 @@ std::optional<PlayFiles::File> PlayFiles::find(std::string_view name) const
     return file;
 }
 
-std::shared_ptr<const std::string> PlayFiles::gzipOf(
-    std::string_view name, const File& file, const std::string& content)
+std::shared_ptr<const std::string> PlayFiles::gzipOf(std::string_view name, const File& file)
 {
     const std::optional<File> beside = find(std::string(name) + ".gz");
     if (beside && beside->modified >= file.modified) {
@@ -183,7 +182,11 @@ std::shared_ptr<const std::string> PlayFiles::gzipOf(
             return std::make_shared<const std::string>(std::move(*stored));
         }
     }
-    return cache_.compressed(file.path.native(), file.stamp, content);
+    if (std::shared_ptr<const std::string> kept = cache_.kept(file.path.native(), file.stamp)) {
+        return kept;
+    }
+    const std::optional<std::string> content = readWhole(file.path);
+    return content ? cache_.compressed(file.path.native(), file.stamp, *content) : nullptr;
 }
 
 void PlayFiles::answer(const HttpRequest& request, const Pages& pages, HttpResponse& response)
@@ -222,19 +225,21 @@ void PlayFiles::answer(const HttpRequest& request, const Pages& pages, HttpRespo
         response.status = 304;
         return;
     }
+    if (gzipWanted) {
+        if (const std::shared_ptr<const std::string> packed = gzipOf(name, *file)) {
+            response.setHeader("ETag", gzipTag);
+            response.setHeader("Content-Encoding", "gzip");
+            response.setContent(*packed, type.contentType);
+            return;
+        }
+    }
     std::optional<std::string> content = readWhole(file->path);
     if (!content) {
         notFound(pages, response);
         return;
     }
-    const std::shared_ptr<const std::string> packed = gzipWanted ? gzipOf(name, *file, *content) : nullptr;
-    response.setHeader("ETag", packed ? gzipTag : plainTag);
-    if (packed) {
-        response.setHeader("Content-Encoding", "gzip");
-        response.setContent(*packed, type.contentType);
-    } else {
-        response.setContent(std::move(*content), type.contentType);
-    }
+    response.setHeader("ETag", plainTag);
+    response.setContent(std::move(*content), type.contentType);
 }
 
 void PlayFiles::notFound(const Pages& pages, HttpResponse& response) const

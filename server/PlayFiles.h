@@ -60,8 +60,9 @@ private:
     // The regular file the name leads to inside the root, or nothing.
     std::optional<File> find(std::string_view name) const;
     // The file's gzip form: a NAME.gz beside it not older than it, or the
-    // cache's; nothing when it cannot be had.
-    std::shared_ptr<const std::string> gzipOf(std::string_view name, const File& file, const std::string& content);
+    // cache's (the file is read only when the cache has not kept it);
+    // null when it cannot be had.
+    std::shared_ptr<const std::string> gzipOf(std::string_view name, const File& file);
     // 404: the page of a missing file, or when the game's page itself is
     // missing, the page that tells how to build the game.
     void notFound(const Pages& pages, HttpResponse& response) const;
