@@ -55,7 +55,7 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
         const CountOption* count = countOption(name);
         if (!count && name != "--listen" && name != "--db" && name != "--announce-game" && name != "--field-key" &&
             name != "--outbox-cap" && name != "--duplicate-window" && name != "--access-log" &&
-            name != "--access-log-max" && name != "--request-deadline") {
+            name != "--access-log-max" && name != "--request-deadline" && name != "--web-root") {
             options.error = "unknown option " + name;
             return options;
         }
@@ -82,6 +82,12 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
                 options.error = "--request-deadline takes a number of seconds, at least 1";
                 return options;
             }
+        } else if (name == "--web-root") {
+            if (value.empty()) {
+                options.error = "--web-root needs a directory";
+                return options;
+            }
+            options.settings.webRoot = value;
         } else if (name == "--access-log") {
             options.settings.accessLogPath = value;
         } else if (name == "--access-log-max") {
@@ -143,6 +149,8 @@ std::string CommandLine::usage()
            "  --access-log FILE      the access log's file, turned over to FILE.1 at its largest size\n"
            "                         (default: standard error)\n"
            "  --access-log-max BYTES the access log file's largest size (default 67108864)\n"
+           "  --web-root DIR         the browser game's files, served at /play/ (default: where the\n"
+           "                         web build or the install put them)\n"
            "  --help                 this text\n";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The program's options: --listen HOST:PORT, --db FILE, --announce-game N,
-// --field-key TEXT, the limits (see usage()), --trust-proxy, --help.
+// --field-key TEXT, the limits (see usage()), --trust-proxy, --web-root DIR,
+// --help.
 
 #include "ServiceSettings.h"
 

@@ -19,8 +19,12 @@ struct HttpLimits {
     // connection was accepted or its previous answer was sent; past it
     // the connection is closed, however busily the client trickles.
     std::chrono::milliseconds requestDeadline{10'000};
-    // Time for an answer to be taken by the client.
+    // Time for an answer to be taken by the client, and a second more for
+    // each sendRate bytes of it: a large file (the browser game's
+    // soundfont) still reaches a slow but steady client, while a client
+    // that reads nothing is let go as soon as ever.
     std::chrono::milliseconds writeDeadline{5'000};
+    std::size_t sendRate = 64 * 1024;
     // Connections open at once; one beyond is closed as it comes.
     std::size_t connections = 1024;
     // The threads that make the answers that wait on slow work, and the

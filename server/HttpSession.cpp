@@ -182,10 +182,15 @@ void HttpSession::send(HttpResponse response)
     if (request_.method != "HEAD") {
         reply_->body() = std::move(response.body);
     }
-    reply_->content_length(length);
+    // 304 and 204 carry no body and no Content-Length: a 304's would have
+    // to be the length of the 200 it stands for, which is not known here.
+    if (response.status != 304 && response.status != 204) {
+        reply_->content_length(length);
+    }
     const bool keepAlive = keepAlive_ && !response.close;
     reply_->keep_alive(keepAlive);
-    stream_.expires_after(context_.limits.writeDeadline);
+    const std::size_t rate = context_.limits.sendRate == 0 ? 1 : context_.limits.sendRate;
+    stream_.expires_after(context_.limits.writeDeadline + std::chrono::seconds(reply_->body().size() / rate));
     http::async_write(stream_, *reply_, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
         self->onSent(keepAlive, error);
     });

@@ -1,6 +1,7 @@
 #include "Pages.h"
 
 #include "Html.h"
+#include "PlayFiles.h"
 #include "online/ScoreProtocol.h"
 
 namespace velsker::service {
@@ -42,7 +43,14 @@ std::string Pages::page(std::string_view title, const std::string& body) const
         escapedTitle + "</title>\n<style>" + std::string(StyleSheet) + "</style>\n</head>\n<body>\n<h1>" +
         escapedTitle + "</h1>\n" + body + "<nav><a href=\"" + highScoresAddress() + "\">" +
         text("Bestenliste", "High scores") + "</a> · <a href=\"/signup.asp\">" + text("Anmelden", "Sign up") +
-        "</a> · <a href=\"/dll/\">" + text("Herunterladen", "Download") + "</a></nav>\n</body>\n</html>\n";
+        "</a> · <a href=\"/dll/\">" + text("Herunterladen", "Download") + "</a> · " + playLink() +
+        "</nav>\n</body>\n</html>\n";
+}
+
+std::string Pages::playLink() const
+{
+    return "<a href=\"" + std::string(PlayFiles::Address) + "\">" + text("Im Browser spielen", "Play in the browser") +
+        "</a>";
 }
 
 std::string Pages::highScoresAddress()
@@ -125,7 +133,10 @@ std::string Pages::signedUp(std::string_view login) const
 std::string Pages::gameOnItsWay(std::string_view to) const
 {
     return page(text("Spiel verschickt", "Game sent"),
-        "<p>" + text("Das Spiel ist unterwegs zu ", "The game is on its way to ") + Html::escape(to) + ".</p>\n");
+        "<p>" + text("Das Spiel ist unterwegs zu ", "The game is on its way to ") + Html::escape(to) + ".</p>\n<p>" +
+            text("Ohne Installation läuft es auch im Browser: ",
+                "It also runs in the browser, with nothing to install: ") +
+            playLink() + "</p>\n");
 }
 
 std::string Pages::passwordRequested() const
@@ -151,7 +162,7 @@ std::string Pages::download() const
         "<p>" +
             text("Das Spiel wird aus seinen Quellen gebaut; die Anleitung steht in der README-Datei.",
                 "The game is built from its sources; the README file tells how.") +
-            "</p>\n");
+            "</p>\n<p>" + text("Oder ohne Installation: ", "Or with nothing to install: ") + playLink() + "</p>\n");
 }
 
 std::string Pages::about() const
@@ -177,13 +188,24 @@ std::string Pages::competition() const
             text("Wer am Ende des Monats vorne steht, gewinnt. Es zählen nur geprüfte Ergebnisse.",
                 "Whoever leads at the end of the month wins. Only checked scores count.") +
             "</p>\n<p><a href=\"" + highScoresAddress() + "\">" + text("Zur Bestenliste", "To the high scores") +
-            "</a></p>\n");
+            "</a> · " + playLink() + "</p>\n");
 }
 
 std::string Pages::notFound() const
 {
     return page(text("Nicht gefunden", "Not found"),
         "<p>" + text("Diese Seite gibt es nicht.", "There is no such page.") + "</p>\n");
+}
+
+std::string Pages::notBuilt() const
+{
+    return page(text("Das Browserspiel ist hier nicht gebaut", "The browser game is not built here"),
+        "<p>" +
+            text("Der Dienst findet die Dateien des Browserspiels nicht. <code>scripts/build-web</code> baut sie; "
+                 "<code>--web-root</code> sagt dem Dienst, wo sie liegen.",
+                "The service does not find the browser game's files. <code>scripts/build-web</code> builds them; "
+                "<code>--web-root</code> tells the service where they are.") +
+            "</p>\n");
 }
 
 std::string Pages::badRequest(std::string_view reason) const

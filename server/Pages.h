@@ -38,6 +38,9 @@ public:
     std::string sponsor() const;
     std::string competition() const;
     std::string notFound() const;
+    // The browser game's page is not in the service's web root: how to
+    // build it.
+    std::string notBuilt() const;
     std::string badRequest(std::string_view reason) const;
     // The storage could not be read or written: nothing is said about the
     // data, only to come back later.
@@ -52,6 +55,8 @@ public:
 private:
     std::string text(std::string_view german, std::string_view english) const;
     std::string page(std::string_view title, const std::string& body) const;
+    // The link to the game in the browser.
+    std::string playLink() const;
 
     Language language_;
 };

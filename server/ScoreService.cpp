@@ -11,6 +11,7 @@
 #include "MemberRules.h"
 #include "Pages.h"
 #include "PasswordHasher.h"
+#include "PlayFiles.h"
 #include "RateLimiter.h"
 #include "ReportHandler.h"
 #include "Storage.h"
@@ -135,6 +136,7 @@ public:
         , reports_(storage, hasher_, guesses_, settings_.fieldKey, settings_.announcedGame,
               std::chrono::seconds(settings_.duplicateWindowSeconds))
         , accessLog_(settings_.accessLogPath, settings_.accessLogMaxBytes)
+        , play_(settings_.webRoot)
         , server(*this, limitsOf(settings_))
     {
     }
@@ -231,8 +233,15 @@ private:
             // that answers only while the workers do, and the load
             // benchmark's yardstick for the report's own work.
             {"GET", "/ping", true, &Routes::ping},
+            {"GET", "/play", false, &Routes::play},
         };
+        // The browser game's files, below /play/: read from the disk, and
+        // compressed at their first request, on a worker.
+        static const Route playFiles = {"GET", PlayFiles::Address, true, &Routes::play};
         const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : request.method;
+        if (method == playFiles.method && request.path.starts_with(playFiles.path)) {
+            return &playFiles;
+        }
         for (const Route& route : routes) {
             if (request.path == route.path && method == route.method) {
                 return &route;
@@ -250,7 +259,8 @@ private:
                 response.status == 404 ? pages.notFound() : pages.badRequest("HTTP " + std::to_string(response.status)),
                 HtmlType);
         }
-        response.setHeader("Content-Security-Policy", ContentSecurityPolicy);
+        response.setHeader("Content-Security-Policy",
+            std::string(PlayFiles::serves(request.path) ? PlayFiles::ContentSecurityPolicy : ContentSecurityPolicy));
         response.setHeader("X-Content-Type-Options", "nosniff");
         return response;
     }
@@ -290,6 +300,10 @@ private:
     }
     void home(const HttpRequest&, HttpResponse& response) { response.redirect(Pages::highScoresAddress()); }
     void ping(const HttpRequest&, HttpResponse& response) { response.setContent("ok\n", TextType); }
+    void play(const HttpRequest& request, HttpResponse& response)
+    {
+        play_.answer(request, pagesFor(request), response);
+    }
 
     // The client's address: the peer's, or behind a trusted proxy the last
     // one in X-Forwarded-For (the one the proxy itself appended).
@@ -495,6 +509,7 @@ private:
     RateLimiter passwordMailLimit_;
     ReportHandler reports_;
     AccessLog accessLog_;
+    PlayFiles play_;
 
 public:
     // Last: it stops, and its workers end, before the routes' parts go.

@@ -1,6 +1,6 @@
 #pragma once
 // How the service listens and answers: the address, the announced game,
-// the field key, and the limits that keep a flood of requests in check.
+// the field key, the browser game's files, and the limits that keep a flood of requests in check.
 
 #include "online/ScoreProtocol.h"
 
@@ -47,6 +47,9 @@ struct ServiceSettings {
     // before it is turned over to FILE.1.
     std::string accessLogPath;
     std::int64_t accessLogMaxBytes = 64 * 1024 * 1024;
+    // The directory of the browser game's files served at /play (empty:
+    // the game is not built here).
+    std::string webRoot;
 
     // The threads that answer requests (at least one); the storage keeps a
     // connection for each.

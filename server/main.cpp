@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +24,24 @@
 #include <sys/resource.h>
 
 namespace {
+
+// Where the browser game's files are when --web-root does not say: for the
+// program in the build tree, where the web build puts them; for an
+// installed one, the install's data folder, found from the program's own
+// folder so that an install under another prefix finds it too.
+std::string defaultWebRoot()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
+    if (error) {
+        return VELSKER_WEB_ROOT;
+    }
+    const std::filesystem::path built = std::filesystem::weakly_canonical(VELSKER_BUILD_BINDIR, error);
+    if (error || program.parent_path() == built) {
+        return VELSKER_WEB_ROOT;
+    }
+    return (program.parent_path() / VELSKER_INSTALLED_WEB_ROOT).lexically_normal().string();
+}
 
 // SIGINT and SIGTERM are blocked in every thread (blocked before any
 // thread starts, since threads take the mask of the one that starts them)
@@ -111,7 +130,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velsker-service: cannot create the tables\n");
         return 1;
     }
-    ScoreService service(*storage, options.settings);
+    ServiceSettings settings = options.settings;
+    if (settings.webRoot.empty()) {
+        settings.webRoot = defaultWebRoot();
+    }
+    ScoreService service(*storage, settings);
     stopOnSignals(stopSignals, service);
     if (!service.bind()) {
         std::fprintf(stderr, "velsker-service: cannot listen on %s:%u\n", options.settings.host.c_str(),

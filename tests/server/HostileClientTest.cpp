@@ -59,29 +59,6 @@ public:
         return client().Post(target, httplib::Headers{{"X-Forwarded-For", address}}, body, FormType);
     }
 
-    // The bytes sent as they are, and what came back before the service
-    // closed or went quiet for a second.
-    std::string raw(const std::string& request)
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(service->port());
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval second{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
-        std::string reply;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-            char buffer[4096];
-            for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
-                reply.append(buffer, static_cast<std::size_t>(got));
-            }
-        }
-        ::close(fd);
-        return reply;
-    }
-
     static long retryAfter(const httplib::Result& result)
     {
         return result && result->has_header("Retry-After") ? std::stol(result->get_header_value("Retry-After")) : 0;

@@ -5,6 +5,8 @@
 # library defines, and both must agree on the options pkg-config names).
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# The tests unpack the service's gzip answers.
+find_package(ZLIB REQUIRED)
 add_library(velsker_storage_tests OBJECT server/StorageTest.cpp)
 target_link_libraries(velsker_storage_tests PUBLIC velsker_service_core GTest::gtest PkgConfig::HTTPLIB)
 target_include_directories(velsker_storage_tests SYSTEM PUBLIC ${HTTPLIB_INCLUDE_DIR})
@@ -14,7 +16,9 @@ target_include_directories(velsker_storage_tests PUBLIC ${CMAKE_CURRENT_SOURCE_D
 # loopback spoken to by the game's own report code.
 velsker_test(test_service SOURCES server/ServiceTest.cpp server/HostileClientTest.cpp server/MemberCacheTest.cpp
     server/StorageFailureTest.cpp server/LogTextTest.cpp server/AccessLogTest.cpp server/SlowClientTest.cpp
-    LIBS velsker_storage_tests velsker_service_core velsker_online velsker_curl velsker_posix velsker_headless)
+    server/PlayFilesTest.cpp
+    LIBS velsker_storage_tests velsker_service_core velsker_online velsker_curl velsker_posix velsker_headless
+    ZLIB::ZLIB)
 # The storage's tests and the PostgreSQL storage's own, on a PostgreSQL
 # server that tests/server/postgres.sh starts for them.
 if(VELSKER_POSTGRES)

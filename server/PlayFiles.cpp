@@ -1,0 +1,254 @@
+#include "PlayFiles.h"
+
+#include "MimeTypes.h"
+#include "Pages.h"
+
+#include <cctype>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+
+#include <sys/stat.h>
+
+namespace velsker::service {
+
+namespace {
+
+constexpr std::string_view Prefix = "/play";
+constexpr std::string_view Page = "index.html";
+constexpr const char* HtmlType = "text/html; charset=utf-8";
+
+// A relative path of plain names: no empty, "." or ".." segment, nothing
+// hidden, no backslash or NUL (which other systems or C strings would read
+// as something else).
+bool plainPath(std::string_view name)
+{
+    if (name.empty() || name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos) {
+        return false;
+    }
+    std::size_t begin = 0;
+    while (begin <= name.size()) {
+        const std::size_t end = std::min(name.find('/', begin), name.size());
+        if (end == begin || name[begin] == '.') {
+            return false;
+        }
+        begin = end + 1;
+    }
+    return true;
+}
+
+std::string hex(std::uint64_t value)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string out;
+    do {
+        out.insert(out.begin(), Digits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return out;
+}
+
+std::string httpDate(std::time_t time)
+{
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[40];
+    const std::size_t length = std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return std::string(text, length);
+}
+
+std::optional<std::string> readWhole(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in) {
+        return std::nullopt;
+    }
+    std::string content(static_cast<std::size_t>(size), '\0');
+    if (!in.read(content.data(), static_cast<std::streamsize>(content.size()))) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+// Calls each of the comma-separated items of a header's value until one
+// answers true; whether one did.
+template <typename Test> bool anyItem(std::string_view value, Test test)
+{
+    std::size_t begin = 0;
+    while (begin <= value.size()) {
+        const std::size_t end = std::min(value.find(',', begin), value.size());
+        if (test(trimmed(value.substr(begin, end - begin)))) {
+            return true;
+        }
+        begin = end + 1;
+    }
+    return false;
+}
+
+// Whether Accept-Encoding names gzip (or any coding) with a weight above
+// zero.
+bool acceptsGzip(const std::string& acceptEncoding)
+{
+    return anyItem(acceptEncoding, [](std::string_view item) {
+        const std::size_t semicolon = item.find(';');
+        std::string coding(trimmed(item.substr(0, semicolon)));
+        for (char& c : coding) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (coding != "gzip" && coding != "x-gzip" && coding != "*") {
+            return false;
+        }
+        if (semicolon == std::string_view::npos) {
+            return true;
+        }
+        const std::string_view weight = trimmed(item.substr(semicolon + 1));
+        if (weight.size() < 2 || (weight[0] != 'q' && weight[0] != 'Q') || weight[1] != '=') {
+            return true;
+        }
+        // q=0, q=0.0, q=0.000: refused; any other digit makes it wanted.
+        return weight.substr(2).find_first_of("123456789") != std::string_view::npos;
+    });
+}
+
+bool matches(const std::string& ifNoneMatch, const std::string& etag)
+{
+    return anyItem(ifNoneMatch, [&](std::string_view tag) {
+        if (tag.substr(0, 2) == "W/") {
+            tag.remove_prefix(2);
+        }
+        return tag == "*" || tag == etag;
+    });
+}
+
+} // namespace
+
+PlayFiles::PlayFiles(std::filesystem::path root)
+    : root_(std::move(root))
+{
+}
+
+bool PlayFiles::serves(std::string_view path)
+{
+    return path.substr(0, Prefix.size()) == Prefix && (path.size() == Prefix.size() || path[Prefix.size()] == '/');
+}
+
+std::optional<PlayFiles::File> PlayFiles::find(std::string_view name) const
+{
+    if (root_.empty() || !plainPath(name)) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(root_, error);
+    if (error) {
+        return std::nullopt;
+    }
+    // Links are followed, but where they lead must be a plain path inside
+    // the root too.
+    const std::filesystem::path path = std::filesystem::canonical(root / name, error);
+    const std::string inside = root.native() + (root.native().ends_with('/') ? "" : "/");
+    if (error || !path.native().starts_with(inside) ||
+        !plainPath(std::string_view(path.native()).substr(inside.size()))) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    File file;
+    file.path = path;
+    file.size = static_cast<std::size_t>(status.st_size);
+    file.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    file.stamp = hex(file.size) + "-" + hex(static_cast<std::uint64_t>(file.modified));
+    file.lastModified = httpDate(status.st_mtim.tv_sec);
+    return file;
+}
+
+std::shared_ptr<const std::string> PlayFiles::gzipOf(std::string_view name, const File& file)
+{
+    const std::optional<File> beside = find(std::string(name) + ".gz");
+    if (beside && beside->modified >= file.modified) {
+        if (std::optional<std::string> stored = readWhole(beside->path)) {
+            return std::make_shared<const std::string>(std::move(*stored));
+        }
+    }
+    if (std::shared_ptr<const std::string> kept = cache_.kept(file.path.native(), file.stamp)) {
+        return kept;
+    }
+    const std::optional<std::string> content = readWhole(file.path);
+    return content ? cache_.compressed(file.path.native(), file.stamp, *content) : nullptr;
+}
+
+void PlayFiles::answer(const HttpRequest& request, const Pages& pages, HttpResponse& response)
+{
+    if (request.path == Prefix) {
+        response.redirect(std::string(Address), 301);
+        return;
+    }
+    std::string_view name = std::string_view(request.path).substr(Address.size());
+    if (name.empty()) {
+        name = Page;
+    }
+    const std::optional<File> file = find(name);
+    if (!file) {
+        notFound(pages, response);
+        return;
+    }
+    const MimeTypes::Type type = MimeTypes::of(name);
+    // The page, its script and its module come from one build and must
+    // match: they are checked again on every load. The rest may be kept
+    // an hour.
+    const bool sameBuild = type.contentType.starts_with("text/html") ||
+        type.contentType.starts_with("text/javascript") || type.contentType == "application/wasm";
+    response.setHeader("Cache-Control", sameBuild ? "no-cache" : "public, max-age=3600");
+    response.setHeader("Last-Modified", file->lastModified);
+    if (type.compressible) {
+        response.setHeader("Vary", "Accept-Encoding");
+    }
+    const bool gzipWanted = type.compressible && acceptsGzip(request.header("Accept-Encoding"));
+    // Each form its own tag: a cache must not answer a client that takes
+    // no gzip with the gzip form.
+    const std::string plainTag = "\"" + file->stamp + "\"";
+    const std::string gzipTag = "\"" + file->stamp + "-gz\"";
+    if (matches(request.header("If-None-Match"), gzipWanted ? gzipTag : plainTag)) {
+        response.setHeader("ETag", gzipWanted ? gzipTag : plainTag);
+        response.status = 304;
+        return;
+    }
+    if (gzipWanted) {
+        if (const std::shared_ptr<const std::string> packed = gzipOf(name, *file)) {
+            response.setHeader("ETag", gzipTag);
+            response.setHeader("Content-Encoding", "gzip");
+            response.setContent(*packed, type.contentType);
+            return;
+        }
+    }
+    std::optional<std::string> content = readWhole(file->path);
+    if (!content) {
+        notFound(pages, response);
+        return;
+    }
+    response.setHeader("ETag", plainTag);
+    response.setContent(std::move(*content), type.contentType);
+}
+
+void PlayFiles::notFound(const Pages& pages, HttpResponse& response) const
+{
+    // Without the page the whole game is missing: say how it is built.
+    std::error_code error;
+    const bool built = !root_.empty() && std::filesystem::is_regular_file(root_ / Page, error);
+    response.status = 404;
+    response.setContent(built ? pages.notFound() : pages.notBuilt(), HtmlType);
+}
+
+} // namespace velsker::service
