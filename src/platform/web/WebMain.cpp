@@ -9,6 +9,7 @@
 
 #include "online/PlainUrlCodec.h"
 #include "online/ServiceHosts.h"
+#include "online/WebLinks.h"
 #include "online/SystemCalendarClock.h"
 #include "platform/NoMidiOutput.h"
 #include "platform/NullHttpClient.h"
@@ -63,6 +64,9 @@ EM_JS(char*, velsker_page_replay_server, (), {
     const server = Module.velskerPage.replayServer();
     return server ? allocateUTF8(server) : 0;
 });
+EM_JS(int, velsker_page_replay_paced, (), {
+    return Module.velskerPage.replayPaced() ? 1 : 0;
+});
 EM_JS(void, velsker_page_replay_done, (int status), {
     Module.velskerPage.replayDone(status);
 });
@@ -86,6 +90,35 @@ public:
             emscripten_sleep(0);
         }
     }
+};
+
+// A replay at the game's own pace, as the desktop's --replay plays: the
+// script's clock, and the real time slept as well.
+class PacedClock : public HeadlessClock {
+public:
+    void sleep(std::uint32_t milliseconds) override
+    {
+        HeadlessClock::sleep(milliseconds);
+        emscripten_sleep(milliseconds);
+    }
+};
+
+// The browser learns the services' hosts, which links it may open, once
+// the program has read its settings.
+class WebStart : public SessionHook {
+public:
+    explicit WebStart(WebBrowser& browser)
+        : browser_(browser)
+    {
+    }
+    void started(Program& program) override
+    {
+        const ServiceHosts& hosts = program.links().hosts();
+        browser_.setAllowedHosts({hosts.redirect.host, hosts.webSite.host, hosts.scoreServer.host});
+    }
+
+private:
+    WebBrowser& browser_;
 };
 
 // The program the page may ask for its state (tests read it).
@@ -137,6 +170,8 @@ int play()
     Program program(
         ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system});
     SessionLoop loop(program);
+    WebStart start(browser);
+    loop.add(start);
     FirstFrame first;
     loop.add(first);
     return loop.run();
@@ -150,7 +185,10 @@ int replay(std::uint32_t frames)
         return 2;
     }
     std::ofstream stateLog(ReplayStateLog, std::ios::binary | std::ios::trunc);
-    HeadlessClock clock;
+    const bool paced = velsker_page_replay_paced() != 0;
+    HeadlessClock unpaced;
+    PacedClock pacedClock;
+    HeadlessClock& clock = paced ? pacedClock : unpaced;
     HeadlessKeySource keys;
     WebWindowHost window;
     HeadlessDialogHost dialogs(clock);
@@ -184,7 +222,9 @@ int replay(std::uint32_t frames)
     StateLogWriter writer(stateLog, ReplayStateLog, std::cerr, clock, dialogs, browser);
     loop.add(writer);
     PageBreaks breaks;
-    loop.add(breaks);
+    if (!paced) {
+        loop.add(breaks);
+    }
     FirstFrame first;
     loop.add(first);
     return loop.run();

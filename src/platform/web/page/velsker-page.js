@@ -216,6 +216,7 @@
       return window.open(url.href, "_blank", "noopener") !== null || true;
     },
     replayFrames() { return replay ? replay.frames : -1; },
+    replayPaced() { return replay ? replay.paced === true : false; },
     replayServer() { return replay && replay.scoreServer ? replay.scoreServer : ""; },
     replayDone(code) {
       let log = "";
@@ -277,8 +278,10 @@
     Module._free(pointer);
     return text ? JSON.parse(text) : null;
   };
-  window.velskerReplay = (script, frames, scoreServer) => new Promise((resolve) => {
-    replay = { script, frames, scoreServer, resolve };
+  // paced: at the game's own pace, as the desktop's --replay (else as fast
+  // as it goes, as the headless program).
+  window.velskerReplay = (script, frames, scoreServer, paced) => new Promise((resolve) => {
+    replay = { script, frames, scoreServer, paced, resolve };
     start();
   });
   if (!new URLSearchParams(location.search).has("replay")) start();

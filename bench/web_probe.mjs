@@ -1,0 +1,78 @@
+// The browser game's start-up, transfer and CPU, in headless Chromium,
+// for bench/web_startup_and_cpu.sh:
+//
+//   node bench/web_probe.mjs ORIGIN REPLAY_SCRIPT SECONDS RUNS
+//
+// prints "startup-ms M" (the median, navigation to the first drawn frame,
+// each run in a fresh browser context with an empty cache), "transfer-bytes
+// B" (the bytes on the wire before the first frame, compressed as served),
+// and "cpu-percent P" (the CPU time of all of Chromium's processes while a
+// paced replay plays, over SECONDS of wall time).
+import fs from "node:fs";
+import { createRequire } from "node:module";
+import path from "node:path";
+import url from "node:url";
+
+const here = path.dirname(url.fileURLToPath(import.meta.url));
+const require = createRequire(path.join(here, "../tests/web/"));
+const puppeteer = require("puppeteer-core");
+const [origin, script, seconds, runs] = process.argv.slice(2);
+const ticks = 100; // CLK_TCK on Linux
+
+const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
+  args: ["--no-sandbox", "--disable-background-networking", "--disable-gpu", "--disable-dev-shm-usage"] });
+
+const startups = [];
+let transfer = 0;
+for (let run = 0; run < Number(runs); ++run) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const client = await page.createCDPSession();
+  await client.send("Network.enable");
+  await client.send("Network.setCacheDisabled", { cacheDisabled: true });
+  let bytes = 0;
+  client.on("Network.loadingFinished", (event) => { bytes += event.encodedDataLength; });
+  await page.goto(`${origin}/play/`, { waitUntil: "domcontentloaded" });
+  await page.waitForFunction(() => window.velskerStarted !== undefined, { timeout: 30000, polling: 20 });
+  startups.push(await page.evaluate(() => window.velskerStarted));
+  transfer = bytes;
+  await context.close();
+}
+startups.sort((a, b) => a - b);
+console.log(`startup-ms ${startups[Math.floor(startups.length / 2)].toFixed(1)}`);
+console.log(`transfer-bytes ${transfer}`);
+
+// Every process of this Chromium: the browser's and its descendants'.
+function cpuTicks() {
+  const parents = new Map();
+  const times = new Map();
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parents.set(Number(entry), Number(fields[1]));
+      times.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+    } catch (e) { /* gone */ }
+  }
+  const root = browser.process().pid;
+  let total = 0;
+  for (const [pid, time] of times) {
+    for (let p = pid; p > 1; p = parents.get(p) || 0) {
+      if (p === root) { total += time; break; }
+    }
+  }
+  return total;
+}
+
+const page = await browser.newPage();
+await page.setViewport({ width: 1280, height: 900 });
+await page.goto(`${origin}/play/?replay`, { waitUntil: "load" });
+page.evaluate((text) => window.velskerReplay(text, 1000000, "", true), fs.readFileSync(script, "utf8")).catch(() => {});
+await new Promise((resolve) => setTimeout(resolve, 1000));
+const before = cpuTicks();
+const start = Date.now();
+await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000));
+const used = (cpuTicks() - before) / ticks;
+console.log(`cpu-percent ${((100 * used) / ((Date.now() - start) / 1000)).toFixed(1)}`);
+await browser.close();
