@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define VELSKER_SPANS_WASM 1
+#elif defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define VELSKER_SPANS_SSE2 1
 #elif defined(__ARM_NEON) || defined(__aarch64__)
@@ -49,7 +52,23 @@ inline void copy(std::uint8_t* d, const std::uint8_t* s, std::int32_t n)
 }
 
 // Sixteen pixels in a register, where the platform has them.
-#if defined(VELSKER_SPANS_SSE2)
+#if defined(VELSKER_SPANS_WASM)
+using Block = v128_t;
+inline Block load16(const std::uint8_t* p)
+{
+    return wasm_v128_load(p);
+}
+inline void store16(std::uint8_t* p, Block b)
+{
+    wasm_v128_store(p, b);
+}
+// The source pixels, except where they are 253: there the destination's.
+inline Block keyed16(Block src, Block dst)
+{
+    return wasm_v128_bitselect(
+        dst, src, wasm_i8x16_eq(src, wasm_i8x16_splat(static_cast<std::int8_t>(TransparentIndex))));
+}
+#elif defined(VELSKER_SPANS_SSE2)
 using Block = __m128i;
 inline Block load16(const std::uint8_t* p)
 {
@@ -116,6 +135,16 @@ inline std::uint64_t keyed8(const std::uint8_t* s, const std::uint8_t* d)
     return (dst & clear) | (src & ~clear);
 }
 
+// n of at least 16: every source pixel of the span that is not 253
+// replaces the destination pixel, as keyed below does.
+inline void keyedWide(std::uint8_t* d, const std::uint8_t* s, std::int32_t n)
+{
+    const Block tail = keyed16(load16(s + n - 16), load16(d + n - 16));
+    for (std::int32_t i = 0; i + 16 < n; i += 16)
+        store16(d + i, keyed16(load16(s + i), load16(d + i)));
+    store16(d + n - 16, tail);
+}
+
 // Any n: every source pixel of the span that is not 253 replaces the
 // destination pixel. The last 16 pixels, which may overlap the block before
 // them, are read before anything is written: reading back freshly written
@@ -123,10 +152,7 @@ inline std::uint64_t keyed8(const std::uint8_t* s, const std::uint8_t* d)
 inline void keyed(std::uint8_t* d, const std::uint8_t* s, std::int32_t n)
 {
     if (n >= 16) {
-        const Block tail = keyed16(load16(s + n - 16), load16(d + n - 16));
-        for (std::int32_t i = 0; i + 16 < n; i += 16)
-            store16(d + i, keyed16(load16(s + i), load16(d + i)));
-        store16(d + n - 16, tail);
+        keyedWide(d, s, n);
     } else if (n >= 8) {
         const std::uint64_t head = keyed8(s, d);
         const std::uint64_t tail = keyed8(s + n - 8, d + n - 8);
