@@ -22,35 +22,6 @@
 
 namespace velsker::spans {
 
-// Copies n bytes; the ranges do not overlap.
-inline void copy(std::uint8_t* d, const std::uint8_t* s, std::int32_t n)
-{
-    if (n >= 32) {
-        std::memcpy(d, s, static_cast<std::size_t>(n));
-    } else if (n >= 16) {
-        std::uint8_t a[16], b[16];
-        std::memcpy(a, s, 16);
-        std::memcpy(b, s + n - 16, 16);
-        std::memcpy(d, a, 16);
-        std::memcpy(d + n - 16, b, 16);
-    } else if (n >= 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, s, 8);
-        std::memcpy(&b, s + n - 8, 8);
-        std::memcpy(d, &a, 8);
-        std::memcpy(d + n - 8, &b, 8);
-    } else if (n >= 4) {
-        std::uint32_t a, b;
-        std::memcpy(&a, s, 4);
-        std::memcpy(&b, s + n - 4, 4);
-        std::memcpy(d, &a, 4);
-        std::memcpy(d + n - 4, &b, 4);
-    } else {
-        for (std::int32_t i = 0; i < n; ++i)
-            d[i] = s[i];
-    }
-}
-
 // Sixteen pixels in a register, where the platform has them.
 #if defined(VELSKER_SPANS_WASM)
 using Block = v128_t;
@@ -119,6 +90,59 @@ inline Block keyed16(Block src, Block dst)
     return src;
 }
 #endif
+
+#if defined(VELSKER_SPANS_WASM)
+// n of at least 16 bytes as whole vectors, four at a time, the last one
+// overlapping the one before: WebAssembly's memcpy is a plain loop of words.
+inline void copyWide(std::uint8_t* d, const std::uint8_t* s, std::int32_t n)
+{
+    const Block tail = load16(s + n - 16);
+    std::int32_t i = 0;
+    for (; i + 64 < n; i += 64) {
+        const Block a = load16(s + i), b = load16(s + i + 16), c = load16(s + i + 32), e = load16(s + i + 48);
+        store16(d + i, a);
+        store16(d + i + 16, b);
+        store16(d + i + 32, c);
+        store16(d + i + 48, e);
+    }
+    for (; i + 16 < n; i += 16)
+        store16(d + i, load16(s + i));
+    store16(d + n - 16, tail);
+}
+#endif
+
+// Copies n bytes; the ranges do not overlap.
+inline void copy(std::uint8_t* d, const std::uint8_t* s, std::int32_t n)
+{
+    if (n >= 32) {
+#if defined(VELSKER_SPANS_WASM)
+        copyWide(d, s, n);
+#else
+        std::memcpy(d, s, static_cast<std::size_t>(n));
+#endif
+    } else if (n >= 16) {
+        std::uint8_t a[16], b[16];
+        std::memcpy(a, s, 16);
+        std::memcpy(b, s + n - 16, 16);
+        std::memcpy(d, a, 16);
+        std::memcpy(d + n - 16, b, 16);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else {
+        for (std::int32_t i = 0; i < n; ++i)
+            d[i] = s[i];
+    }
+}
 
 // Eight pixels as keyed16 does, with the bytes of one 64-bit word.
 inline std::uint64_t keyed8(const std::uint8_t* s, const std::uint8_t* d)
