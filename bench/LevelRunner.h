@@ -56,12 +56,14 @@ public:
     {
         game_->newGame();
         keys_.keys = {};
-        for (int i = 0; i < 10 && !(isScene("title") && !game_->titleScene.busy); ++i)
+        for (int i = 0; i < 10 && !(isScene("title") && !game_->titleScene.busy); ++i) {
             game_->frame();
+        }
         game_->levelCounter.set(level_);
         game_->startRequested = true;
-        for (int i = 0; i < 10 && !(isScene("play") && !game_->playScene.busy); ++i)
+        for (int i = 0; i < 10 && !(isScene("play") && !game_->playScene.busy); ++i) {
             game_->frame();
+        }
     }
 
 private:

@@ -43,8 +43,9 @@ double timeFrames(LevelRunner& runner, long frames)
 
 long argument(int argc, char** argv, int index, long fallback)
 {
-    if (argc <= index)
+    if (argc <= index) {
         return fallback;
+    }
     const long value = std::strtol(argv[index], nullptr, 10);
     return value > 0 ? value : fallback;
 }

@@ -66,9 +66,9 @@ void blitWindows(std::uint8_t* d, std::int32_t dPitch, const std::uint8_t* s, st
 {
     for (std::int32_t r = 0; r < rows; ++r, s += sPitch, d += dPitch) {
         const RowWindow window = windows[r];
-        if (window.length == 0)
-            continue;
-        spans::keyedWide(d + window.left, s + window.left, window.length);
+        if (window.length != 0) {
+            spans::keyedWide(d + window.left, s + window.left, window.length);
+        }
     }
 }
 

@@ -105,8 +105,9 @@ inline void copyWide(std::uint8_t* d, const std::uint8_t* s, std::int32_t n)
         store16(d + i + 32, c);
         store16(d + i + 48, e);
     }
-    for (; i + 16 < n; i += 16)
+    for (; i + 16 < n; i += 16) {
         store16(d + i, load16(s + i));
+    }
     store16(d + n - 16, tail);
 }
 #endif
@@ -164,8 +165,9 @@ inline std::uint64_t keyed8(const std::uint8_t* s, const std::uint8_t* d)
 inline void keyedWide(std::uint8_t* d, const std::uint8_t* s, std::int32_t n)
 {
     const Block tail = keyed16(load16(s + n - 16), load16(d + n - 16));
-    for (std::int32_t i = 0; i + 16 < n; i += 16)
+    for (std::int32_t i = 0; i + 16 < n; i += 16) {
         store16(d + i, keyed16(load16(s + i), load16(d + i)));
+    }
     store16(d + n - 16, tail);
 }
 

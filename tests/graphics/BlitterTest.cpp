@@ -227,13 +227,15 @@ TEST(Blitter, TheGamesSpritesDrawAsTheReferenceWithEveryBlockSize)
     ASSERT_TRUE(digits.load(280));
     Image mug{257};
     std::vector<Image*> sprites{&mug};
-    for (FrameSet* set : {&people, &guests, &digits})
-        for (std::int32_t frame = 0; frame < set->frameCount(); ++frame)
+    for (FrameSet* set : {&people, &guests, &digits}) {
+        for (std::int32_t frame = 0; frame < set->frameCount(); ++frame) {
             sprites.push_back(set->frameAt(static_cast<std::uint16_t>(frame)));
-    for (Image* sprite : sprites)
+        }
+    }
+    for (Image* sprite : sprites) {
         for (int blocks = 16; blocks <= widestBlock(); blocks *= 2) {
             sprite->buildRunTable(blocks);
-            for (int x = -sprite->width() + 1; x < 140; x += 7)
+            for (int x = -sprite->width() + 1; x < 140; x += 7) {
                 for (int y : {-3, 0, 23 - sprite->height()}) {
                     Image d;
                     background(d, 140, 23);
@@ -242,5 +244,7 @@ TEST(Blitter, TheGamesSpritesDrawAsTheReferenceWithEveryBlockSize)
                     ASSERT_EQ(pixelsOf(d), expected) << sprite->width() << "x" << sprite->height() << " blocks "
                                                      << blocks << " at " << x << "," << y;
                 }
+            }
         }
+    }
 }
