@@ -28,8 +28,11 @@ void blitOpaque(Image& destination, const Image& source, std::int32_t x, std::in
             source.row(area.firstRow) + area.firstColumn, source.pitch(), n, area.endRow - area.firstRow);
         return;
     }
-    for (std::int32_t r = area.firstRow; r < area.endRow; ++r)
-        spans::copy(destination.row(y + r) + x + area.firstColumn, source.row(r) + area.firstColumn, n);
+    std::uint8_t* d = destination.row(y + area.firstRow) + x + area.firstColumn;
+    const std::uint8_t* s = source.row(area.firstRow) + area.firstColumn;
+    const std::int32_t dPitch = destination.pitch(), sPitch = source.pitch();
+    for (std::int32_t r = area.firstRow; r < area.endRow; ++r, d += dPitch, s += sPitch)
+        spans::copy(d, s, n);
 }
 
 namespace {
@@ -55,6 +58,20 @@ void walkRuns(Image& destination, const Image& source, std::int32_t x, std::int3
     }
 }
 
+// The 16-pixel form: each row's window drawn as spans::keyed draws a span,
+// with the pitches and pointers in locals so that nothing is read again
+// after a store.
+void blitWindows(std::uint8_t* d, std::int32_t dPitch, const std::uint8_t* s, std::int32_t sPitch, std::int32_t rows,
+    const RowWindow* windows)
+{
+    for (std::int32_t r = 0; r < rows; ++r, s += sPitch, d += dPitch) {
+        const RowWindow window = windows[r];
+        if (window.length != 0) {
+            spans::keyedWide(d + window.left, s + window.left, window.length);
+        }
+    }
+}
+
 } // namespace
 
 void blitRuns(Image& destination, const Image& source, std::int32_t x, std::int32_t y, const BlitArea& area)
@@ -62,35 +79,17 @@ void blitRuns(Image& destination, const Image& source, std::int32_t x, std::int3
     // Only for a source that lies fully inside horizontally and is not cut
     // at the top, so every row is drawn whole from its first block.
     const RunTable& table = *source.runTable();
+    if (!table.windows.empty()) {
+        blitWindows(destination.row(y) + x, destination.pitch(), source.row(0), source.pitch(), area.endRow,
+            table.windows.data());
+        return;
+    }
     if (table.rows.empty()) {
         walkRuns(destination, source, x, y, area);
         return;
     }
-    if (table.blockSize != 16) {
-        (table.blockSize == 64 ? blitBlocks64 : blitBlocks32)(destination.row(y) + x, destination.pitch(),
-            source.row(0), source.pitch(), source.width(), area.endRow, table.rows.data());
-        return;
-    }
-    constexpr std::int32_t B = 16;
-    const std::int32_t width = source.width();
-    const std::int32_t fullBlocks = width / B;
-    const bool partial = width % B != 0;
-    const std::uint8_t* s = source.row(0);
-    std::uint8_t* d = destination.row(y) + x;
-    for (std::int32_t r = 0; r < area.endRow; ++r, s += source.pitch(), d += destination.pitch()) {
-        const RowSpan span = table.rows[static_cast<std::size_t>(r)];
-        if (partial && span.end > fullBlocks) {
-            // The last block overlaps the one before it, so it is read
-            // before that one is written (see spans::keyed).
-            const spans::Block last = spans::keyed16(spans::load16(s + width - B), spans::load16(d + width - B));
-            for (std::int32_t b = span.first; b < fullBlocks; ++b)
-                spans::store16(d + b * B, spans::keyed16(spans::load16(s + b * B), spans::load16(d + b * B)));
-            spans::store16(d + width - B, last);
-        } else {
-            for (std::int32_t b = span.first; b < span.end; ++b)
-                spans::store16(d + b * B, spans::keyed16(spans::load16(s + b * B), spans::load16(d + b * B)));
-        }
-    }
+    (table.blockSize == 64 ? blitBlocks64 : blitBlocks32)(destination.row(y) + x, destination.pitch(), source.row(0),
+        source.pitch(), source.width(), area.endRow, table.rows.data());
 }
 
 void blitKeyed(Image& destination, const Image& source, std::int32_t x, std::int32_t y, const BlitArea& area)
@@ -101,8 +100,13 @@ void blitKeyed(Image& destination, const Image& source, std::int32_t x, std::int
             source.row(area.firstRow) + area.firstColumn, source.pitch(), n, area.endRow - area.firstRow);
         return;
     }
-    for (std::int32_t r = area.firstRow; r < area.endRow; ++r)
-        spans::keyed(destination.row(y + r) + x + area.firstColumn, source.row(r) + area.firstColumn, n);
+    // Pointers and pitches in locals, so that nothing is read again after a
+    // store.
+    std::uint8_t* d = destination.row(y + area.firstRow) + x + area.firstColumn;
+    const std::uint8_t* s = source.row(area.firstRow) + area.firstColumn;
+    const std::int32_t dPitch = destination.pitch(), sPitch = source.pitch();
+    for (std::int32_t r = area.firstRow; r < area.endRow; ++r, d += dPitch, s += sPitch)
+        spans::keyed(d, s, n);
 }
 
 } // namespace velsker

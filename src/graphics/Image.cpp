@@ -171,22 +171,33 @@ void Image::buildRunTable(std::int32_t blockSize)
         size /= 2;
     table->blockSize = size;
     const std::int32_t blocks = (w + size - 1) / size;
-    if (w >= size && blocks <= 255) {
+    const bool windows = size == 16 && w >= 16 && w <= 65535;
+    const bool spans = size != 16 && w >= size && blocks <= 255;
+    if (windows)
+        table->windows.resize(static_cast<std::size_t>(h));
+    if (spans)
         table->rows.resize(static_cast<std::size_t>(h));
-        for (std::int32_t r = 0; r < h; ++r) {
-            const std::uint8_t* row = pixels_.row(r);
-            std::int32_t left = 0, right = w; // first opaque pixel, one past the last
-            while (left < w && row[left] == TransparentIndex)
-                ++left;
-            while (right > left && row[right - 1] == TransparentIndex)
-                --right;
-            if (left < right) {
-                // A pixel past the full blocks is in the last block.
-                const std::int32_t first = left / size;
-                const std::int32_t end = (right - 1) / size + 1;
-                table->rows[static_cast<std::size_t>(r)] = {
-                    static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(end)};
-            }
+    for (std::int32_t r = 0; r < h && (windows || spans); ++r) {
+        const std::uint8_t* row = pixels_.row(r);
+        std::int32_t left = 0, right = w; // first opaque pixel, one past the last
+        while (left < w && row[left] == TransparentIndex)
+            ++left;
+        while (right > left && row[right - 1] == TransparentIndex)
+            --right;
+        if (left >= right)
+            continue;
+        if (windows) {
+            // A short window grows to the right, or to the left at the row's end.
+            const std::int32_t length = std::max(right - left, 16);
+            left = std::min(left, w - length);
+            table->windows[static_cast<std::size_t>(r)] = {
+                static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(length)};
+        } else {
+            // A pixel past the full blocks is in the last block.
+            const std::int32_t first = left / size;
+            const std::int32_t end = (right - 1) / size + 1;
+            table->rows[static_cast<std::size_t>(r)] = {
+                static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(end)};
         }
     }
     runs_ = std::move(table);

@@ -215,3 +215,36 @@ TEST(Blitter, AFullyTransparentSpriteDrawsNothing)
     d.blit(source, 3, 3);
     EXPECT_EQ(pixelsOf(d), before);
 }
+
+TEST(Blitter, TheGamesSpritesDrawAsTheReferenceWithEveryBlockSize)
+{
+    // The program's own figures at every position along a row of the back
+    // buffer, inside and cut at its edges, through every compiled form this
+    // processor has.
+    FrameSet people, guests, digits;
+    ASSERT_TRUE(people.load(282));
+    ASSERT_TRUE(guests.load(283));
+    ASSERT_TRUE(digits.load(280));
+    Image mug{257};
+    std::vector<Image*> sprites{&mug};
+    for (FrameSet* set : {&people, &guests, &digits}) {
+        for (std::int32_t frame = 0; frame < set->frameCount(); ++frame) {
+            sprites.push_back(set->frameAt(static_cast<std::uint16_t>(frame)));
+        }
+    }
+    for (Image* sprite : sprites) {
+        for (int blocks = 16; blocks <= widestBlock(); blocks *= 2) {
+            sprite->buildRunTable(blocks);
+            for (int x = -sprite->width() + 1; x < 140; x += 7) {
+                for (int y : {-3, 0, 23 - sprite->height()}) {
+                    Image d;
+                    background(d, 140, 23);
+                    const auto expected = reference(d, *sprite, x, y);
+                    d.blit(*sprite, x, y);
+                    ASSERT_EQ(pixelsOf(d), expected) << sprite->width() << "x" << sprite->height() << " blocks "
+                                                     << blocks << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
