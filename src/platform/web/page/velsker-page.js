@@ -101,6 +101,7 @@
     : Math.min(chosenScale || largestScale(), largestScale())));
 
   const page = {
+    dialogs: window.velskerDialogs,
     keyDown(key) {
       const pressed = down[key] || latched[key];
       latched[key] = false;
