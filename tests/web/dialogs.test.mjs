@@ -5,8 +5,8 @@
 //
 // Serves PLAY_DIR on a free loopback port; a POST (the score report) is
 // answered, after a pause that lets the form be seen sending, with the
-// reply VELSKER_REPLY (default "2": the sign-up page). Screenshots go to
-// VELSKER_SHOTS when it names a directory. Exits non-zero on a failure.
+// reply the test sets. Screenshots go to VELSKER_SHOTS when it names a
+// directory. Exits non-zero on a failure.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { existsSync, mkdirSync } from "node:fs";
@@ -26,6 +26,9 @@ const SendPause = 700;
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8", ".wasm": "application/wasm" };
 const reports = [];
+// The service's answer to a report: 2 sends the player to the sign-up page,
+// 0 registers the score.
+let reply = "2";
 const server = createServer(async (request, response) => {
   if (request.method === "POST") {
     let body = "";
@@ -34,7 +37,7 @@ const server = createServer(async (request, response) => {
       reports.push(body);
       setTimeout(() => {
         response.writeHead(200, { "Content-Type": "text/plain" });
-        response.end((process.env.VELSKER_REPLY || "2") + "\n");
+        response.end(reply + "\n");
       }, SendPause);
     });
     return;
@@ -238,6 +241,7 @@ const run = async () => {
   dialog = await topDialog();
   check(dialog.buttons.every((b) => b.disabled) && dialog.fields.every((f) => f.disabled) &&
     dialog.buttons[0].text !== okCaption, "register: sending shows its caption and takes no input");
+  const sendingCaption = dialog.buttons[0].text;
   await shot("register-sending");
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => !document.querySelector("dialog.velsker-register.busy"), { timeout: 5000 });
@@ -251,9 +255,37 @@ const run = async () => {
   await clickButton(2);
   dialog = await pastLinkFailures("register");
   check(signUp(await linksAsked()) === 2 && (await openDialogs()).length === 1, "register: New user keeps the form");
+
+  // A reply the game does not know: a box over the form says so, and the
+  // form behind it already reads try again rather than sending.
+  reply = "5";
+  await clickButton(0);
+  dialog = await pastLinkFailures("message");
+  let [formUnder] = await openDialogs();
+  check(dialog.buttons.length === 1 && formUnder.kind === "velsker-register" &&
+    formUnder.buttons[0].text !== sendingCaption, "register: a failure box over the form, which reads try again");
+  await shot("register-failed");
+  await page.keyboard.press("Enter");
+  dialog = await waitForDialog("register");
+  check(reports.length === 2, "register: after the failure box the form stays");
+
+  // Registered: the thanks (OK and Cancel) show over the form; Esc answers
+  // Cancel (no member page) and the form closes, the best score spent.
+  reply = "0";
+  await clickButton(0);
+  dialog = await pastLinkFailures("message");
+  [formUnder] = await openDialogs();
+  check(dialog.buttons.length === 2 && dialog.focus === "button0", "register: the thanks with OK and Cancel");
+  check(formUnder.kind === "velsker-register" && !formUnder.buttons[0].disabled,
+    "register: under the thanks the form is no longer sending");
+  await shot("registered");
   await page.keyboard.press("Escape");
   await waitForNoDialog();
-  check(true, "register: Esc cancels");
+  check(reports.length === 3, "register: Esc on the thanks closes the form");
+  check(!(await linksAsked()).some(({ address }) => address.includes("/user/")), "register: Cancel opens no member page");
+  await command(40007);
+  await sleep(400);
+  check((await openDialogs()).length === 0, "register: with the best score spent the form does not open");
   const refused = (await linksAsked()).filter(({ done }) => !done);
   if (refused.length) console.log("note: the page refused " + JSON.stringify(refused));
   check(errors.length === 0, "no page errors" + (errors.length ? ": " + errors.join("; ") : ""));
