@@ -145,6 +145,9 @@ const run = async () => {
   await page.goto(origin + "/index.html");
   await page.waitForFunction(() => window.velskerStarted !== undefined, { timeout: 30000 });
   await page.evaluate(() => {
+    // The keys that get past the dialogs to where the game listens.
+    window.velskerGameKeys = [];
+    window.addEventListener("keydown", (event) => window.velskerGameKeys.push(event.key));
     const open = Module.velskerPage.openLink;
     window.velskerLinks = [];
     Module.velskerPage.openLink = (address, hosts) => {
@@ -286,6 +289,8 @@ const run = async () => {
   await command(40007);
   await sleep(400);
   check((await openDialogs()).length === 0, "register: with the best score spent the form does not open");
+  check(JSON.stringify(await page.evaluate(() => window.velskerGameKeys)) === JSON.stringify([" ", " "]),
+    "no key pressed in a dialog reached the game, only the two outside one");
   const refused = (await linksAsked()).filter(({ done }) => !done);
   if (refused.length) console.log("note: the page refused " + JSON.stringify(refused));
   check(errors.length === 0, "no page errors" + (errors.length ? ": " + errors.join("; ") : ""));
