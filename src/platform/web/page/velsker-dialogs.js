@@ -11,29 +11,16 @@
 //             masked, buttons, escape, focusField or focusButton }
 //
 // The first button is the default one: Enter anywhere but on another
-// button presses it. Esc
-// presses the button `escape` names, or does nothing where it is -1, as
-// the desktop's dialogs do. Texts arrive with the program's line breaks.
+// button presses it. Esc presses the button `escape` names, or does
+// nothing where it is -1, as the desktop's dialogs do. Texts arrive with
+// the program's line breaks.
 "use strict";
 
 window.velskerDialogs = (function () {
   const paragraph = (text) => String(text).replace(/\r\n?/g, "\n");
   let form = null;
-  let openCount = 0;
-
-  // In full screen Esc would leave it before the dialog saw the key; where
-  // the browser can, the key goes to the dialog while one is open (a long
-  // press still leaves full screen).
-  const opened = () => {
-    openCount += 1;
-    if (openCount === 1 && document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock) {
-      navigator.keyboard.lock(["Escape"]).catch(() => {});
-    }
-  };
-  const closed = () => {
-    openCount -= 1;
-    if (openCount === 0 && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
-  };
+  let serial = 0;
+  const uniqueId = (prefix) => prefix + "-" + (serial += 1);
 
   const element = (tag, className, text) => {
     const node = document.createElement(tag);
@@ -47,7 +34,7 @@ window.velskerDialogs = (function () {
   const frame = (spec, content, onButton) => {
     const dialog = element("dialog", "velsker-dialog velsker-" + spec.kind);
     const title = element("h2", "velsker-dialog-caption", paragraph(spec.caption));
-    title.id = "velsker-dialog-caption-" + Math.random().toString(36).slice(2);
+    title.id = uniqueId("velsker-dialog-caption");
     dialog.setAttribute("aria-labelledby", title.id);
     dialog.appendChild(title);
     const inner = element("div", "velsker-dialog-content");
@@ -77,19 +64,24 @@ window.velskerDialogs = (function () {
   };
 
   // The dialogs open, the topmost last: it takes every key pressed.
+  // In full screen Esc would leave it before the dialog saw the key; where
+  // the browser can, the key goes to the dialogs while one is open (a long
+  // press still leaves full screen).
   const stack = [];
   const show = (shown) => {
     document.body.appendChild(shown.dialog);
     shown.dialog.showModal();
     stack.push(shown);
-    opened();
+    if (stack.length === 1 && document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock) {
+      navigator.keyboard.lock(["Escape"]).catch(() => {});
+    }
   };
   const dismiss = (shown) => {
     stack.splice(stack.indexOf(shown), 1);
     shown.dialog.velskerClosing = true;
     shown.dialog.close();
     shown.dialog.remove();
-    closed();
+    if (stack.length === 0 && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
   };
 
   // Keys go to the topmost dialog, wherever the focus is, and none reaches
@@ -153,7 +145,7 @@ window.velskerDialogs = (function () {
       input.type = spec.masked[index] ? "password" : "text";
       input.autocomplete = spec.masked[index] ? "current-password" : "email";
       input.spellcheck = false;
-      legends[index].id = "velsker-field-" + index + "-" + Math.random().toString(36).slice(2);
+      legends[index].id = uniqueId("velsker-dialog-field");
       input.setAttribute("aria-labelledby", legends[index].id);
       group.appendChild(input);
       return input;
