@@ -6,41 +6,122 @@
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace velsker {
 
 namespace {
 
+// The dialogs are built by the page (Module.velskerPage.dialogs); the
+// program hands over their texts as JSON and awaits the button pressed.
 // clang-format off
-EM_JS(int, velsker_dialog_confirm, (const char* text), {
-    return confirm(UTF8ToString(text)) ? 1 : 0;
+EM_ASYNC_JS(int, velsker_dialog_ask, (const char* spec), {
+    return await Module.velskerPage.dialogs.ask(JSON.parse(UTF8ToString(spec)));
 });
-EM_JS(void, velsker_dialog_alert, (const char* text), {
-    alert(UTF8ToString(text));
+EM_JS(void, velsker_dialog_open_form, (const char* spec), {
+    Module.velskerPage.dialogs.openForm(JSON.parse(UTF8ToString(spec)));
 });
-EM_JS(char*, velsker_dialog_prompt, (const char* text, const char* value), {
-    const answer = prompt(UTF8ToString(text), UTF8ToString(value));
-    return answer === null ? 0 : allocateUTF8(answer);
+EM_JS(void, velsker_dialog_show_form, (const char* spec), {
+    Module.velskerPage.dialogs.showForm(JSON.parse(UTF8ToString(spec)));
+});
+EM_ASYNC_JS(int, velsker_dialog_press, (), {
+    return await Module.velskerPage.dialogs.press();
+});
+EM_JS(void, velsker_dialog_busy, (int on), {
+    Module.velskerPage.dialogs.busy(on !== 0);
+});
+EM_JS(char*, velsker_dialog_field, (int index), {
+    return allocateUTF8(Module.velskerPage.dialogs.field(index));
+});
+EM_JS(void, velsker_dialog_set_button, (int index, const char* caption), {
+    Module.velskerPage.dialogs.setButton(index, UTF8ToString(caption));
+});
+EM_JS(void, velsker_dialog_close_form, (), {
+    Module.velskerPage.dialogs.closeForm();
 });
 // clang-format on
 
-std::string utf8(std::string_view text)
+// A JSON string of one of the program's Windows-1252 texts.
+std::string text(std::string_view windows1252)
 {
-    return WebText::utf8FromWindows1252(text);
+    return WebText::json(WebText::utf8FromWindows1252(windows1252));
 }
 
-// The answer typed, as the program's bytes; nothing when cancelled.
-std::optional<std::string> prompted(const std::string& question, const std::string& value)
+std::string texts(const std::vector<std::string_view>& list)
 {
-    char* answer = velsker_dialog_prompt(utf8(question).c_str(), utf8(value).c_str());
-    if (!answer) {
-        return std::nullopt;
+    std::string json = "[";
+    for (const std::string_view item : list) {
+        json += (json.size() > 1 ? "," : "") + text(item);
     }
-    std::string text = WebText::windows1252FromUtf8(answer);
-    std::free(answer);
-    return text;
+    return json + "]";
+}
+
+// A closed dialog: a caption, a text and its buttons; Esc presses the
+// button `escape` names, or nothing where it is -1.
+int ask(const char* kind, std::string_view caption, std::string_view body, const std::vector<std::string_view>& buttons,
+    int escape)
+{
+    const std::string spec = std::string("{\"kind\":\"") + kind + "\",\"caption\":" + text(caption) +
+        ",\"body\":" + text(body) + ",\"buttons\":" + texts(buttons) + ",\"escape\":" + std::to_string(escape) + "}";
+    return velsker_dialog_ask(spec.c_str());
+}
+
+// One of the two forms with two fields, the second masked or not; the
+// first button is the default one, the second cancels.
+struct FormSpec {
+    const char* kind;
+    std::string_view caption;
+    std::string_view body;
+    std::vector<std::string_view> groups;
+    std::vector<std::string_view> values;
+    bool secondMasked;
+    std::vector<std::string_view> buttons;
+    std::string focus;
+
+    std::string json() const
+    {
+        return std::string("{\"kind\":\"") + kind + "\",\"caption\":" + text(caption) + ",\"body\":" + text(body) +
+            ",\"groups\":" + texts(groups) + ",\"values\":" + texts(values) + ",\"masked\":[false," +
+            (secondMasked ? "true" : "false") + "],\"buttons\":" + texts(buttons) + ",\"escape\":1," + focus + "}";
+    }
+};
+
+// What the player typed into a field, as the program's bytes.
+std::string typed(int index)
+{
+    char* value = velsker_dialog_field(index);
+    std::string result = WebText::windows1252FromUtf8(value);
+    std::free(value);
+    return result;
+}
+
+FormSpec registerSpec(const RegisterForm& form)
+{
+    std::string focus = "\"focusField\":0";
+    if (form.focus == RegisterFocus::Password) {
+        focus = "\"focusField\":1";
+    } else if (form.focus == RegisterFocus::OkButton) {
+        focus = "\"focusButton\":0";
+    }
+    return {"register", form.caption, form.body, {form.loginGroup, form.passwordGroup}, {form.login, form.password},
+        true, {form.okCaption, form.cancelCaption, form.newUserCaption}, focus};
+}
+
+FormSpec sendGameSpec(const SendGameForm& form)
+{
+    // The first field, as a dialog without a wish of its own starts.
+    return {"sendgame", form.caption, form.body, {form.senderGroup, form.recipientGroup}, {form.sender, form.recipient},
+        false, {form.sendCaption, form.cancelCaption}, "\"focusField\":0"};
+}
+
+RegisterButton registerButton(int index)
+{
+    switch (index) {
+    case 0: return RegisterButton::Ok;
+    case 2: return RegisterButton::NewUser;
+    default: return RegisterButton::Cancel;
+    }
 }
 
 } // namespace
@@ -50,18 +131,20 @@ WebDialogHost::WebDialogHost(Clock& clock)
 {
 }
 
-DialogOutcome WebDialogHost::showInformation(std::string_view head, std::string_view body, std::string_view)
+DialogOutcome WebDialogHost::showInformation(std::string_view head, std::string_view body, std::string_view okCaption)
 {
     const std::uint32_t start = clock_.now();
-    velsker_dialog_alert((utf8(head) + "\n\n" + utf8(body)).c_str());
+    // Only OK (or Enter) closes it.
+    ask("information", head, body, {okCaption}, -1);
     return {clock_.now() - start};
 }
 
 QuestionOutcome WebDialogHost::askQuestion(
-    std::string_view head, std::string_view body, std::string_view, std::string_view)
+    std::string_view head, std::string_view body, std::string_view yesCaption, std::string_view noCaption)
 {
     const std::uint32_t start = clock_.now();
-    const bool yes = velsker_dialog_confirm((utf8(head) + "\n\n" + utf8(body)).c_str()) != 0;
+    // Only Yes or No closes it; Esc does nothing.
+    const bool yes = ask("question", head, body, {yesCaption, noCaption}, -1) == 0;
     return {yes, clock_.now() - start};
 }
 
@@ -70,21 +153,33 @@ DialogOutcome WebDialogHost::runRegisterForm(RegisterFormHandler& handler)
     const std::uint32_t start = clock_.now();
     RegisterForm form;
     handler.open(form);
+    velsker_dialog_open_form(registerSpec(form).json().c_str());
+    registerForm_ = &form;
     for (;;) {
-        const std::optional<std::string> login = prompted(form.body + "\n\n" + form.loginGroup, form.login);
-        if (!login) {
-            if (handler.pressed(RegisterButton::Cancel, form)) {
-                break;
-            }
-            continue;
-        }
-        form.login = *login;
-        const std::optional<std::string> password = prompted(form.passwordGroup, "");
-        form.password = password.value_or("");
-        if (handler.pressed(password ? RegisterButton::Ok : RegisterButton::Cancel, form)) {
+        const RegisterButton button = registerButton(velsker_dialog_press());
+        form.login = typed(0);
+        form.password = typed(1);
+        const RegisterStep step = handler.prepare(button, form);
+        if (step == RegisterStep::Closes) {
             break;
         }
+        velsker_dialog_show_form(registerSpec(form).json().c_str());
+        if (step == RegisterStep::Stays) {
+            continue;
+        }
+        // The form shows the sending caption and takes no input while the
+        // report goes out; the page keeps painting as the request is
+        // awaited.
+        velsker_dialog_busy(1);
+        handler.send();
+        velsker_dialog_busy(0);
+        if (handler.finish(form)) {
+            break;
+        }
+        velsker_dialog_show_form(registerSpec(form).json().c_str());
     }
+    registerForm_ = nullptr;
+    velsker_dialog_close_form();
     return {clock_.now() - start};
 }
 
@@ -93,30 +188,37 @@ DialogOutcome WebDialogHost::runSendGameForm(SendGameFormHandler& handler)
     const std::uint32_t start = clock_.now();
     SendGameForm form;
     handler.open(form);
+    velsker_dialog_open_form(sendGameSpec(form).json().c_str());
     for (;;) {
-        const std::optional<std::string> recipient = prompted(form.body + "\n\n" + form.recipientGroup, form.recipient);
-        if (recipient) {
-            form.recipient = *recipient;
-            form.sender = prompted(form.senderGroup, form.sender).value_or(form.sender);
-        }
-        if (handler.pressed(recipient ? SendGameButton::Send : SendGameButton::Cancel, form)) {
+        const SendGameButton button = velsker_dialog_press() == 0 ? SendGameButton::Send : SendGameButton::Cancel;
+        form.sender = typed(0);
+        form.recipient = typed(1);
+        if (handler.pressed(button, form)) {
             break;
         }
+        velsker_dialog_show_form(sendGameSpec(form).json().c_str());
     }
+    velsker_dialog_close_form();
     return {clock_.now() - start};
 }
 
 MessageOutcome WebDialogHost::showMessage(std::string_view text, std::string_view caption, MessageButtons buttons)
 {
     const std::uint32_t start = clock_.now();
-    const std::string shown = utf8(caption) + "\n\n" + utf8(text);
+    // A box the register form opens while it reacts to a reply shows over
+    // the form with the OK caption the reaction set, not the sending one.
+    if (registerForm_ != nullptr) {
+        velsker_dialog_set_button(0, WebText::utf8FromWindows1252(registerForm_->okCaption).c_str());
+    }
     MessageAnswer answer = MessageAnswer::Ok;
-    if (buttons == MessageButtons::Ok) {
-        velsker_dialog_alert(shown.c_str());
-    } else {
-        const bool first = velsker_dialog_confirm(shown.c_str()) != 0;
-        answer = buttons == MessageButtons::YesNo ? (first ? MessageAnswer::Yes : MessageAnswer::No)
-                                                  : (first ? MessageAnswer::Ok : MessageAnswer::Cancel);
+    switch (buttons) {
+    case MessageButtons::Ok: ask("message", caption, text, {"OK"}, 0); break;
+    case MessageButtons::OkCancel:
+        answer = ask("message", caption, text, {"OK", "Cancel"}, 1) == 0 ? MessageAnswer::Ok : MessageAnswer::Cancel;
+        break;
+    case MessageButtons::YesNo:
+        answer = ask("message", caption, text, {"Yes", "No"}, 1) == 0 ? MessageAnswer::Yes : MessageAnswer::No;
+        break;
     }
     return {answer, clock_.now() - start};
 }

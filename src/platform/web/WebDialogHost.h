@@ -22,6 +22,8 @@ public:
 
 private:
     Clock& clock_;
+    // The register form while it is open, for a message box over it.
+    const RegisterForm* registerForm_ = nullptr;
 };
 
 } // namespace velsker

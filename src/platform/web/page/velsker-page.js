@@ -1,6 +1,7 @@
 // The page around the game: loads the program (velsker.js and its .wasm),
 // and gives its browser adapters what they ask of the page: the canvas,
-// the menu bar and the push buttons, the keys, links and full screen.
+// the menu bar and the push buttons, the keys, links and full screen, and
+// the dialogs (velsker-dialogs.js).
 // A test may start a replay instead of the game: velskerReplay(script,
 // frames, scoreServer) plays a script of the headless format and resolves
 // to its state log (pages opened with "?replay" wait for it).
@@ -101,6 +102,7 @@
     : Math.min(chosenScale || largestScale(), largestScale())));
 
   const page = {
+    dialogs: window.velskerDialogs,
     keyDown(key) {
       const pressed = down[key] || latched[key];
       latched[key] = false;
