@@ -20,11 +20,13 @@ namespace velsker {
 
 class StreamScheduler {
 public:
-    explicit StreamScheduler(int rate)
+    explicit StreamScheduler(int rate = 0)
         : rate_(rate)
     {
     }
 
+    // The device's rate, when it is known only once it opens.
+    void setRate(int rate) { rate_ = rate; }
     // The stream as opened: stopped, nothing queued, no time division.
     void reset();
     // Ticks per quarter note; false for none or an SMPTE division.

@@ -223,6 +223,7 @@
     started() {
       status.textContent = "";
       window.velskerStarted = performance.now();
+      window.velskerAudio.started();
     },
   };
 
@@ -235,6 +236,7 @@
     });
     window.Module = {
       velskerPage: page,
+      velskerAudio: window.velskerAudio,
       canvas,
       noExitRuntime: true,
       preRun: [],
