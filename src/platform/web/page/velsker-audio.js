@@ -28,6 +28,10 @@ window.velskerAudio = (function () {
   let left = null;
   let right = null;
   let blocks = 0;
+  // Frames since the last voice sounded; past the reverb's tail the
+  // synthesiser is not run at all.
+  let quietFrames = 0;
+  const TailSeconds = 3;
   const gestures = ["keydown", "mousedown", "pointerdown", "touchstart"];
 
   const fail = () => {
@@ -161,6 +165,13 @@ window.velskerAudio = (function () {
         mix.fill(0, at, at + 2 * frames);
         return;
       }
+      if (synth.isPlaying()) {
+        quietFrames = 0;
+      } else if (quietFrames > TailSeconds * context.sampleRate) {
+        mix.fill(0, at, at + 2 * frames);
+        return;
+      }
+      quietFrames += frames;
       const l = left.subarray(0, frames);
       const r = right.subarray(0, frames);
       synth.render([l, r]);
