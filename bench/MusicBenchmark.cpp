@@ -5,9 +5,9 @@
 
 #include "music/MidiPlayer.h"
 #include "platform/ResourceTable.h"
-#include "platform/sdl/EffectPlayer.h"
 #include "platform/sdl/FluidMidiOutput.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlEffects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ struct Rig {
     SdlAudioDevice device;
     FluidMidiOutput midi{
         &device, device.rate(), std::getenv("VELSKER_SOUNDFONT") ? std::getenv("VELSKER_SOUNDFONT") : ""};
-    EffectPlayer effects{device};
+    EffectPlayer effects = sdlEffectPlayer(device);
     MidiPlayer player{midi};
 };
 

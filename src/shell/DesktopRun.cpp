@@ -17,9 +17,9 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtWindowHost.h"
 #include "platform/qt/WindowDecorations.h"
-#include "platform/sdl/EffectPlayer.h"
 #include "platform/sdl/FluidMidiOutput.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlEffects.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "settings/SettingsTable.h"
 #include "shell/CommandLine.h"
@@ -159,7 +159,7 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
 
     // The sound device first, then the soundfont loading beside the start.
     SdlAudioDevice audio(!options.noSound);
-    EffectPlayer effects(audio);
+    EffectPlayer effects = sdlEffectPlayer(audio);
     NoMidiOutput noMidi;
     std::unique_ptr<FluidMidiOutput> midi;
     if (audio.open()) {

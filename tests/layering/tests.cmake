@@ -3,7 +3,7 @@
 set(velsker_layering_script ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
 add_test(NAME Layering.Includes
     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/src
-        "-DFOLDERS=game;graphics;music;ui;online;settings" -DFLAT=platform -P ${velsker_layering_script})
+        "-DFOLDERS=game;graphics;music;audio;ui;online;settings" -DFLAT=platform -P ${velsker_layering_script})
 # The check itself: a file with every kind of fault is named, line by line,
 # and the check fails.
 add_test(NAME Layering.NamesEveryFault

@@ -4,9 +4,9 @@
 
 #include "music/MidiPlayer.h"
 #include "platform/ResourceTable.h"
-#include "platform/sdl/EffectPlayer.h"
 #include "platform/sdl/FluidMidiOutput.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ protected:
 
     SdlAudioDevice device;
     FluidMidiOutput midi{&device, device.rate(), ""};
-    EffectPlayer effects{device};
+    EffectPlayer effects = sdlEffectPlayer(device);
 };
 
 TEST_F(AudioTest, TheTunePlaysFromItsFirstNoteAndStopsClean)

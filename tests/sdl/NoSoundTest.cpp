@@ -3,8 +3,8 @@
 // a system without a sound driver does. A program of its own, since the
 // other audio tests load SDL.
 
-#include "platform/sdl/EffectPlayer.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ bool sdlMapped()
 TEST(NoSoundTest, WithoutSoundSdlIsNeverLoaded)
 {
     SdlAudioDevice device(false);
-    const EffectPlayer effects(device);
+    const EffectPlayer effects = sdlEffectPlayer(device);
     EXPECT_FALSE(device.open());
     EXPECT_EQ(device.error(), WaveDeviceError::Other);
     EXPECT_TRUE(effects.samples(EffectPlayer::FirstWave).empty());
@@ -41,7 +41,7 @@ TEST(NoSoundTest, AMissingLibraryFailsTheDeviceAsNoDriver)
     const SdlLibrary missing("libvelsker-no-such-sdl.so.0");
     ASSERT_FALSE(missing.loaded());
     SdlAudioDevice device(missing);
-    EffectPlayer effects(device);
+    EffectPlayer effects = sdlEffectPlayer(device);
     EXPECT_FALSE(device.open());
     EXPECT_EQ(device.sdl(), nullptr);
     EXPECT_EQ(effects.deviceError(), WaveDeviceError::NoDriver);

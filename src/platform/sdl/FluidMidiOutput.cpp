@@ -11,13 +11,8 @@ namespace velsker {
 
 namespace {
 
-constexpr std::uint32_t DefaultTempo = 500000; // microseconds per quarter note
 // How long the reverb and the released notes ring on after the last voice.
 constexpr int TailSeconds = 3;
-// A block that takes no time may be followed by the next within the same
-// render call only this often, so a tune whose events all fall on one
-// tick cannot hold the audio thread.
-constexpr int ZeroLengthBlocksPerRender = 8;
 constexpr double SynthGain = 0.5;
 
 } // namespace
@@ -30,6 +25,7 @@ std::vector<std::string> FluidMidiOutput::systemSoundfonts()
 FluidMidiOutput::FluidMidiOutput(SdlAudioDevice* device, int rate, std::string soundfont)
     : device_(device)
     , rate_(rate)
+    , schedule_(rate)
 {
     // The library, the synthesiser and the soundfont all come on the
     // loader's thread.
@@ -134,51 +130,39 @@ bool FluidMidiOutput::open(MidiStreamClient& client)
     lock();
     client_ = &client;
     opened_ = true;
-    playing_ = false;
-    queuedData_ = nullptr;
-    block_ = nullptr;
-    division_ = 0;
-    samplesPerTick_ = 0.0;
+    schedule_.reset();
     unlock();
     return true;
 }
 
 bool FluidMidiOutput::setTimeDivision(std::uint16_t division)
 {
-    // Ticks per quarter note only; SMPTE divisions have the top bit set.
-    if (!opened_ || division == 0 || (division & 0x8000) != 0)
+    if (!opened_)
         return false;
     lock();
-    division_ = division;
-    samplesPerTick_ = static_cast<double>(DefaultTempo) * 1e-6 * rate_ / division;
+    const bool accepted = schedule_.setTimeDivision(division);
     unlock();
-    return true;
+    return accepted;
 }
 
 void FluidMidiOutput::queue(std::span<const StreamEvent> block)
 {
-    if (!opened_ || block.empty() || queuedData_.load(std::memory_order_acquire) != nullptr)
-        return;
-    queuedSize_.store(block.size(), std::memory_order_relaxed);
-    queuedData_.store(block.data(), std::memory_order_release);
+    if (opened_)
+        schedule_.queue(block);
 }
 
 void FluidMidiOutput::restart()
 {
     if (opened_)
-        playing_.store(true, std::memory_order_release);
+        schedule_.restart();
 }
 
-void FluidMidiOutput::silence()
+bool FluidMidiOutput::silence()
 {
-    playing_ = false;
-    block_ = nullptr;
-    next_ = 0;
-    timed_ = false;
-    untilNext_ = 0.0;
-    queuedData_ = nullptr;
+    const bool hadBlock = schedule_.drop();
     if (synth_ && load_.load(std::memory_order_acquire) == Load::Loaded)
         fluid_->allNotesOff(synth_, -1);
+    return hadBlock;
 }
 
 void FluidMidiOutput::stop()
@@ -186,8 +170,7 @@ void FluidMidiOutput::stop()
     if (!opened_)
         return;
     lock();
-    const bool hadBlock = block_ != nullptr || queuedData_.load() != nullptr;
-    silence();
+    const bool hadBlock = silence();
     unlock();
     // The dropped block counts as done, as a stopped stream returns its
     // buffers; a client that has stopped queues nothing.
@@ -206,21 +189,9 @@ void FluidMidiOutput::close()
     unlock();
 }
 
-void FluidMidiOutput::dispatch(std::uint32_t event)
+void FluidMidiOutput::message(int status, int first, int second)
 {
-    if ((event >> StreamEventKindShift) == StreamEventTempo) {
-        const std::uint32_t tempo = event & 0xFFFFFF;
-        const std::uint16_t division = division_.load(std::memory_order_relaxed);
-        if (tempo != 0 && division != 0)
-            samplesPerTick_ = static_cast<double>(tempo) * 1e-6 * rate_ / division;
-        return;
-    }
-    if ((event >> StreamEventKindShift) != 0)
-        return;
-    const int status = static_cast<int>(event & 0xFF);
     const int channel = status & 0x0F;
-    const int first = static_cast<int>((event >> 8) & 0x7F);
-    const int second = static_cast<int>((event >> 16) & 0x7F);
     switch (status & 0xF0) {
     case 0x80: fluid_->noteOff(synth_, channel, first); break;
     case 0x90: fluid_->noteOn(synth_, channel, first, second); break;
@@ -233,7 +204,7 @@ void FluidMidiOutput::dispatch(std::uint32_t event)
     }
 }
 
-void FluidMidiOutput::renderSynth(float* stereo, int frames)
+void FluidMidiOutput::renderFrames(float* stereo, int frames)
 {
     if (frames <= 0)
         return;
@@ -256,52 +227,7 @@ void FluidMidiOutput::render(float* stereo, int frames, bool replace)
         std::fill(stereo, stereo + 2 * frames, 0.0f);
         return;
     }
-    int done = 0;
-    int zeroLengthBlocks = 0;
-    while (done < frames) {
-        if (!playing_.load(std::memory_order_acquire) || samplesPerTick_ <= 0.0) {
-            renderSynth(stereo + 2 * done, frames - done);
-            return;
-        }
-        if (!block_) {
-            block_ = queuedData_.load(std::memory_order_acquire);
-            if (!block_) {
-                renderSynth(stereo + 2 * done, frames - done);
-                return;
-            }
-            blockSize_ = queuedSize_.load(std::memory_order_relaxed);
-            next_ = 0;
-            timed_ = false;
-            blockSamples_ = 0;
-        }
-        if (next_ == blockSize_) {
-            const bool tookNoTime = blockSamples_ == 0;
-            block_ = nullptr;
-            queuedData_.store(nullptr, std::memory_order_release);
-            if (client_)
-                client_->blockDone();
-            if (tookNoTime && ++zeroLengthBlocks >= ZeroLengthBlocksPerRender) {
-                renderSynth(stereo + 2 * done, frames - done);
-                return;
-            }
-            continue;
-        }
-        if (!timed_) {
-            untilNext_ += block_[next_].delta * samplesPerTick_;
-            timed_ = true;
-        }
-        if (untilNext_ >= 1.0) {
-            const int run = static_cast<int>(std::min(untilNext_, static_cast<double>(frames - done)));
-            renderSynth(stereo + 2 * done, run);
-            untilNext_ -= run;
-            done += run;
-            blockSamples_ += static_cast<std::uint64_t>(run);
-            continue;
-        }
-        dispatch(block_[next_].event);
-        ++next_;
-        timed_ = false;
-    }
+    schedule_.render(stereo, frames, *this, client_);
 }
 
 } // namespace velsker

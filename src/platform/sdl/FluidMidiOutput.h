@@ -1,9 +1,9 @@
 #pragma once
 // The MIDI stream output on a FluidSynth synthesiser, rendered inside the
 // audio callback: one queued block of stream events at a time, played with
-// sample-accurate timing (delta ticks at the stream's time division and the
-// tempo events' tempo), each finished block reported to the client from
-// the audio thread, where the client queues the next one.
+// sample-accurate timing by the stream scheduler, each finished block
+// reported to the client from the audio thread, where the client queues
+// the next one.
 //
 // The soundfont loads on a thread of its own, so the first frame never
 // waits for it; until it is loaded the output is pending, and when none
@@ -17,8 +17,10 @@
 // audio thread takes it from. stop holds the device's lock for the moment
 // it takes to drop the block and silence the notes.
 
+#include "audio/AudioSource.h"
+#include "audio/StreamScheduler.h"
+#include "audio/StreamSynth.h"
 #include "platform/MidiOutput.h"
-#include "platform/sdl/AudioSource.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,7 +36,7 @@ namespace velsker {
 class SdlAudioDevice;
 struct FluidLibrary;
 
-class FluidMidiOutput : public MidiOutput, public AudioSource {
+class FluidMidiOutput : public MidiOutput, public AudioSource, private StreamSynth {
 public:
     // The system's default General MIDI soundfonts, in the order tried.
     static std::vector<std::string> systemSoundfonts();
@@ -67,9 +69,10 @@ private:
     enum class Load : int { Loading, Loaded, Failed };
 
     void load(std::string named);
-    void dispatch(std::uint32_t event);
-    void renderSynth(float* stereo, int frames);
-    void silence();
+    void message(int status, int first, int second) override;
+    void renderFrames(float* stereo, int frames) override;
+    // True when a block was dropped.
+    bool silence();
     void lock();
     void unlock();
 
@@ -88,20 +91,10 @@ private:
     MidiStreamClient* client_ = nullptr;
     bool opened_ = false;
 
-    // Shared: the slot of the queued block, and whether to play.
-    std::atomic<const StreamEvent*> queuedData_{nullptr};
-    std::atomic<std::size_t> queuedSize_{0};
-    std::atomic<bool> playing_{false};
-    std::atomic<std::uint16_t> division_{0};
-
-    // Audio thread (or the main thread with the device locked).
-    const StreamEvent* block_ = nullptr;
-    std::size_t blockSize_ = 0;
-    std::size_t next_ = 0;
-    bool timed_ = false;
-    double untilNext_ = 0.0;
-    double samplesPerTick_ = 0.0;
-    std::uint64_t blockSamples_ = 0;
+    // The queued blocks and their timing; the slot is shared, the rest
+    // belongs to the audio thread (or the main thread with the device
+    // locked).
+    StreamScheduler schedule_;
     // Frames since the last voice sounded; past the reverb's tail the
     // synthesiser is not run at all.
     std::int64_t quietFrames_ = 0;

@@ -10,7 +10,7 @@
 // does.
 
 #include "platform/SoundOutput.h"
-#include "platform/sdl/AudioSource.h"
+#include "audio/AudioSource.h"
 #include "platform/sdl/SdlLibrary.h"
 
 #include <SDL.h>

@@ -7,11 +7,11 @@
 // dialogs and settings, shown on the page's canvas, its state log kept for
 // the page to read.
 
+#include "game/SoundDevice.h"
 #include "online/PlainUrlCodec.h"
 #include "online/ServiceHosts.h"
 #include "online/WebLinks.h"
 #include "online/SystemCalendarClock.h"
-#include "platform/NoMidiOutput.h"
 #include "platform/NullHttpClient.h"
 #include "platform/SilentSoundOutput.h"
 #include "platform/headless/DirectorySettingsStore.h"
@@ -20,6 +20,7 @@
 #include "platform/headless/HeadlessDialogHost.h"
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
+#include "platform/web/WebAudioDevice.h"
 #include "platform/web/WebBrowser.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebDialogHost.h"
@@ -138,6 +139,35 @@ public:
     }
 };
 
+// Audio that failed when the page started it is told once, in the words
+// the start-up probe uses for a system without a sound driver.
+class LateAudioFailure : public SessionHook {
+public:
+    LateAudioFailure(WebAudioDevice& audio, DialogHost& dialogs)
+        : audio_(audio)
+        , dialogs_(dialogs)
+    {
+    }
+    void afterFrame(Program&, std::uint32_t) override
+    {
+        if (!audio_.lateFailure()) {
+            return;
+        }
+        NoDriver none;
+        if (const auto failure = SoundDevice(&none).probe()) {
+            dialogs_.showMessage(*failure, SoundDevice::ProbeCaption, MessageButtons::Ok);
+        }
+    }
+
+private:
+    struct NoDriver : SoundOutput {
+        void play(std::uint16_t) override {}
+        WaveDeviceError deviceError() override { return WaveDeviceError::NoDriver; }
+    };
+    WebAudioDevice& audio_;
+    DialogHost& dialogs_;
+};
+
 SettingValue textValue(const std::string& text)
 {
     SettingValue value{SettingType::Text, std::vector<std::uint8_t>(text.begin(), text.end())};
@@ -159,9 +189,9 @@ int play()
     }
     std::free(host);
     WebBrowser browser;
-    NoMidiOutput noMidi;
-    TuneMusic music(noMidi);
-    SilentSoundOutput sound;
+    WebAudioDevice audio;
+    TuneMusic music(audio.midi());
+    EffectPlayer& sound = audio.effects();
     WebHttpClient http;
     SystemCalendarClock calendar;
     PlainUrlCodec urls;
@@ -174,6 +204,8 @@ int play()
     loop.add(start);
     FirstFrame first;
     loop.add(first);
+    LateAudioFailure lateFailure(audio, dialogs);
+    loop.add(lateFailure);
     return loop.run();
 }
 

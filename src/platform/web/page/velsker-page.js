@@ -228,6 +228,7 @@
     started() {
       status.textContent = "";
       window.velskerStarted = performance.now();
+      window.velskerAudio.started();
     },
   };
 
@@ -240,6 +241,7 @@
     });
     window.Module = {
       velskerPage: page,
+      velskerAudio: window.velskerAudio,
       canvas,
       noExitRuntime: true,
       preRun: [],

@@ -1,4 +1,4 @@
-#include "platform/sdl/EffectPlayer.h"
+#include "platform/sdl/SdlEffects.h"
 
 #include "platform/ResourceTable.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -46,73 +46,16 @@ std::vector<float> convert(const SdlFunctions& sdl, std::span<const std::uint8_t
 
 } // namespace
 
-EffectPlayer::EffectPlayer(SdlAudioDevice& device)
-    : device_(device)
-    , fadeFrames_(std::max(1, device.rate() * FadeMilliseconds / 1000))
+EffectPlayer sdlEffectPlayer(const SdlAudioDevice& device)
 {
     // Without a device nothing is heard, and nothing need be converted.
     const SdlFunctions* sdl = device.sdl();
-    for (std::uint16_t id = FirstWave; id <= LastWave; ++id) {
+    EffectPlayer::Waves waves;
+    for (std::uint16_t id = EffectPlayer::FirstWave; id <= EffectPlayer::LastWave; ++id) {
         const EmbeddedResource* wave = sdl ? findEmbeddedResource(ResourceType::Wave, id) : nullptr;
-        waves_.push_back(wave ? convert(*sdl, wave->bytes(), device.rate()) : std::vector<float>());
+        waves.push_back(wave ? convert(*sdl, wave->bytes(), device.rate()) : std::vector<float>());
     }
-}
-
-const std::vector<float>& EffectPlayer::samples(std::uint16_t waveId) const
-{
-    if (waveId < FirstWave || waveId > LastWave)
-        return none_;
-    return waves_[waveId - FirstWave];
-}
-
-void EffectPlayer::play(std::uint16_t waveId)
-{
-    if (waveId < FirstWave || waveId > LastWave)
-        return;
-    const std::uint32_t sequence = (request_.load(std::memory_order_relaxed) >> 8) + 1;
-    request_.store(sequence << 8 | static_cast<std::uint32_t>(waveId - FirstWave), std::memory_order_release);
-}
-
-WaveDeviceError EffectPlayer::deviceError()
-{
-    return device_.error();
-}
-
-void EffectPlayer::mixVoice(Voice& voice, float* stereo, int frames, bool fading)
-{
-    if (!voice.samples)
-        return;
-    const std::vector<float>& samples = *voice.samples;
-    for (int i = 0; i < frames && voice.position < samples.size(); ++i) {
-        float value = samples[voice.position++];
-        if (fading) {
-            if (voice.fadeLeft <= 0) {
-                voice.samples = nullptr;
-                return;
-            }
-            value *= static_cast<float>(voice.fadeLeft--) / static_cast<float>(fadeFrames_);
-        }
-        stereo[2 * i] += value;
-        stereo[2 * i + 1] += value;
-    }
-    if (voice.position >= samples.size())
-        voice.samples = nullptr;
-}
-
-void EffectPlayer::render(float* stereo, int frames, bool replace)
-{
-    if (replace)
-        std::fill(stereo, stereo + 2 * frames, 0.0f);
-    const std::uint32_t request = request_.load(std::memory_order_acquire);
-    if ((request >> 8) != served_) {
-        served_ = request >> 8;
-        // One voice: what plays now fades out, the new one starts.
-        fading_ = current_;
-        fading_.fadeLeft = fadeFrames_;
-        current_ = Voice{&waves_[request & 0xFF], 0, 0};
-    }
-    mixVoice(fading_, stereo, frames, true);
-    mixVoice(current_, stereo, frames, false);
+    return EffectPlayer(device.rate(), std::move(waves), device.error());
 }
 
 } // namespace velsker

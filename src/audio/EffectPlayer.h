@@ -1,15 +1,15 @@
 #pragma once
-// The sound effects: the program's WAVE resources, converted once to the
-// device's rate with SDL's band-limited resampler (so the 8 kHz samples
-// neither alias nor click), played on one voice. A new effect cuts the one
-// still playing; the cut one fades out over a few milliseconds instead of
-// stopping dead, which would click.
+// The sound effects: the program's WAVE resources, already converted by
+// the platform to the device's rate (with a band-limited resampler, so the
+// 8 kHz samples neither alias nor click), played on one voice. A new effect
+// cuts the one still playing; the cut one fades out over a few milliseconds
+// instead of stopping dead, which would click.
 //
-// play is called on the main thread and only posts a request; the audio
-// thread picks it up, so neither waits for the other.
+// play is called on the main thread and only posts a request; the thread
+// that renders picks it up, so neither waits for the other.
 
+#include "audio/AudioSource.h"
 #include "platform/SoundOutput.h"
-#include "platform/sdl/AudioSource.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,19 +17,26 @@
 
 namespace velsker {
 
-class SdlAudioDevice;
-
 class EffectPlayer : public AudioSource, public SoundOutput {
 public:
     // The game's three effects.
     static constexpr std::uint16_t FirstWave = 228;
     static constexpr std::uint16_t LastWave = 230;
+    static constexpr std::size_t WaveCount = LastWave - FirstWave + 1;
     // How long a cut effect takes to fade out.
     static constexpr int FadeMilliseconds = 4;
 
-    // Converts the built-in WAVE resources to the device's rate (when the
-    // device is open).
-    explicit EffectPlayer(SdlAudioDevice& device);
+    // Mono samples at the device's rate, one list per effect from
+    // FirstWave on; an empty list is an effect that cannot be heard.
+    using Waves = std::vector<std::vector<float>>;
+
+    // The effects at the device's rate, and how opening the device went.
+    EffectPlayer(int rate, Waves waves, WaveDeviceError error);
+    // A device that is not open yet: silent until setWaves.
+    explicit EffectPlayer(WaveDeviceError error);
+
+    // The effects once the device is open; called before it first renders.
+    void setWaves(int rate, Waves waves);
 
     void play(std::uint16_t waveId) override;
     WaveDeviceError deviceError() override;
@@ -47,10 +54,10 @@ private:
 
     void mixVoice(Voice& voice, float* stereo, int frames, bool fading);
 
-    SdlAudioDevice& device_;
-    std::vector<std::vector<float>> waves_;
+    WaveDeviceError error_;
+    Waves waves_;
     std::vector<float> none_;
-    int fadeFrames_ = 0;
+    int fadeFrames_ = 1;
     // The latest request: a sequence number (high bits) and the wave's
     // index (low 8 bits).
     std::atomic<std::uint32_t> request_{0};

@@ -1,7 +1,8 @@
 #pragma once
 // Something that sounds in the audio device's callback: it writes or adds
-// interleaved stereo float samples at the device's rate. Called on the
-// audio thread with the device locked, so it must not allocate or wait.
+// interleaved stereo float samples at the device's rate. Called where the
+// device renders (its audio thread with the device locked, or the page's
+// audio callback), so it must not allocate or wait.
 
 namespace velsker {
 
