@@ -33,7 +33,7 @@ public:
     // origin only (the report, the soundfont), and no other site frames it.
     static constexpr std::string_view ContentSecurityPolicy =
         "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self' blob:; "
-        "connect-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; media-src 'self' blob:; "
+        "connect-src 'self' data:; img-src 'self' data:; style-src 'self' 'unsafe-inline'; media-src 'self' blob:; "
         "base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
     // The gzip forms kept in memory at most.
     static constexpr std::size_t CacheBytes = 64 * 1024 * 1024;

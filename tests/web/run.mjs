@@ -185,7 +185,7 @@ await check("the canvas shows the native program's picture", async () => {
     const context = scratch.getContext("2d");
     context.drawImage(image, 0, 0);
     const want = context.getImageData(0, 0, image.width, image.height).data;
-    const shown = Module.velskerPage.lastFrame;
+    const shown = velskerProgram.velskerPage.lastFrame;
     const got = document.getElementById("screen").getContext("2d")
       .getImageData(shown.x, shown.y, image.width, image.height).data;
     let differing = 0;
@@ -197,6 +197,14 @@ await check("the canvas shows the native program's picture", async () => {
     `sizes ${result.width}x${result.height} and ${result.shown.width}x${result.shown.height}`);
   assert(result.differing === 0, `${result.differing} bytes differ`);
   return `frame ${frame}, ${result.width}x${result.height} alike`;
+});
+
+await check("sound: the tune through the synthesiser, the effects over it", async () => {
+  const here = path.dirname(new URL(import.meta.url).pathname);
+  const result = spawnSync(process.execPath, [path.join(here, "sound.mjs"), `${origin}/play/`],
+    { encoding: "utf8", timeout: 120000 });
+  assert(result.status === 0, (result.stdout + result.stderr).trim().split("\n").slice(-3).join(" | "));
+  return result.stdout.trim().split("\n").find((line) => line.startsWith("sound:"))?.replace("sound: ", "") || "";
 });
 
 await browser.close();

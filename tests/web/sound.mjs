@@ -26,7 +26,8 @@ async function open(withoutAudio) {
     await page.evaluateOnNewDocument(() => { delete window.AudioContext; delete window.webkitAudioContext; });
   }
   await page.goto(new URL("index.html", base).href);
-  await page.waitForFunction(() => window.velskerStarted, { timeout: 30000 });
+  // The start, or the message a failed device shows first.
+  await page.waitForFunction(() => window.velskerStarted || document.querySelector("dialog[open]"), { timeout: 30000 });
   return { page, seen };
 }
 
@@ -34,11 +35,11 @@ async function open(withoutAudio) {
 // its first call, which binds the export for good).
 const listen = (page) => page.evaluate(() => {
   window.soundLevels = [];
-  const render = Module._velsker_audio_render;
-  Module._velsker_audio_render = (frames) => {
+  const render = velskerProgram._velsker_audio_render;
+  velskerProgram._velsker_audio_render = (frames) => {
     const pointer = render(frames);
     let peak = 0;
-    for (let i = pointer >> 2, end = i + 2 * frames; i < end; ++i) peak = Math.max(peak, Math.abs(HEAPF32[i]));
+    for (let i = pointer >> 2, end = i + 2 * frames; i < end; ++i) peak = Math.max(peak, Math.abs(velskerProgram.HEAPF32[i]));
     window.soundLevels.push(peak);
     return pointer;
   };
@@ -74,10 +75,16 @@ const levels = (page) => page.evaluate(() => { const got = window.soundLevels; w
 }
 {
   const { page, seen } = await open(true);
+  // The program's message box: its caption and text, answered with Enter.
+  const shown = () => page.evaluate(() => [...document.querySelectorAll("dialog[open]")].map((d) => d.innerText));
+  const messages = await shown();
   await page.keyboard.press("Enter");
   await pause(1000);
-  check(seen.messages.length === 1 && seen.messages[0] === "wave_device err\n\nNo device driver is present.",
-    `without Web Audio: ${JSON.stringify(seen.messages)}`);
+  const after = await shown();
+  check(messages.length === 1 && messages[0].includes("wave_device err") &&
+    messages[0].includes("No device driver is present."), `without Web Audio: ${JSON.stringify(messages)}`);
+  check(after.length === 0, `the message stayed or came again: ${JSON.stringify(after)}`);
+  check(await page.evaluate(() => window.velskerStarted !== undefined), "the game did not start after the message");
   check(seen.errors.length === 0, `console errors without Web Audio: ${seen.errors.join(" | ")}`);
   await page.close();
 }

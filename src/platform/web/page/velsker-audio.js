@@ -33,12 +33,14 @@ window.velskerAudio = (function () {
   let quietFrames = 0;
   const TailSeconds = 3;
   const gestures = ["keydown", "mousedown", "pointerdown", "touchstart"];
+  // The program's module (velsker-page.js makes it).
+  const game = () => window.velskerProgram;
 
   const fail = () => {
     if (failed) return;
     failed = true;
     synthState = State.Failed;
-    Module._velsker_audio_failed();
+    game()._velsker_audio_failed();
   };
 
   // One block of the program's mix, interleaved stereo, into the outputs.
@@ -48,13 +50,13 @@ window.velskerAudio = (function () {
     const frames = Math.min(out.length, MaxFrames);
     const l = out.getChannelData(0);
     const r = out.getChannelData(1);
-    const pointer = Module._velsker_audio_render(frames);
+    const pointer = game()._velsker_audio_render(frames);
     if (!pointer) {
       l.fill(0);
       r.fill(0);
       return;
     }
-    const mix = HEAPF32;
+    const mix = game().HEAPF32;
     for (let i = 0, at = pointer >> 2; i < frames; ++i) {
       l[i] = mix[at++];
       r[i] = mix[at++];
@@ -65,13 +67,13 @@ window.velskerAudio = (function () {
   // program; mono, as the program plays them.
   const convertEffects = async () => {
     for (let index = 0; index < EffectCount; ++index) {
-      const pointer = Module._velsker_audio_wave(index);
-      const size = Module._velsker_audio_wave_size(index);
+      const pointer = game()._velsker_audio_wave(index);
+      const size = game()._velsker_audio_wave_size(index);
       if (!pointer || !size) continue;
-      const decoded = await context.decodeAudioData(HEAPU8.slice(pointer, pointer + size).buffer);
+      const decoded = await context.decodeAudioData(game().HEAPU8.slice(pointer, pointer + size).buffer);
       const samples = decoded.getChannelData(0);
-      const target = Module._velsker_audio_wave_samples(index, samples.length);
-      if (target) HEAPF32.set(samples, target >> 2);
+      const target = game()._velsker_audio_wave_samples(index, samples.length);
+      if (target) game().HEAPF32.set(samples, target >> 2);
     }
   };
 
@@ -103,7 +105,7 @@ window.velskerAudio = (function () {
       return;
     }
     Promise.resolve(context.resume()).then(convertEffects).then(() => {
-      Module._velsker_audio_begin(context.sampleRate);
+      game()._velsker_audio_begin(context.sampleRate);
       node.onaudioprocess = onAudio;
       node.connect(context.destination);
       startSynth();
@@ -115,16 +117,20 @@ window.velskerAudio = (function () {
     return response[kind]();
   });
 
-  // FluidSynth's script keeps its state in a global named as the game's
-  // own, so the two scripts run in a scope of their own: their "Module"
-  // is theirs, and the synthesiser's namespace is handed back.
+  // The synthesiser's two scripts, in turn, as the page's own scripts (the
+  // page's policy runs no code from text). FluidSynth's keeps its state in
+  // the global "Module", which is why the game's module is a factory.
+  const script = (file) => new Promise((resolve, reject) => {
+    const element = document.createElement("script");
+    element.src = file;
+    element.onload = resolve;
+    element.onerror = () => reject(new Error(file + " did not load"));
+    document.head.appendChild(element);
+  });
   const loadSynth = () => {
-    parts = Promise.all([fetched(SynthFiles[0], "text"), fetched(SynthFiles[1], "text"), fetched(Soundfont, "arrayBuffer")])
-      .then(([fluid, glue, font]) => {
-        const scope = {};
-        const JSSynth = new Function(fluid + "\n;\n" + glue + "\n;\nreturn this.JSSynth;").call(scope);
-        return JSSynth.waitForReady().then(() => ({ JSSynth, font }));
-      });
+    const scripts = script(SynthFiles[0]).then(() => script(SynthFiles[1]));
+    parts = Promise.all([scripts, fetched(Soundfont, "arrayBuffer")])
+      .then(([, font]) => window.JSSynth.waitForReady().then(() => ({ JSSynth: window.JSSynth, font })));
     parts.catch(() => { synthState = State.Failed; });
     startSynth();
   };
@@ -159,7 +165,7 @@ window.velskerAudio = (function () {
     },
     // Frames of the synthesiser, interleaved, into the program's buffer.
     render(pointer, frames) {
-      const mix = HEAPF32;
+      const mix = game().HEAPF32;
       let at = pointer >> 2;
       if (!synth) {
         mix.fill(0, at, at + 2 * frames);

@@ -29,9 +29,11 @@
   const buttons = new Map();
   const menuItems = new Map();
   let replay = null;
+  // The program's module (its exports and memory), once it is loading.
+  let program = null;
 
   const post = (kind, id, button, x, y, buttonsDown, isDown) => {
-    if (Module._velsker_web_event) Module._velsker_web_event(kind, id, button, x, y, buttonsDown, isDown ? 1 : 0);
+    if (program && program._velsker_web_event) program._velsker_web_event(kind, id, button, x, y, buttonsDown, isDown ? 1 : 0);
   };
   const dialogOpen = () => document.querySelector("dialog[open]") !== null;
 
@@ -189,9 +191,9 @@
     present(pixels, width, height, x, y) {
       // The program's buffer as it is, no copy: a new view only when the
       // memory grew or the picture's place changed.
-      if (!image || image.data.buffer !== HEAPU8.buffer || image.pointer !== pixels || image.width !== width ||
+      if (!image || image.data.buffer !== program.HEAPU8.buffer || image.pointer !== pixels || image.width !== width ||
           image.height !== height) {
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+        image = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, pixels, width * height * 4), width, height);
         image.pointer = pixels;
       }
       context.putImageData(image, x, y);
@@ -222,7 +224,7 @@
     replayServer() { return replay && replay.scoreServer ? replay.scoreServer : ""; },
     replayDone(code) {
       let log = "";
-      try { log = FS.readFile("/replay/state.log", { encoding: "utf8" }); } catch (e) { log = ""; }
+      try { log = program.FS.readFile("/replay/state.log", { encoding: "utf8" }); } catch (e) { log = ""; }
       replay.resolve({ status: code, stateLog: log });
     },
     started() {
@@ -239,7 +241,7 @@
       if (!response.ok) throw new Error("velsker.wasm: HTTP " + response.status);
       return response.arrayBuffer();
     });
-    window.Module = {
+    program = window.velskerProgram = {
       velskerPage: page,
       velskerAudio: window.velskerAudio,
       canvas,
@@ -247,7 +249,7 @@
       preRun: [],
       instantiateWasm(imports, receive) {
         wasm.then((bytes) => WebAssembly.instantiate(bytes, imports)).then((result) => {
-          Module.velskerWasm = result.module;
+          program.velskerWasm = result.module;
           receive(result.instance, result.module);
         }).catch((error) => { status.textContent = "The game could not start: " + error; });
         return {};
@@ -255,19 +257,20 @@
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     };
-    Module.preRun.push(() => {
-      addRunDependency("velsker-wasm-file");
+    program.preRun.push(() => {
+      program.addRunDependency("velsker-wasm-file");
       wasm.then((bytes) => {
-        FS.writeFile("/velsker.wasm", new Uint8Array(bytes));
+        program.FS.writeFile("/velsker.wasm", new Uint8Array(bytes));
         if (replay) {
-          FS.mkdirTree("/replay/settings");
-          FS.writeFile("/replay/script.txt", replay.script);
+          program.FS.mkdirTree("/replay/settings");
+          program.FS.writeFile("/replay/script.txt", replay.script);
         }
-        removeRunDependency("velsker-wasm-file");
+        program.removeRunDependency("velsker-wasm-file");
       });
     });
     const script = document.createElement("script");
     script.src = "velsker.js";
+    script.onload = () => { VelskerProgram(program); };
     script.onerror = () => { status.textContent = "The game is not built here (velsker.js is missing)."; };
     document.body.appendChild(script);
   };
@@ -276,10 +279,10 @@
   // page's own origin, for a same-origin fetch); none plays offline.
   // The running program's state, as a state-log line parsed (tests).
   window.velskerState = () => {
-    if (!window.Module || !Module._velsker_web_state) return null;
-    const pointer = Module._velsker_web_state();
-    const text = UTF8ToString(pointer);
-    Module._free(pointer);
+    if (!program || !program._velsker_web_state) return null;
+    const pointer = program._velsker_web_state();
+    const text = program.UTF8ToString(pointer);
+    program._free(pointer);
     return text ? JSON.parse(text) : null;
   };
   // paced: at the game's own pace, as the desktop's --replay (else as fast
