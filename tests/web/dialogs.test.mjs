@@ -148,12 +148,12 @@ const run = async () => {
     // The keys that get past the dialogs to where the game listens.
     window.velskerGameKeys = [];
     window.addEventListener("keydown", (event) => window.velskerGameKeys.push(event.key));
-    const open = Module.velskerPage.openLink;
+    // The links the program asks the browser to open are only recorded:
+    // a real new tab would hide the game's for the rest of the test.
     window.velskerLinks = [];
-    Module.velskerPage.openLink = (address, hosts) => {
-      const done = open(address, hosts);
-      window.velskerLinks.push({ address, hosts, done });
-      return done;
+    velskerProgram.velskerPage.openLink = (address, hosts) => {
+      window.velskerLinks.push({ address, hosts, done: true });
+      return true;
     };
   });
   await page.click("#screen");
