@@ -199,6 +199,56 @@ await check("the canvas shows the native program's picture", async () => {
   return `frame ${frame}, ${result.width}x${result.height} alike`;
 });
 
+await check("a best score registered through the page's dialogs shows on the high-score page", async () => {
+  const login = "web-player@bar.example";
+  const password = "pw-web-1";
+  const form = new URLSearchParams({ login, password });
+  const signedUp = await fetch(`${origin}/signup.asp`, { method: "POST", body: form });
+  assert(signedUp.status === 200, `sign-up answered ${signedUp.status}`);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  // The game's clock four times as fast, so that a game is over in seconds.
+  await page.evaluateOnNewDocument(() => {
+    const now = performance.now.bind(performance);
+    const start = now();
+    performance.now = () => start + (now() - start) * 4;
+    const timeout = window.setTimeout.bind(window);
+    window.setTimeout = (callback, delay, ...rest) => timeout(callback, (delay || 0) / 4, ...rest);
+  });
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  await page.goto(`${origin}/play/`, { waitUntil: "load" });
+  await until(page, () => window.velskerStarted !== undefined, "the first frame");
+  // Links are recorded, not opened: a new tab would hide the game's.
+  await page.evaluate(() => { velskerProgram.velskerPage.openLink = () => true; });
+  const top = (kind) => page.waitForFunction((k) => {
+    const all = document.querySelectorAll("dialog[open]");
+    return all.length > 0 && all[all.length - 1].classList.contains("velsker-" + k);
+  }, { timeout: 90000, polling: 50 }, kind);
+  await page.focus("#game");
+  // The first guest served, then the game lets the guests use up the
+  // warnings: over, with a best score.
+  await page.keyboard.press("Space");
+  await new Promise((resolve) => setTimeout(resolve, 350));
+  await page.keyboard.press("Space");
+  await top("question");
+  await page.keyboard.press("Enter");
+  await top("register");
+  await page.keyboard.type(login);
+  await page.keyboard.press("Tab");
+  await page.keyboard.type(password);
+  await page.keyboard.press("Enter");
+  // The thanks for a registered score, over the form.
+  await top("message");
+  const thanks = await page.evaluate(() => [...document.querySelectorAll("dialog[open]")].at(-1).innerText);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => !document.querySelector("dialog[open]"), { timeout: 10000 });
+  await page.close();
+  const scores = await (await fetch(`${origin}/highscores.asp?gameid=73`)).text();
+  assert(scores.includes(login), "the login is not on the high-score page; the page said: " + thanks.slice(0, 120));
+  return `"${thanks.replace(/\s+/g, " ").slice(0, 60)}…", and the score is listed`;
+});
+
 await check("sound: the tune through the synthesiser, the effects over it", async () => {
   const here = path.dirname(new URL(import.meta.url).pathname);
   const result = spawnSync(process.execPath, [path.join(here, "sound.mjs"), `${origin}/play/`],
