@@ -13,7 +13,8 @@
   const down = new Array(KeyCodes.length).fill(false);
   const latched = new Array(KeyCodes.length).fill(false);
   // The program's window event kinds.
-  const Kind = { Command: 0, ButtonClick: 1, MouseButton: 2, MouseMove: 3, Minimise: 5, Restore: 6, Deactivate: 7 };
+  const Kind = { Command: 0, ButtonClick: 1, MouseButton: 2, MouseMove: 3, MaximiseBox: 4, Minimise: 5, Restore: 6,
+    Deactivate: 7 };
 
   const game = document.getElementById("game");
   const area = document.getElementById("area");
@@ -38,7 +39,15 @@
   const dialogOpen = () => document.querySelector("dialog[open]") !== null;
 
   const keyIndex = (event) => KeyCodes.indexOf(event.code === "NumpadEnter" ? "Enter" : event.code);
+  // The full-screen keys of the desktop (F11, Alt+Enter) are the window's
+  // maximise box, which the program answers by switching full screen.
+  let programFullScreen = false;
   window.addEventListener("keydown", (event) => {
+    if (!dialogOpen() && (event.code === "F11" || (event.altKey && event.key === "Enter"))) {
+      event.preventDefault();
+      post(Kind.MaximiseBox, 0, 0, 0, 0, 0, false);
+      return;
+    }
     const index = keyIndex(event);
     if (index < 0 || dialogOpen() || event.ctrlKey || event.altKey || event.metaKey) return;
     // Space and the arrows do not scroll the page; F1 is the game's help.
@@ -82,10 +91,18 @@
   const closeMenus = () => menubar.querySelectorAll(".menu.open").forEach((menu) => menu.classList.remove("open"));
   document.addEventListener("mousedown", (event) => { if (!menubar.contains(event.target)) closeMenus(); });
 
+  // Full screen shows the desktop's emulated 640x480 screen: the menu bar
+  // over a 640x442 client area with the window's content centred in it
+  // (at 44, 71 for the game's 552x300), scaled by the largest whole number
+  // that fits the screen.
+  const Emulated = { width: 640, height: 480, client: 442 };
+  const fullScreen = () => document.fullscreenElement === game;
   const largestScale = () => {
-    const fullScreen = document.fullscreenElement === game;
-    const width = fullScreen ? screen.width : window.innerWidth - 24;
-    const height = (fullScreen ? screen.height : window.innerHeight - 64) - menubar.offsetHeight;
+    if (fullScreen()) {
+      return Math.max(1, Math.floor(Math.min(screen.width / Emulated.width, screen.height / Emulated.height)));
+    }
+    const width = window.innerWidth - 24;
+    const height = window.innerHeight - 64 - menubar.offsetHeight;
     return Math.max(1, Math.min(8, Math.floor(Math.min(width / client.width, height / client.height))));
   };
   const applyScale = (scale) => {
@@ -93,6 +110,17 @@
     canvas.style.width = client.width * currentScale + "px";
     canvas.style.height = client.height * currentScale + "px";
     for (const [, entry] of buttons) placeButton(entry);
+    const s = currentScale;
+    const emulated = fullScreen();
+    Object.assign(area.style, emulated ? {
+      width: Emulated.width * s + "px", height: Emulated.client * s + "px", boxSizing: "border-box",
+      paddingLeft: Math.floor((Emulated.width - client.width) / 2) * s + "px",
+      paddingTop: Math.floor((Emulated.client - client.height) / 2) * s + "px" }
+      : { width: "", height: "", boxSizing: "", paddingLeft: "", paddingTop: "" });
+    Object.assign(menubar.style, emulated ? { width: Emulated.width * s + "px",
+      height: (Emulated.height - Emulated.client) * s + "px", fontSize: 13 * s + "px" }
+      : { width: "", height: "", fontSize: "" });
+    Object.assign(buttonLayer.style, { left: emulated ? area.style.paddingLeft : "0", top: emulated ? area.style.paddingTop : "0" });
   };
   const placeButton = (entry) => {
     const s = currentScale;
@@ -100,8 +128,15 @@
       width: entry.width * s + "px", height: entry.height * s + "px", fontSize: Math.round(11 * s) + "px" });
   };
   window.addEventListener("resize", () => applyScale(Math.min(chosenScale || largestScale(), largestScale())));
-  document.addEventListener("fullscreenchange", () => applyScale(document.fullscreenElement ? largestScale()
-    : Math.min(chosenScale || largestScale(), largestScale())));
+  document.addEventListener("fullscreenchange", () => {
+    applyScale(document.fullscreenElement ? largestScale() : Math.min(chosenScale || largestScale(), largestScale()));
+    // The browser left full screen on its own (its Esc): the program is
+    // told as if the maximise box had been pressed again.
+    if (!document.fullscreenElement && programFullScreen) {
+      programFullScreen = false;
+      post(Kind.MaximiseBox, 0, 0, 0, 0, 0, false);
+    }
+  });
 
   const page = {
     dialogs: window.velskerDialogs,
@@ -162,6 +197,13 @@
         menu.appendChild(list);
         menubar.appendChild(menu);
       }
+      // The window's maximise box: full screen, as F11 or Alt+Enter.
+      const box = document.createElement("button");
+      box.className = "maximise";
+      box.title = "Full screen (F11)";
+      box.textContent = "□";
+      box.addEventListener("click", () => { game.focus(); post(Kind.MaximiseBox, 0, 0, 0, 0, 0, false); });
+      menubar.appendChild(box);
     },
     setChecked(id, checked) {
       const item = menuItems.get(id);
@@ -200,8 +242,9 @@
       this.lastFrame = { x, y, width, height };
     },
     fullScreen(on) {
+      programFullScreen = on;
       if (on && !document.fullscreenElement && game.requestFullscreen) {
-        game.requestFullscreen().catch(() => {});
+        game.requestFullscreen().catch(() => { programFullScreen = false; });
       } else if (!on && document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
       }
