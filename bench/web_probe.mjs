@@ -28,13 +28,18 @@ for (let run = 0; run < Number(runs); ++run) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const client = await page.createCDPSession();
-  await client.send("Network.enable");
   await client.send("Network.setCacheDisabled", { cacheDisabled: true });
-  let bytes = 0;
-  client.on("Network.loadingFinished", (event) => { bytes += event.encodedDataLength; });
   await page.goto(`${origin}/play/`, { waitUntil: "domcontentloaded" });
   await page.waitForFunction(() => window.velskerStarted !== undefined, { timeout: 30000, polling: 20 });
-  startups.push(await page.evaluate(() => window.velskerStarted));
+  // What came over the wire (headers and compressed bodies) for the page
+  // and every file it had finished loading by the first frame; what is
+  // fetched after it (the synthesiser, the soundfont) does not count.
+  const [startup, bytes] = await page.evaluate(() => {
+    const first = window.velskerStarted;
+    const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
+    return [first, entries.filter((entry) => entry.responseEnd <= first).reduce((sum, entry) => sum + entry.transferSize, 0)];
+  });
+  startups.push(startup);
   transfer = bytes;
   await context.close();
 }
