@@ -483,9 +483,10 @@ def draw_key(f, x0, y0, x1, y1):
 def make_overlay_title():
     f = Fig(424, 300)
     s = 7
-    big_text(f, "VELSKER", (424 - text_width("VELSKER", s)) // 2, 30, s, "brass")
+    # the name starts well below the sign hanging from the ceiling beam
+    big_text(f, "VELSKER", (424 - text_width("VELSKER", s)) // 2, 44, s, "brass")
     s = 6
-    big_text(f, "VIDUREZAR", (424 - text_width("VIDUREZAR", s)) // 2, 96, s, "brass")
+    big_text(f, "VIDUREZAR", (424 - text_width("VIDUREZAR", s)) // 2, 106, s, "brass")
     # the prompt: a drawn space bar with its name on it, and a pointing arrow
     kx0, ky0, kx1, ky1 = 112, 186, 312, 236
     draw_key(f, kx0, ky0, kx1, ky1)
@@ -882,94 +883,182 @@ def backbar_edge(y):
     return int(350 + (y - 60) * 0.24)
 
 
+LAMPS_X = (46, 139, 291, 386)        # the lamps hanging from the ceiling beam
+SIGN = (148, 282)                    # left and right end of the sign on the beam
+
+
+def lamp_light(x, y):
+    """0 (dim wall) to 3 (right under a shade): the pools of lamplight.
+
+    Each lamp throws a tall oval of light down the wall; the bands have
+    hard edges, so the light reads as a few steps of the ramp, not a
+    gradient or a dither."""
+    best = 0.0
+    for lx in LAMPS_X:
+        dx, dy = (x - lx) / 28.0, (y - 30) / 36.0
+        if y >= 12:
+            best = max(best, 1.0 - math.sqrt(dx * dx + dy * dy))
+    return 3 if best > 0.62 else 2 if best > 0.35 else 1 if best > 0.0 else 0
+
+
+def draw_lamp(cv, lx):
+    cv.fill(rect(lx, 3, lx, 6), C("grey", 2))                                   # the cord
+    cv.fill(ell(lx + 0.5, 11, 7, 5) - rect(0, 11, 424, 300), C("brass", 2))     # the shade
+    cv.fill(ell(lx + 0.5, 11, 6, 4) - rect(0, 11, 424, 300), C("brass", 4))
+    cv.fill(rect(lx - 4, 8, lx - 2, 9), C("brass", 6))                           # lit from the left
+    cv.fill(rect(lx - 6, 11, lx + 7, 11), C("brass", 1))                         # its rim
+    cv.fill(rect(lx - 3, 12, lx + 4, 12), C("lamp", 4))                          # the bulb's glow
+    cv.fill(rect(lx - 1, 13, lx + 2, 13), C("lamp", 5))
+
+
+def draw_shelf(cv, sy, x0, x1):
+    """A shelf board from x0 to x1 with bottles and stone mugs standing on it."""
+    cv.fill(rect(x0, sy, x1, sy + 1), C("wood", 5))
+    cv.fill(rect(x0, sy + 2, x1, sy + 2), C("wood", 1))
+    x = x0 + 4
+    k = 0
+    while True:
+        kind = _h(k, sy, 3) % 4
+        wdt = 8 if kind == 3 else 4
+        if x + wdt > x1 - 4:
+            break
+        if kind == 3:   # a stone mug
+            cv.fill(rect(x, sy - 8, x + 5, sy - 1), C("grey", 6))
+            cv.fill(rect(x, sy - 8, x + 1, sy - 1), C("grey", 8))
+            cv.fill(rect(x + 5, sy - 8, x + 5, sy - 1), C("grey", 4))
+            cv.fill(rect(x + 6, sy - 6, x + 7, sy - 3), C("grey", 4))
+            x += 11
+        else:
+            ramp = "bottle-green" if kind < 2 else "bottle-brown"
+            hgt = 12 + (_h(k, sy, 5) % 4)
+            cv.fill(rect(x + 1, sy - hgt, x + 2, sy - hgt + 4), C(ramp, 2))
+            cv.fill(rect(x, sy - hgt + 5, x + 3, sy - 1), C(ramp, 2))
+            cv.fill(rect(x, sy - hgt + 5, x, sy - 2), C(ramp, 6))
+            cv.fill(rect(x + 1, sy - hgt, x + 1, sy - hgt + 1), C(ramp, 6))
+            cv.fill(rect(x, sy - hgt + 8, x + 3, sy - hgt + 10), C("linen", 5))
+            x += 7
+        k += 1
+
+
+def draw_door(cv, x0, x1, y0, y1):
+    """A doorway from x0 to x1, y0 to y1 (its step) with two swinging half
+    doors: dark opening above and below them, the evening outside at the
+    top, the doors' tops curving up to the gap in the middle."""
+    cv.fill(rect(x0 - 2, y0 - 3, x1 + 2, y1), C("wood", 2))                     # frame
+    cv.fill(rect(x0 - 2, y0 - 3, x1 + 2, y0 - 3), C("wood", 4))
+    cv.fill(rect(x0 - 2, y0 - 3, x0 - 2, y1), C("wood", 4))
+    cv.fill(rect(x1 + 1, y0, x1 + 1, y1), C("wood", 1))
+    cv.fill(rect(x0, y0, x1, y1), C("wood", 0))                                # dark doorway
+    cv.fill(rect(x0, y0, x1, y0 + 9), C("blue", 1))                             # evening outside
+    cv.fill(rect(x0, y0 + 10, x1, y0 + 10), C("blue", 0))
+    cv.fill(rect(x0, y1 - 2, x1, y1), C("lamp", 0))                             # street light on the step
+    mid = (x0 + x1) // 2
+    top, bottom = y0 + 12, y1 - 7
+    for a, b, hinge in ((x0, mid - 1, x0), (mid + 2, x1, x1)):
+        span = max(1, b - a)
+        for x in range(a, b + 1):
+            t = abs(x - hinge) / span
+            yt = top + round(4 * (1 - t) * (1 - t))                             # rising to meet in the middle
+            for y in range(yt, bottom + 1):
+                c = C("wood", 4 if (x - a) % 3 else 3)                          # upright slats
+                if y <= yt + 1:
+                    c = C("wood", 7 if y == yt else 5)                          # lit top rail
+                elif y >= bottom - 1 or y == (yt + bottom) // 2:
+                    c = C("wood", 5 if y != bottom else 2)                      # cross rails
+                if x == a + b - hinge:
+                    c = C("wood", 2)                                            # the swinging edge
+                cv.put(x, y, c)
+        for y in (top + 5, bottom - 2):
+            cv.put(hinge, y, C("brass", 5))                                     # hinges
+
+
+def draw_keg(cv, cx, cy):
+    """A standing keg: bulging staves, two iron hoops, lit from the left."""
+    for dy in range(-12, 13):
+        half = round(8 + 2.5 * math.cos(dy / 12.0 * math.pi / 2))
+        for dx in range(-half, half + 1):
+            u = (dx + half) / (2 * half)                                        # 0 left .. 1 right
+            c = C("wood", 7 if u < 0.22 else 5 if u < 0.62 else 3 if u < 0.88 else 2)
+            if (dx + 20) % 5 == 0 and 0 < u < 1:
+                c = C("wood", 3 if u < 0.62 else 1)                             # stave joints
+            if 0.12 < u < 0.2 and -9 < dy < 6:
+                c = C("wood", 9)                                                # highlight
+            if dy in (-12, 12) or abs(dx) == half:
+                c = C("wood", 1)
+            if dy in (-8, -7, 7, 8):
+                c = C("grey", 6 if u < 0.3 else 4 if u < 0.7 else 2)            # hoops
+            cv.put(cx + dx, cy + dy, c)
+    for dx in range(-8, 9):
+        cv.put(cx + dx, cy - 12, C("wood", 4))                                  # the lid's rim
+
+
 def make_background():
     W, H = 424, 300
-    cv = Canvas(W, H, C("plaster", 6))
-    # back wall: plaster with a sparse dither, a brick wainscot under the shelves
+    cv = Canvas(W, H, C("plaster", 2))
+    # back wall at evening: dim plaster with a sparse dither, lit in pools
+    # under the lamps, and a brick wainscot under the shelves
     for y in range(0, 82):
         for x in range(W):
-            v = _h(x, y)
-            c = C("plaster", 6 if v > 24 else 5)
-            if y < 3:
-                c = C("wood", 3)
-            cv.put(x, y, c)
+            lit = lamp_light(x, y)
+            cv.put(x, y, C("plaster", 2 + lit - (1 if _h(x, y) < 20 else 0)))
     for y in range(44, 82):
         for x in range(W):
             row = (y - 44) // 5
             off = 6 if row % 2 else 0
             mortar = (y - 44) % 5 == 4 or (x + off) % 12 == 11
-            cv.put(x, y, C("plaster", 4) if mortar else C("brick", 5 if _h(x // 12, row) > 90 else 4))
-    cv.fill(rect(0, 42, W - 1, 43), C("wood", 4))
-    # shelves with bottles and mugs
-    for sy in (20, 40):
-        cv.fill(rect(90, sy, 330, sy + 1), C("wood", 5))
-        cv.fill(rect(90, sy + 2, 330, sy + 2), C("wood", 2))
-        x = 94
-        k = 0
-        while x < 322:
-            kind = _h(k, sy, 3) % 4
-            if kind == 3:   # a stone mug
-                cv.fill(rect(x, sy - 8, x + 5, sy - 1), C("grey", 7))
-                cv.fill(rect(x, sy - 8, x + 1, sy - 1), C("grey", 8))
-                cv.fill(rect(x + 6, sy - 6, x + 7, sy - 3), C("grey", 5))
-                x += 11
-            else:
-                ramp = "bottle-green" if kind < 2 else "bottle-brown"
-                hgt = 12 + (_h(k, sy, 5) % 4)
-                cv.fill(rect(x + 1, sy - hgt, x + 2, sy - hgt + 4), C(ramp, 3))
-                cv.fill(rect(x, sy - hgt + 5, x + 3, sy - 1), C(ramp, 3))
-                cv.fill(rect(x, sy - hgt + 5, x, sy - 2), C(ramp, 6))
-                cv.fill(rect(x, sy - hgt + 8, x + 3, sy - hgt + 10), C("linen", 6))
-                x += 7
-            k += 1
-    # the sign with the name, and two lamps
-    cv.fill(rect(150, 3, 280, 15), C("wood", 2))
-    cv.fill(rect(151, 4, 279, 14), C("wood", 4))
+            lit = lamp_light(x, y)
+            c = C("plaster", 1 + lit) if mortar else C("brick", 2 + lit + (1 if _h(x // 12, row) > 90 else 0))
+            cv.put(x, y, c)
+    cv.fill(rect(0, 42, W - 1, 42), C("wood", 5))                                 # dado rail
+    cv.fill(rect(0, 43, W - 1, 43), C("wood", 2))
+    # the ceiling beam the lamps and the sign hang from
+    cv.fill(rect(0, 0, W - 1, 2), C("wood", 2))
+    cv.fill(rect(0, 3, W - 1, 3), C("wood", 1))
+    # shelves with bottles and mugs; the upper one stops short of the sign
+    draw_shelf(cv, 20, 90, SIGN[0] - 20)
+    draw_shelf(cv, 20, SIGN[1] + 20, 330)
+    draw_shelf(cv, 40, 90, 330)
+    # the sign with the name, hung from the beam on two chains
+    for cx in (SIGN[0] + 12, SIGN[1] - 12):
+        for y in range(4, 6):
+            cv.put(cx, y, C("grey", 4 if y % 2 else 2))
+    cv.fill(rect(SIGN[0], 6, SIGN[1], 19), C("wood", 1))
+    cv.fill(rect(SIGN[0] + 1, 7, SIGN[1] - 1, 18), C("wood", 3))
+    cv.fill(rect(SIGN[0] + 1, 7, SIGN[1] - 1, 7), C("wood", 5))
+    cv.fill(rect(SIGN[0] + 1, 7, SIGN[0] + 1, 18), C("wood", 5))
     fw, fh, fpix = make_font_strip()
     text = "Velsker Vidurezar"
-    tx = 215 - len(text) * 7 // 2
+    tx = (SIGN[0] + SIGN[1] + 1) // 2 - len(text) * 7 // 2
     for i, ch in enumerate(text):
         gi = FONT_ORDER.index(ch)
         for y in range(1, 13):
             for x in range(8):
                 c = fpix[y * fw + gi * 8 + x]
                 if c == C("linen", 6) or c == C("linen", 5):
-                    cv.put(tx + i * 7 + x, 3 + y - 1, C("brass", 6 if y < 6 else 5))
-    for lx in (60, 362):
-        cv.fill(rect(lx, 0, lx, 6), C("grey", 2))
-        cv.fill(ell(lx + 0.5, 10, 6, 4) - rect(0, 10, W, H), C("brass", 3))
-        cv.fill(rect(lx - 3, 10, lx + 3, 11), C("lamp", 4))
-        for y in range(12, 30):
-            for x in range(lx - 12, lx + 13):
-                if abs(x - lx) <= (y - 10) * 0.6 and (x + y) % 2 == 0 and _h(x, y, 9) > 60:
-                    cv.put(x, y, C("plaster", 8))
+                    cv.put(tx + i * 7 + x, 6 + y, C("brass", 6 if y < 6 else 5))
+    for lx in LAMPS_X:
+        draw_lamp(cv, lx)
 
     # lanes, far to near: the floor the guests stand on and the door
     prev_panel = 81
     for lane in range(4):
         back, front, panel, left, right = counter_rows(lane)
         if lane > 0:
+            pleft, pright = counter_rows(lane - 1)[3:5]
             for y in range(prev_panel + 1, back):
                 for x in range(W):
                     plank = (y - prev_panel) % 6 == 0
                     c = C("wood", 3) if plank else C("wood", 4 if _h(x // 9, y // 6, 2) > 120 else 5)
+                    if pleft <= x <= pright + 1 and y - prev_panel <= 2:
+                        c = C("wood", 1 + y - prev_panel)                     # the counter's shadow
                     cv.put(x, y, c)
-        # wall strip and a swinging door on the left
+        # the side wall on the left, a little lit by the nearest lamp, and
+        # the doorway with its swinging doors
         for y in range(max(0, back - 44), back + 1 if lane == 0 else back):
             for x in range(0, wall_edge(y) + 1):
-                cv.put(x, y, C("plaster", 3 if (x + y) % 7 else 2))
-        de = wall_edge(back - 20)
-        dx0, dx1, dy0 = de - 30, de - 3, back - 40
-        cv.fill(rect(dx0 - 2, dy0 - 3, dx1 + 2, back - 1), C("wood", 2))            # frame
-        cv.fill(rect(dx0, dy0, dx1, back - 1), C("wood", 0))                        # dark doorway
-        cv.fill(rect(dx0, dy0, dx1, dy0 + 11), C("blue", 1))                         # evening outside
-        cv.fill(rect(dx0, back - 7, dx1, back - 1), C("lamp", 0))                     # street light on the step
-        mid = (dx0 + dx1) // 2
-        for (a, b) in ((dx0, mid - 1), (mid + 1, dx1)):                           # saloon halves
-            cv.fill(rect(a, dy0 + 12, b, back - 8), C("wood", 6))
-            cv.fill(rect(a, dy0 + 12, b, dy0 + 13), C("wood", 8))
-            for x in range(a + 2, b, 3):
-                cv.fill(rect(x, dy0 + 16, x, back - 11), C("wood", 4))
+                cv.put(x, y, C("plaster", 1 + min(1, lamp_light(x, y)) - (0 if (x + y) % 7 else 1)))
+        x1 = wall_edge(back - 20) - 3
+        draw_door(cv, max(3, x1 - 27), x1, back - 40, back - 1)
         prev_panel = panel
     # the counters come last, so that no wall or door of a nearer lane cuts
     # into the end of a farther counter
@@ -982,13 +1071,22 @@ def make_background():
                 if y == front:
                     c = C("countertop", 7)
                 cv.put(x, y, c)
+        # the front, darker than the floor: panels framed by stiles, lit
+        # from the upper left, in the shadow of the top's edge
         for y in range(front + 1, panel + 1):
             for x in range(left, right + 1):
-                c = C("wood", 4)
-                if (x - left) % 34 in (0, 1) or y == front + 1:
-                    c = C("wood", 2)
-                elif (x - left) % 34 == 2:
-                    c = C("wood", 6)
+                col = (x - left) % 34
+                c = C("wood", 2)
+                if col in (0, 1):
+                    c = C("wood", 1)                                            # stile
+                elif col == 2 or y == front + 4:
+                    c = C("wood", 4)                                            # lit panel edge
+                elif col == 33:
+                    c = C("wood", 1)
+                if y == front + 1:
+                    c = C("wood", 0)                                            # shadow under the top
+                elif y == front + 2:
+                    c = C("wood", 1)
                 cv.put(x, y, c)
         cv.fill(rect(left, panel - 3, right, panel - 2), C("brass", 5))
         cv.fill(rect(left, panel - 1, right, panel - 1), C("brass", 2))
@@ -1011,12 +1109,15 @@ def make_background():
                 cv.put(x, y, c)
 
     # floor below the last counter, calm towards the bottom right
+    pleft, pright = counter_rows(3)[3:5]
     for y in range(prev_panel + 1, H):
         for x in range(W):
             plank = (y - prev_panel) % 9 == 0
             c = C("wood", 3) if plank else C("wood", 4)
             if not plank and _h(x // 14, (y - prev_panel) // 9, 4) > 200 and x < 330:
                 c = C("wood", 5)
+            if pleft <= x <= pright + 1 and y - prev_panel <= 2:
+                c = C("wood", 1 + y - prev_panel)                             # the counter's shadow
             cv.put(x, y, c)
     # the back bar on the right: dark cabinet, barrel ends and a tap per lane
     for y in range(30, 252):
@@ -1031,9 +1132,7 @@ def make_background():
     for lane in range(4):
         tx = SERVE_X[lane] + 29
         ty = SERVE_Y[lane] - 10
-        cv.fill(ell(tx + 22, ty + 6, 13, 13), C("wood", 5))                      # barrel end
-        cv.fill(ell(tx + 22, ty + 6, 10, 10), C("wood", 6))
-        cv.fill(rect(tx + 10, ty + 5, tx + 34, ty + 6), C("brass", 3))
+        draw_keg(cv, min(tx + 22, W - 14), ty + 6)
         cv.fill(rect(tx - 2, ty + 2, tx + 12, ty + 5), C("brass", 4))             # spout pipe
         cv.fill(rect(tx - 2, ty + 2, tx + 12, ty + 2), C("brass", 6))
         cv.fill(rect(tx - 2, ty + 2, tx + 1, ty + 12), C("brass", 4))             # spout
