@@ -6,15 +6,16 @@ them as RIFF WAVE files (PCM, mono, 8 bits unsigned, 8000 samples per
 second):
 
   bar-cleared.wav     228   4072 samples (0.509 s)  a quick rising jingle
-                            (C major arpeggio on bright bell tones that
-                            ring on into a chord) and a little cheer of a
-                            few voices and some breath
+                            (F major arpeggio on bright bell tones that
+                            ring on into a chord over a soft low F and C)
+                            and a cheer of a few voices and some breath
   glass-breaks.wav    229   2304 samples (0.288 s)  a glass shattering: a
                             sharp crack, a shower of high inharmonic shards
                             and a small splash with a few drops
   glass-launched.wav  230    956 samples (0.120 s)  a wooden slide (noise
                             through a sweeping wood resonance, with a
-                            grainy stick-slip roughness) and a small clink
+                            grainy stick-slip roughness) and a short, soft
+                            clink, quieter than the other two
 
 Usage:
 
@@ -197,21 +198,40 @@ def write_wav(path, data):
 # 228: bar cleared
 # ---------------------------------------------------------------------------
 
+# The cheer's level against the bells: loud enough to be heard as voices.
+CHEER_GAIN = 1.8
+
+
 def bar_cleared():
     n = 4072
     mix = silence(n)
+    add_into(mix, cleared_bells(n))
+    add_into(mix, cleared_cheer(n), 0, CHEER_GAIN)
+    return finish(mix, 0.82, 16, 480)
 
-    # A rising C major arpeggio on a bright, bell-like tone (strong upper
-    # harmonics that die away faster than the fundamental); every note
-    # rings on, so the run ends as a chord.
+
+def cleared_bells(n):
+    mix = silence(n)
+    # A rising F major arpeggio (the tune's key) on a bright, bell-like
+    # tone (strong upper harmonics that die away faster than the
+    # fundamental); every note rings on, so the run ends as a chord.
     bell = [(1.0, 1.0, 1.0), (2.0, 0.55, 0.6), (3.0, 0.35, 0.45), (4.0, 0.22, 0.35),
             (5.0, 0.12, 0.3), (6.0, 0.08, 0.25)]
-    notes = [(0.000, 523.25, 0.9), (0.055, 659.26, 0.9), (0.110, 783.99, 0.95),
-             (0.165, 1046.50, 1.0), (0.235, 1318.51, 0.45), (0.235, 1567.98, 0.35)]
+    notes = [(0.000, 349.23, 0.9), (0.055, 440.00, 0.9), (0.110, 523.25, 0.95),
+             (0.165, 698.46, 1.0), (0.235, 880.00, 0.45), (0.235, 1046.50, 0.35)]
     for start, freq, amp in notes:
         s = int(start * RATE)
         add_into(mix, tone(n - s, freq, bell, 0.003, 0.22, vibrato=0.002), s, 0.55 * amp)
+    # Body under the top note: a soft, round low F and C (few harmonics, a
+    # gentle attack) that carry the chord in the low mids.
+    horn = [(1.0, 1.0, 1.0), (2.0, 0.4, 0.7), (3.0, 0.15, 0.5)]
+    for freq, amp in [(174.61, 0.55), (261.63, 0.35)]:
+        s = int(0.165 * RATE)
+        add_into(mix, tone(n - s, freq, horn, 0.012, 0.16), s, amp)
+    return mix
 
+
+def cleared_cheer(n):
     # A little cheer: a few voices shouting a bright "hey", each a harmonic
     # series shaped by vowel formants, sliding up and falling back.
     noise = Noise(0x228C4EE5)
@@ -249,11 +269,9 @@ def bar_cleared():
     s = int(0.17 * RATE)
     for i in range(s, n):
         x = (i - s) / (n - s)
-        cheer[i] += 1.6 * breath[i] * min(1.0, x * 8.0) * (1.0 - x) ** 2
+        cheer[i] += 0.8 * breath[i] * min(1.0, x * 8.0) * (1.0 - x) ** 2
     top = max(abs(v) for v in cheer) or 1.0
-    add_into(mix, [v / top for v in cheer], 0, 0.45)
-
-    return finish(mix, 0.82, 16, 480)
+    return [v / top for v in cheer]
 
 
 # ---------------------------------------------------------------------------
@@ -308,6 +326,10 @@ def glass_breaks():
 # 230: a glass is launched
 # ---------------------------------------------------------------------------
 
+# The launch's peak: played up to a few times a second, it stays quiet.
+LAUNCH_PEAK = 0.42
+
+
 def glass_launched():
     n = 956
     mix = silence(n)
@@ -331,12 +353,15 @@ def glass_launched():
     top = max(abs(v) for v in slide) or 1.0
     add_into(mix, [v / top for v in slide], 0, 0.8)
 
-    # the clink: the glass knocks once on the counter, then rattles lightly
-    glass = [(1.0, 1.0, 1.0), (1.333, 0.55, 0.75), (1.585, 0.35, 0.5)]
-    add_into(mix, tone(n - 24, 2350.0, glass, 0.0004, 0.013), 24, 0.55)
-    add_into(mix, tone(n - 520, 2480.0, glass, 0.0004, 0.008), 520, 0.2)
+    # the clink: the glass taps once on the counter, short and soft (it
+    # sounds on every serve), then rattles lightly; a slower attack and
+    # weaker upper partials keep it from ringing sharp
+    glass = [(1.0, 1.0, 1.0), (1.333, 0.3, 0.6), (1.585, 0.15, 0.4)]
+    add_into(mix, tone(n - 24, 1900.0, glass, 0.0012, 0.006), 24, 0.35)
+    add_into(mix, tone(n - 520, 2010.0, glass, 0.0012, 0.004), 520, 0.12)
 
-    return finish(mix, 0.78, 8, 160)
+    # about 6 dB under the other effects: heard on every serve
+    return finish(mix, LAUNCH_PEAK, 8, 160)
 
 
 EFFECTS = [

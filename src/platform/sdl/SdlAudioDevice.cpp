@@ -2,8 +2,6 @@
 
 #include "platform/sdl/AudioFailure.h"
 
-#include <cstring>
-
 namespace velsker {
 
 SdlAudioDevice::SdlAudioDevice(bool enabled)
@@ -70,8 +68,7 @@ SdlAudioDevice::~SdlAudioDevice()
 void SdlAudioDevice::setSources(AudioSource* music, AudioSource* effects)
 {
     lock();
-    music_ = music;
-    effects_ = effects;
+    mixer_.setSources(music, effects);
     unlock();
 }
 
@@ -95,12 +92,7 @@ void SdlAudioDevice::unlock()
 
 void SdlAudioDevice::mix(float* stereo, int frames)
 {
-    if (music_)
-        music_->render(stereo, frames, true);
-    else
-        std::memset(stereo, 0, static_cast<std::size_t>(frames) * Channels * sizeof(float));
-    if (effects_)
-        effects_->render(stereo, frames, false);
+    mixer_.render(stereo, frames);
 }
 
 void SdlAudioDevice::callback(void* self, Uint8* stream, int length)

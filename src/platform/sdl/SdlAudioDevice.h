@@ -1,7 +1,8 @@
 #pragma once
 // The one sound device, through SDL's audio subsystem alone (the window is
 // the toolkit's): opened once at start-up with interleaved stereo floats,
-// into which the music and then the effects are mixed in SDL's callback.
+// into which the shared mixer renders the music and the effects in SDL's
+// callback.
 // SDL installs no signal handlers, so Ctrl+C and SIGTERM still end the
 // program, and the desktop's mixer shows the game's name.
 //
@@ -9,8 +10,9 @@
 // that cannot be loaded fails the device as a system without a sound driver
 // does.
 
-#include "platform/SoundOutput.h"
+#include "audio/AudioMixer.h"
 #include "audio/AudioSource.h"
+#include "platform/SoundOutput.h"
 #include "platform/sdl/SdlLibrary.h"
 
 #include <SDL.h>
@@ -65,8 +67,7 @@ private:
     WaveDeviceError error_ = WaveDeviceError::None;
     std::string errorText_;
     int rate_ = PreferredRate;
-    AudioSource* music_ = nullptr;
-    AudioSource* effects_ = nullptr;
+    AudioMixer mixer_;
 };
 
 } // namespace velsker

@@ -25,6 +25,7 @@ WebAudioDevice::WebAudioDevice()
     , converted_(EffectPlayer::WaveCount)
     , mix_(static_cast<std::size_t>(MaxFrames) * 2)
 {
+    mixer_.setSources(&midi_, &effects_);
     currentDevice = this;
 }
 
@@ -87,8 +88,7 @@ float* WebAudioDevice::render(int frames)
         std::fill(mix_.begin(), mix_.begin() + 2 * frames, 0.0f);
         return mix_.data();
     }
-    midi_.render(mix_.data(), frames, true);
-    effects_.render(mix_.data(), frames, false);
+    mixer_.render(mix_.data(), frames);
     return mix_.data();
 }
 

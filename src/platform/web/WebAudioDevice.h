@@ -3,13 +3,14 @@
 // (velsker-audio.js) on the first key press or click, as browsers allow.
 // The page converts the three effects once to the context's rate with the
 // browser's decoder and resampler, and its audio callback calls
-// velsker_audio_render, which mixes the tune and then the effects over it
-// as the desktop's device does.
+// velsker_audio_render, which mixes the tune and the effects over it with
+// the desktop's mixer.
 //
 // A page without Web Audio is a system without a sound driver, reported at
 // start-up; audio that fails when it starts is reported once, later
 // (lateFailure).
 
+#include "audio/AudioMixer.h"
 #include "audio/EffectPlayer.h"
 #include "platform/SoundOutput.h"
 #include "platform/web/WebMidiOutput.h"
@@ -55,6 +56,7 @@ private:
 
     EffectPlayer effects_;
     WebMidiOutput midi_;
+    AudioMixer mixer_;
     EffectPlayer::Waves converted_;
     std::vector<float> mix_;
     bool started_ = false;
