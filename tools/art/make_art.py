@@ -690,18 +690,21 @@ def bartender_fig(pose):
     return f
 
 
-# Guest looks: a table of colours and features, drawn by one routine.
+# Guest looks: a table of colours and build, drawn by one routine.  Each
+# has its own silhouette: rise lifts the head and shoulders (the tall
+# gentleman) or lowers them (the stocky farmer), sw and waist are the
+# half-widths of the shoulders and of the body at the counter.
 LOOKS = [
-    dict(name="farmer", skin="skin-tan", hair="hair-blond", shirt="red", check=True, braces="loden",
-         hat="wide", hatramp="hair-blond", beard="hair-brown", shoulders=14),
+    dict(name="farmer", skin="skin-tan", hair="hair-blond", shirt="linen", check=True, vest="leather",
+         hat="wide", hatramp="hair-blond", beard="hair-brown", shoulders=15, waist=17, rise=3, belly=True),
     dict(name="lady", skin="skin-fair", hair="hair-red", shirt="green", blouse=True, hat="hair",
-         shoulders=11, longhair=True),
+         shoulders=8, waist=9, rise=0, longhair=True),
     dict(name="sailor", skin="skin-dark", hair="hair-black", shirt="blue", stripes=True, hat="sailor",
-         hatramp="linen", scarf="red", shoulders=13),
+         hatramp="linen", scarf="red", shoulders=13, waist=12, rise=1, collar=True),
     dict(name="gentleman", skin="skin-fair", hair="hair-grey", shirt="purple", suit=True, hat="bowler",
-         hatramp="hair-black", moustache="hair-grey", shoulders=12),
+         hatramp="hair-black", moustache="hair-grey", shoulders=10, waist=9, rise=-4),
     dict(name="bandsman", skin="skin-fair", hair="hair-blond", shirt="red", uniform=True, hat="feather",
-         hatramp="loden", moustache="hair-blond", tuba=True, shoulders=13),
+         hatramp="loden", moustache="hair-blond", tuba=True, shoulders=12, waist=12, rise=2),
 ]
 
 
@@ -709,53 +712,79 @@ def guest_fig(look, pose):
     L = LOOKS[look]
     f = Fig(64, 72)
     cut = 64                      # last row of the body: the counter hides the rest
-    bob = {0: 0, 1: 2, 2: 0}[pose]
+    bob = {0: 0, 1: 1, 2: 0}[pose]   # the step lifts the body one pixel
+    top = bob + L["rise"]         # everything above the counter moves with it
     cx = 30
-    hx, hy = cx + (1 if pose != 2 else -1), 21 + bob - (1 if pose == 2 else 0)
+    hx, hy = cx + (1 if pose != 2 else -1), 21 + top - (1 if pose == 2 else 0)
     sw = L["shoulders"]
+    wst = L["waist"]
     skin = L["skin"]
 
-    if L.get("tuba"):   # the bell of the tuba over the right shoulder, behind everything
-        f.fill(cap(cx + 6, 58, cx + 16, 28 + bob, 3.5), "brass", 4)
-        f.fill(ell(cx + 20, 18 + bob, 10, 11), "brass", 4)
-        f.fill(ell(cx + 21, 18 + bob, 6, 7), "brass", 1, shade=False)
-        f.fill(ell(cx + 22, 19 + bob, 3, 4), "brass", 0, shade=False)
+    def body(s):
+        return clip(s, 0, 0, 63, cut)
+
+    if L.get("tuba"):
+        # the tuba on the right shoulder, its bell raised above the head
+        f.fill(cap(cx + 4, 56, cx + 14, 30 + top, 3.2) | cap(cx + 14, 30 + top, cx + 17, 14 + top, 3.2), "brass", 4)
+        bell = poly([(cx + 13, 14 + top), (cx + 21, 14 + top), (cx + 28, 2), (cx + 6, 2)])
+        f.fill(bell | ell(cx + 17, 2.5, 11.5, 2.5), "brass", 4)
+        f.fill(ell(cx + 17, 2.5, 9, 1.5), "brass", 0, shade=False)      # the dark mouth
+        f.dot(cap(cx + 9, 5, cx + 13, 12 + top, 0.6), "brass", 7)      # highlight
     if L.get("longhair"):
-        f.fill(poly([(hx - 10, 16 + bob), (hx + 10, 16 + bob), (hx + 13, 46 + bob), (hx + 6, 50 + bob),
-                     (hx - 6, 50 + bob), (hx - 13, 46 + bob)]), L["hair"], 3)
+        f.fill(poly([(hx - 10, 16 + top), (hx + 10, 16 + top), (hx + 12, 44 + top), (hx + 6, 48 + top),
+                     (hx - 6, 48 + top), (hx - 12, 44 + top)]), L["hair"], 3)
 
     def pat(x, y):
         if L.get("check"):
-            return ("linen", 5) if ((x // 3) + (y // 3)) % 2 == 0 and (x // 3) % 2 == 0 else ("red", 4)
+            return ("loden", 4) if ((x // 3) + (y // 3)) % 2 == 0 and (x // 3) % 2 == 0 else ("linen", 6)
         if L.get("stripes"):
             return ("linen", 6) if (y // 2) % 2 == 0 else ("blue", 4)
         return None
 
-    torso = clip(poly([(cx - sw, 31 + bob), (cx + sw, 31 + bob), (cx + sw - 1, 72), (cx - sw + 1, 72)]), 0, 0, 63, cut)
-    torso |= clip(ell(cx - sw + 2, 34 + bob, 4, 4) | ell(cx + sw - 2, 34 + bob, 4, 4), 0, 0, 63, cut)
-    f.fill(torso, L["shirt"], 4, pattern=pat)
-    if L.get("braces"):
-        f.dot(clip(rect(cx - 6, 31 + bob, cx - 5, 72) | rect(cx + 5, 31 + bob, cx + 6, 72), 0, 0, 63, cut), L["braces"], 3)
     if L.get("blouse"):
-        f.fill(clip(poly([(cx - 8, 31 + bob), (cx + 8, 31 + bob), (cx + 4, 40 + bob), (cx - 4, 40 + bob)]), 0, 0, 63, cut),
+        # a narrow bodice over a skirt that flares towards the counter
+        torso = body(poly([(cx - sw, 31 + top), (cx + sw, 31 + top), (cx + 5, 46 + top), (cx + wst + 3, 72),
+                           (cx - wst - 3, 72), (cx - 5, 46 + top)]))
+    else:
+        torso = body(poly([(cx - sw, 31 + top), (cx + sw, 31 + top), (cx + wst, 72), (cx - wst, 72)]))
+        torso |= body(ell(cx - sw + 2, 34 + top, 4, 4) | ell(cx + sw - 2, 34 + top, 4, 4))
+    if L.get("belly"):
+        torso |= body(ell(cx + 1, 56 + top, wst + 1, 11))
+    f.fill(torso, L["shirt"], 4, pattern=pat)
+    if L.get("vest"):
+        # an open waistcoat over the checked shirt
+        for side in (-1, 1):
+            panel = poly([(cx + side * 5, 31 + top), (cx + side * (sw + 1), 33 + top), (cx + side * (wst + 2), 72),
+                          (cx + side * 4, 72), (cx + side * 2, 50 + top)])
+            f.fill(body(panel) & torso, L["vest"], 4)
+        f.dot({(cx + 4, 54 + top), (cx + 4, 60 + top)}, "brass", 5)
+    if L.get("blouse"):
+        f.fill(body(poly([(cx - 7, 31 + top), (cx + 7, 31 + top), (cx + 4, 38 + top), (cx - 4, 38 + top)])),
                "linen", 6)
-        f.dot(clip(rect(cx - 8, 46 + bob, cx + 8, 47 + bob), 0, 0, 63, cut), "green", 2)  # bodice lacing
-        f.dot({(cx - 2, 49 + bob + k) for k in range(0, 12, 3)} | {(cx + 2, 49 + bob + k) for k in range(0, 12, 3)},
+        f.dot(body(rect(cx - 5, 45 + top, cx + 5, 46 + top)), "green", 2)  # waist band
+        f.dot({(cx - 2, 40 + top + k) for k in range(0, 6, 3)} | {(cx + 2, 40 + top + k) for k in range(0, 6, 3)},
               "linen", 6)
     if L.get("suit"):
-        f.fill(clip(poly([(cx - 5, 31 + bob), (cx + 5, 31 + bob), (cx, 48 + bob)]), 0, 0, 63, cut), "linen", 6)
-        f.fill(poly([(cx - 1, 33 + bob), (cx + 1, 33 + bob), (cx + 2, 44 + bob), (cx, 46 + bob), (cx - 2, 44 + bob)]),
+        f.fill(body(poly([(cx - 4, 31 + top), (cx + 4, 31 + top), (cx, 48 + top)])), "linen", 6)
+        f.fill(poly([(cx - 1, 33 + top), (cx + 1, 33 + top), (cx + 2, 44 + top), (cx, 46 + top), (cx - 2, 44 + top)]),
                "red", 4)
-        f.dot({(cx + 2, 52 + bob), (cx + 2, 58 + bob)}, "brass", 5)
+        f.dot({(cx + 2, 52 + top), (cx + 2, 58 + top)}, "brass", 5)
     if L.get("uniform"):
-        f.dot({(cx, 36 + bob + 5 * k) for k in range(6) if 36 + bob + 5 * k <= cut}, "brass", 6)
-        f.fill(ell(cx - sw + 2, 32 + bob, 5, 2.2) | ell(cx + sw - 2, 32 + bob, 5, 2.2), "brass", 5)
-        f.dot(clip(rect(cx - 10, 60, cx + 10, 61), 0, 0, 63, cut), "brass", 4)
+        f.dot({(cx, 36 + top + 5 * k) for k in range(6) if 36 + top + 5 * k <= cut}, "brass", 6)
+        f.fill(ell(cx - sw + 2, 32 + top, 5, 2.2) | ell(cx + sw - 2, 32 + top, 5, 2.2), "brass", 5)
+        f.dot(body(rect(cx - 10, 60, cx + 10, 61)), "brass", 4)
+    if L.get("collar"):
+        # the square sailor's collar: a white flap over both shoulders with
+        # a blue border, ending in a V on the chest
+        flap = poly([(cx - sw - 1, 30 + top), (cx + sw + 1, 30 + top), (cx + sw + 1, 36 + top), (cx + 5, 36 + top),
+                     (cx, 44 + top), (cx - 5, 36 + top), (cx - sw - 1, 36 + top)])
+        f.fill(flap, "linen", 6, line=True)
+        f.dot(rect(cx - sw, 35 + top, cx - 6, 35 + top) | rect(cx + 6, 35 + top, cx + sw, 35 + top), "blue", 3)
     if L.get("scarf"):
-        f.fill(poly([(cx - 6, 30 + bob), (cx + 6, 30 + bob), (cx, 38 + bob)]), L["scarf"], 4)
+        f.fill(poly([(cx - 4, 34 + top), (cx + 4, 34 + top), (cx, 41 + top)]), L["scarf"], 4)
 
     # neck, head, hair
-    f.fill(rect(hx - 3, 27 + bob, hx + 3, 31 + bob), skin, 3)
+    f.fill(rect(hx - 3, 27 + top, hx + 3, 31 + top), skin, 3)
     f.fill(ell(hx + 7.5, hy + 1, 2, 2.5) | ell(hx - 7.5, hy + 1, 2, 2.5), skin, 3)
     f.fill(ell(hx, hy, 8, 9), skin, 4)
     if L.get("beard"):
@@ -765,7 +794,7 @@ def guest_fig(look, pose):
     if hat == "wide":
         f.fill(ell(hx, hy - 8, 7.5, 5) | rect(hx - 7, hy - 11, hx + 7, hy - 7), L["hatramp"], 4)
         f.fill(ell(hx, hy - 6, 16, 3), L["hatramp"], 4, line=True)
-        f.dot(rect(hx - 7, hy - 8, hx + 7, hy - 8), "red", 3)
+        f.dot(rect(hx - 7, hy - 8, hx + 7, hy - 8), "leather", 2)
     elif hat == "hair":
         f.fill(ell(hx - 1, hy - 4, 9.5, 7) - ell(hx + 4, hy + 1, 6, 5), L["hair"], 4)
         f.fill(ell(hx - 2, hy - 11, 5, 4), L["hair"], 4, line=True)   # bun
@@ -781,30 +810,39 @@ def guest_fig(look, pose):
         f.dot(rect(hx - 7, hy - 8, hx + 7, hy - 8), "hair-grey", 2)
         f.dot({(hx - 7, hy - 4), (hx - 7, hy - 3), (hx - 8, hy - 2)}, L["hair"], 4)
     elif hat == "feather":
-        f.fill(cap(hx + 4, hy - 12, hx + 14, hy - 16 + bob // 2, 1.8) | cap(hx + 10, hy - 14, hx + 15, hy - 16, 2.2), "red", 5)
+        f.fill(cap(hx - 4, hy - 12, hx - 13, hy - 17, 1.8) | cap(hx - 10, hy - 14, hx - 15, hy - 15, 2.2), "red", 5)
         f.fill(ell(hx, hy - 9, 8, 5) - rect(0, hy - 6, 64, 72), L["hatramp"], 4)
         f.fill(ell(hx, hy - 6, 12, 2.5), L["hatramp"], 4)
         f.dot(rect(hx - 7, hy - 8, hx + 7, hy - 8), "brass", 5)
-        f.fill(ell(hx + 6, hy - 9, 2, 2), "brass", 5)
-    # arms: walking swings them, drinking raises the front one with a mug
-    shL, shR = (cx - sw + 2, 35 + bob), (cx + sw - 2, 35 + bob)
+        f.fill(ell(hx - 6, hy - 9, 2, 2), "brass", 5)
+    # arms: the walk swings them forward (towards the bar, on the right) and
+    # back, one arm crossing in front of the body; drinking raises the front
+    # one with a mug
+    shL, shR = (cx - sw + 2, 35 + top), (cx + sw - 2, 35 + top)
     if pose == 0:
-        arms = [(shL, (cx - sw - 5, 47), (cx - sw - 10, 55)), (shR, (cx + sw + 4, 46), (cx + sw + 11, 50))]
+        arms = [(shL, (cx - sw - 3, 47 + top), (cx - sw - 5, 57 + top)),
+                (shR, (cx + sw + 4, 46 + top), (cx + sw + 9, 54 + top))]
     elif pose == 1:
-        arms = [(shL, (cx - sw - 2, 49), (cx - sw + 1, 60)), (shR, (cx + sw + 1, 49 + bob // 2), (cx + sw - 2, 61))]
+        arms = [(shR, (cx + sw + 1, 47 + top), (cx + sw - 1, 58 + top)),
+                (shL, (cx - sw + 1, 47 + top), (cx - sw + 8, 55 + top))]
     else:
-        arms = [(shL, (cx - sw - 3, 48), (cx - sw + 2, 58)), (shR, (cx + sw + 5, 40), (hx + 8, hy + 4))]
+        arms = [(shL, (cx - sw - 3, 48 + top), (cx - sw + 2, 58 + top)), (shR, (cx + sw + 5, 40 + top), (hx + 8, hy + 4))]
     sleeve = L["shirt"] if not L.get("blouse") else "linen"
     for i, (sh, el, ha) in enumerate(arms):
         if L.get("stripes"):
             sleeve_ramp, sb = "blue", 4
         elif L.get("check"):
-            sleeve_ramp, sb = "red", 4
+            sleeve_ramp, sb = "loden", 4
         else:
             sleeve_ramp, sb = sleeve, 4 if sleeve != "linen" else 6
-        f.fill(clip(cap(sh[0], sh[1], el[0], el[1], 3.4), 0, 0, 63, cut), sleeve_ramp, sb, line=True)
-        f.fill(clip(cap(el[0], el[1], ha[0], ha[1], 3.0), 0, 0, 63, cut), sleeve_ramp, sb, line=True)
-        f.fill(clip(ell(ha[0], ha[1], 3.2, 3.2), 0, 0, 63, cut), skin, 4, line=True)
+        if L.get("blouse"):   # puffed sleeves on a thin arm
+            f.fill(body(ell(sh[0], sh[1] - 1, 5, 4.5)), "linen", 6, line=True)
+            f.fill(body(cap(sh[0], sh[1] + 3, el[0], el[1], 2.2) | cap(el[0], el[1], ha[0], ha[1], 2.0)), skin, 4,
+                   line=True)
+        else:
+            f.fill(body(cap(sh[0], sh[1], el[0], el[1], 3.4)), sleeve_ramp, sb, line=True)
+            f.fill(body(cap(el[0], el[1], ha[0], ha[1], 3.0)), sleeve_ramp, sb, line=True)
+        f.fill(body(ell(ha[0], ha[1], 3.2, 3.2)), skin, 4, line=True)
     if pose == 2:
         # the mug tipped to the mouth: rim and foam at the lips, base raised
         rx, ry = hx + 8, hy + 8                      # middle of the rim, at the lips below the eye
