@@ -417,9 +417,13 @@ def make_font_strip():
     return w, h, out
 
 
-def big_text(fig, text, x0, y0, s, ramp, outline_ramp="wood", gap=1):
+def big_text(fig, text, x0, y0, s, ramp, outline_ramp="wood", gap=1, joined=False):
     """Chunky lettering: each design pixel an s x s block, lit from the top,
-    with a 2-pixel outline and a drop shadow towards the lower right."""
+    with a 2-pixel outline and a drop shadow towards the lower right.
+
+    joined bridges design pixels that touch only at a corner with a solid
+    diagonal, so a V or the leg of an R is one stroke with one outline
+    rather than a staircase of blocks."""
     blocks = set()
     x = x0
     for ch in text:
@@ -427,10 +431,24 @@ def big_text(fig, text, x0, y0, s, ramp, outline_ramp="wood", gap=1):
             x += 4 * s
             continue
         rows = G[ch]
+
+        def on(c, r):
+            return 0 <= r < len(rows) and 0 <= c < 5 and rows[r][c] == "X"
+
         for r, row in enumerate(rows):
             for c, v in enumerate(row):
-                if v == "X":
-                    blocks |= rect(x + c * s, y0 + r * s, x + c * s + s - 1, y0 + r * s + s - 1)
+                if v != "X":
+                    continue
+                bx, by = x + c * s, y0 + r * s
+                blocks |= rect(bx, by, bx + s - 1, by + s - 1)
+                if not joined:
+                    continue
+                if on(c + 1, r + 1) and not on(c + 1, r) and not on(c, r + 1):
+                    blocks |= poly([(bx, by), (bx + s, by), (bx + 2 * s, by + s), (bx + 2 * s, by + 2 * s),
+                                    (bx + s, by + 2 * s), (bx, by + s)])
+                if on(c - 1, r + 1) and not on(c - 1, r) and not on(c, r + 1):
+                    blocks |= poly([(bx, by), (bx + s, by), (bx + s, by + s), (bx, by + 2 * s),
+                                    (bx - s, by + 2 * s), (bx - s, by + s)])
         x += (5 + gap) * s
     th = max(2, s // 3)
     ring = set()
@@ -459,11 +477,26 @@ def text_width(text, s, gap=1):
     return wdt - gap * s
 
 
+def text_plate(f, x0, y0, x1, y1):
+    """A dark wooden plate with rounded corners and a brass rim, laid behind
+    overlay words so they read over the busy room."""
+    r = 6
+    inner = rect(x0 + r, y0, x1 - r, y1) | rect(x0, y0 + r, x1, y1 - r)
+    for cx_, cy_ in ((x0 + r, y0 + r), (x1 - r, y0 + r), (x0 + r, y1 - r), (x1 - r, y1 - r)):
+        inner |= ell(cx_ + 0.5, cy_ + 0.5, r + 0.5, r + 0.5)
+    f.dot(inner, "brass", 2)
+    core = {(x, y) for (x, y) in inner
+            if all(n in inner for n in ((x - 2, y), (x + 2, y), (x, y - 2), (x, y + 2)))}
+    f.dot(core, "wood", 1)
+
+
 def make_overlay_end():
     f = Fig(424, 300)
     s = 7
-    big_text(f, "GAME", (424 - text_width("GAME", s)) // 2, 70, s, "red")
-    big_text(f, "OVER", (424 - text_width("OVER", s)) // 2, 140, s, "red")
+    gw = text_width("GAME", s)
+    text_plate(f, (424 - gw) // 2 - 16, 58, (424 + gw) // 2 + 16, 202)
+    big_text(f, "GAME", (424 - gw) // 2, 70, s, "red", joined=True)
+    big_text(f, "OVER", (424 - text_width("OVER", s)) // 2, 140, s, "red", joined=True)
     # a broken mug between the words' ends, as a small emblem
     mug = glass_fig("broken-full")
     paste(f, mug, 185, 212)
@@ -483,9 +516,11 @@ def draw_key(f, x0, y0, x1, y1):
 def make_overlay_title():
     f = Fig(424, 300)
     s = 7
-    big_text(f, "VELSKER", (424 - text_width("VELSKER", s)) // 2, 30, s, "brass")
+    vw = text_width("VIDUREZAR", 6)
+    text_plate(f, (424 - vw) // 2 - 14, 18, (424 + vw) // 2 + 14, 152)
+    big_text(f, "VELSKER", (424 - text_width("VELSKER", s)) // 2, 30, s, "brass", joined=True)
     s = 6
-    big_text(f, "VIDUREZAR", (424 - text_width("VIDUREZAR", s)) // 2, 96, s, "brass")
+    big_text(f, "VIDUREZAR", (424 - vw) // 2, 96, s, "brass", joined=True)
     # the prompt: a drawn space bar with its name on it, and a pointing arrow
     kx0, ky0, kx1, ky1 = 112, 186, 312, 236
     draw_key(f, kx0, ky0, kx1, ky1)
@@ -549,33 +584,51 @@ def glass_fig(kind):
     elif kind == "empty":
         mug_body(f, bx, base - 22, 15, 23, "empty")
     elif kind == "broken-full":
-        # spilt at the door end: the mug lies on its side on the counter, its
-        # mouth towards the door, beer running out into a wide puddle along
-        # the top and dripping over the counter's edge; everything on the
-        # foot's row stays right of column 19, which is over the counter top
-        puddle = ell(32, base - 1, 13, 2.0) | ell(22.5, base - 1, 3.5, 1.5)
-        f.fill(puddle, "amber", 4, shade=False)
-        f.dot(rect(21, base - 1, 42, base - 1), "amber", 6)
-        body = rect(27, base - 11, 45, base - 2) | ell(45, base - 6.5, 2.5, 5)   # lying, rounded base
-        f.fill(body, "glass", 3)
-        f.dot(rect(28, base - 6, 44, base - 3), "amber", 4)    # the beer left inside
-        f.dot(rect(28, base - 10, 44, base - 9), "glass", 5)
-        f.fill(ell(26.5, base - 6.5, 2.5, 5), "amber", 2, line=True)   # the open mouth
-        f.fill(poly([(25, base - 4), (20, base - 1), (27, base - 1)]), "amber", 5)   # pouring out
-        f.fill(ell(23, base - 11, 3, 2) | ell(19.5, base - 8, 2, 1.6), "foam", 3)   # foam thrown out
-        f.fill(rect(21, base + 2, 21, base + 3), "amber", 4)    # a drop over the counter's edge
-        f.fill(ell(31, base - 1, 2, 0.8) | ell(38, base - 1.5, 1.5, 0.8), "foam", 4, shade=False)   # foam on the puddle
-        f.dot({(36, base - 10), (37, base - 9), (37, base - 8), (38, base - 7)}, "glass", 0)   # crack
-        for (x, y) in ((48, base - 1), (33, base - 15)):
-            f.fill(poly([(x, y), (x + 3, y - 2), (x + 3, y + 1)]), "glass", 4)
-    else:  # broken-empty: shards on the floor, the handle in one piece
-        shards = [[(6, 38), (12, 30), (15, 39)], [(18, 39), (22, 27), (27, 33), (25, 39)],
-                  [(30, 39), (33, 31), (38, 36)], [(40, 38), (46, 33), (48, 39)], [(14, 26), (17, 22), (19, 27)],
-                  [(35, 26), (39, 24), (38, 29)], [(2, 39), (4, 35), (6, 39)]]
-        for sh in shards:
-            f.fill(poly(sh), "glass", 3)
-        f.fill(cap(28, 22, 31, 27, 2.3) - cap(28, 23, 30, 26, 1.0), "glass", 3)
-        f.fill(ell(21, 36, 3, 1.2) | ell(36, 38, 3, 1), "foam", 3)
+        # smashed at the door end: a bright crack flash where the mug burst,
+        # shards and drops flying, the broken foot standing in a wide amber
+        # puddle that drips over the counter's edge.  On the foot's row
+        # everything stays right of column 19, which is over the counter top.
+        flash = set()
+        fx, fy = 33, base - 15
+        for ang in range(0, 360, 45):
+            a = math.radians(ang + 22)
+            ln = 11 if ang % 90 == 0 else 7
+            flash |= cap(fx, fy, fx + math.cos(a) * ln, fy + math.sin(a) * ln * 0.8, 0.9)
+        f.fill(flash | ell(fx, fy, 4.5, 4), "lamp", 4, shade=False)
+        f.dot(ell(fx, fy, 2.5, 2.2), "lamp", 5)
+        puddle = ell(37, base - 1, 16.5, 2.5) | ell(27, base - 1.5, 6, 2) | ell(46, base - 1.5, 6, 1.8)
+        f.fill(clip(puddle, 21, 0, 53, base), "amber", 4, shade=False)
+        f.dot(rect(24, base - 1, 48, base - 1) - {(30, base - 1), (31, base - 1), (41, base - 1)}, "amber", 6)
+        f.dot({(28, base - 2), (29, base - 2), (44, base - 2), (45, base - 2)}, "amber", 7)
+        # the broken foot of the mug, jagged at the top, beer still in it
+        stub = poly([(29, base - 1), (29, base - 8), (31, base - 11), (33, base - 7), (35, base - 10),
+                     (37, base - 6), (39, base - 9), (40, base - 1)])
+        f.fill(stub, "glass", 3)
+        f.dot(rect(30, base - 5, 39, base - 2), "amber", 4)
+        f.dot(rect(30, base - 5, 30, base - 2), "amber", 6)
+        f.dot(rect(29, base - 1, 40, base - 1), "glass", 2)
+        f.fill(ell(34.5, base - 6, 3.5, 1.3), "foam", 4, shade=False)
+        # shards and drops thrown out of the flash
+        for sh in ([(8, 18), (13, 14), (12, 21)], [(17, 5), (21, 2), (22, 8)], [(44, 3), (50, 6), (45, 9)],
+                   [(46, 17), (52, 15), (50, 22)], [(22, 26), (25, 22), (26, 28)], [(41, 25), (45, 23), (44, 28)]):
+            f.fill(poly(sh), "glass", 4)
+        for (x, y, r) in ((14, 27, 1.6), (9, 31, 1.3), (26, 12, 1.4), (42, 12, 1.6), (51, 29, 1.4), (19, 17, 1.1)):
+            f.fill(ell(x, y, r, r * 1.2), "amber", 5)
+        f.fill(ell(23, base - 4, 2.5, 1.8) | ell(48, base - 4, 2, 1.5), "foam", 4)
+        f.fill(rect(25, base + 2, 25, base + 3) | rect(44, base + 2, 44, base + 2), "amber", 4)   # over the edge
+    else:  # broken-empty: a pile of shards with the handle on top, glinting
+        # dark-edged shards so the pile reads on the light counter top
+        pile = [[(9, 38), (15, 29), (20, 38)], [(17, 38), (22, 24), (29, 31), (27, 38)],
+                [(26, 38), (31, 22), (37, 28), (35, 38)], [(33, 38), (39, 27), (45, 38)],
+                [(20, 31), (26, 19), (30, 27)], [(30, 27), (35, 17), (39, 26)],
+                [(3, 38), (6, 34), (8, 38)], [(46, 38), (49, 34), (51, 38)], [(41, 24), (45, 21), (45, 27)]]
+        for i, sh in enumerate(pile):
+            f.fill(poly(sh), "glass", 2 + (i % 3), line=True)
+        f.fill(cap(25, 15, 29, 20, 2.3) - cap(25, 16, 28, 19, 1.0), "glass", 3, line=True)   # the handle
+        f.dot(rect(20, 37, 34, 37), "amber", 4)    # the last drops under the pile
+        f.fill(ell(13, 37, 2.5, 1) | ell(40, 37, 2.5, 1), "foam", 4, shade=False)
+        for (x, y) in ((23, 27), (34, 22), (15, 33), (41, 32)):
+            f.dot({(x, y), (x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)}, "glass", 5)   # glints
     return f
 
 
@@ -1091,6 +1144,10 @@ def make_digit(d):
     px = [bg] * (W * H)
     heights = [2, 2, 2, 1, 2, 2, 2]
     rows = G[str(d)]
+    if d == 0:
+        # the score has no letters to confuse it with: a plain oval, since
+        # the font's slashed zero reads as an 8 at this size
+        rows = ".XXX. X...X X...X X...X X...X X...X .XXX.".split()
     on = set()
     y = 1
     for r, hgt in enumerate(heights):
