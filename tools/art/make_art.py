@@ -517,7 +517,7 @@ def make_overlay_title():
     f = Fig(424, 300)
     s = 7
     vw = text_width("VIDUREZAR", 6)
-    text_plate(f, (424 - vw) // 2 - 14, 18, (424 + vw) // 2 + 14, 152)
+    text_plate(f, (424 - vw) // 2 - 14, 21, (424 + vw) // 2 + 14, 151)
     big_text(f, "VELSKER", (424 - text_width("VELSKER", s)) // 2, 30, s, "brass", joined=True)
     s = 6
     big_text(f, "VIDUREZAR", (424 - vw) // 2, 96, s, "brass", joined=True)
