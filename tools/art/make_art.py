@@ -779,10 +779,10 @@ def guest_fig(look, pose):
     if L.get("tuba"):
         # the tuba on the right shoulder, its bell raised above the head
         f.fill(cap(cx + 4, 56, cx + 14, 30 + top, 3.2) | cap(cx + 14, 30 + top, cx + 17, 14 + top, 3.2), "brass", 4)
-        bell = poly([(cx + 13, 14 + top), (cx + 21, 14 + top), (cx + 28, 2), (cx + 6, 2)])
-        f.fill(bell | ell(cx + 17, 2.5, 11.5, 2.5), "brass", 4)
-        f.fill(ell(cx + 17, 2.5, 9, 1.5), "brass", 0, shade=False)      # the dark mouth
-        f.dot(cap(cx + 9, 5, cx + 13, 12 + top, 0.6), "brass", 7)      # highlight
+        bell = poly([(cx + 13, 14 + top), (cx + 21, 14 + top), (cx + 28, 3.5), (cx + 6, 3.5)])
+        f.fill(bell | ell(cx + 17, 3.5, 11.5, 2.5), "brass", 4)
+        f.fill(ell(cx + 17, 3.5, 9, 1.5), "brass", 0, shade=False)      # the dark mouth
+        f.dot(cap(cx + 9, 6, cx + 13, 12 + top, 0.6), "brass", 7)      # highlight
     if L.get("longhair"):
         f.fill(poly([(hx - 10, 16 + top), (hx + 10, 16 + top), (hx + 12, 44 + top), (hx + 6, 48 + top),
                      (hx - 6, 48 + top), (hx - 12, 44 + top)]), L["hair"], 3)
@@ -858,7 +858,7 @@ def guest_fig(look, pose):
         f.fill(rect(hx - 9, hy - 7, hx + 9, hy - 5), "blue", 3, line=True)
         f.dot({(hx + 9, hy - 5), (hx + 10, hy - 4), (hx + 11, hy - 3)}, "blue", 2)   # ribbon end
     elif hat == "bowler":
-        f.fill(ell(hx, hy - 9, 8, 8) - rect(0, hy - 6, 64, 72), L["hatramp"], 4)
+        f.fill(ell(hx, hy - 8, 8, 7) - rect(0, hy - 6, 64, 72), L["hatramp"], 4)
         f.fill(ell(hx, hy - 6, 12, 2.5), L["hatramp"], 4)
         f.dot(rect(hx - 7, hy - 8, hx + 7, hy - 8), "hair-grey", 2)
         f.dot({(hx - 7, hy - 4), (hx - 7, hy - 3), (hx - 8, hy - 2)}, L["hair"], 4)
