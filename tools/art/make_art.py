@@ -417,9 +417,13 @@ def make_font_strip():
     return w, h, out
 
 
-def big_text(fig, text, x0, y0, s, ramp, outline_ramp="wood", gap=1):
+def big_text(fig, text, x0, y0, s, ramp, outline_ramp="wood", gap=1, joined=False):
     """Chunky lettering: each design pixel an s x s block, lit from the top,
-    with a 2-pixel outline and a drop shadow towards the lower right."""
+    with a 2-pixel outline and a drop shadow towards the lower right.
+
+    joined bridges design pixels that touch only at a corner with a solid
+    diagonal, so a V or the leg of an R is one stroke with one outline
+    rather than a staircase of blocks."""
     blocks = set()
     x = x0
     for ch in text:
@@ -427,10 +431,24 @@ def big_text(fig, text, x0, y0, s, ramp, outline_ramp="wood", gap=1):
             x += 4 * s
             continue
         rows = G[ch]
+
+        def on(c, r):
+            return 0 <= r < len(rows) and 0 <= c < 5 and rows[r][c] == "X"
+
         for r, row in enumerate(rows):
             for c, v in enumerate(row):
-                if v == "X":
-                    blocks |= rect(x + c * s, y0 + r * s, x + c * s + s - 1, y0 + r * s + s - 1)
+                if v != "X":
+                    continue
+                bx, by = x + c * s, y0 + r * s
+                blocks |= rect(bx, by, bx + s - 1, by + s - 1)
+                if not joined:
+                    continue
+                if on(c + 1, r + 1) and not on(c + 1, r) and not on(c, r + 1):
+                    blocks |= poly([(bx, by), (bx + s, by), (bx + 2 * s, by + s), (bx + 2 * s, by + 2 * s),
+                                    (bx + s, by + 2 * s), (bx, by + s)])
+                if on(c - 1, r + 1) and not on(c - 1, r) and not on(c, r + 1):
+                    blocks |= poly([(bx, by), (bx + s, by), (bx + s, by + s), (bx, by + 2 * s),
+                                    (bx - s, by + 2 * s), (bx - s, by + s)])
         x += (5 + gap) * s
     th = max(2, s // 3)
     ring = set()
@@ -459,11 +477,26 @@ def text_width(text, s, gap=1):
     return wdt - gap * s
 
 
+def text_plate(f, x0, y0, x1, y1):
+    """A dark wooden plate with rounded corners and a brass rim, laid behind
+    overlay words so they read over the busy room."""
+    r = 6
+    inner = rect(x0 + r, y0, x1 - r, y1) | rect(x0, y0 + r, x1, y1 - r)
+    for cx_, cy_ in ((x0 + r, y0 + r), (x1 - r, y0 + r), (x0 + r, y1 - r), (x1 - r, y1 - r)):
+        inner |= ell(cx_ + 0.5, cy_ + 0.5, r + 0.5, r + 0.5)
+    f.dot(inner, "brass", 2)
+    core = {(x, y) for (x, y) in inner
+            if all(n in inner for n in ((x - 2, y), (x + 2, y), (x, y - 2), (x, y + 2)))}
+    f.dot(core, "wood", 1)
+
+
 def make_overlay_end():
     f = Fig(424, 300)
     s = 7
-    big_text(f, "GAME", (424 - text_width("GAME", s)) // 2, 70, s, "red")
-    big_text(f, "OVER", (424 - text_width("OVER", s)) // 2, 140, s, "red")
+    gw = text_width("GAME", s)
+    text_plate(f, (424 - gw) // 2 - 16, 58, (424 + gw) // 2 + 16, 202)
+    big_text(f, "GAME", (424 - gw) // 2, 70, s, "red", joined=True)
+    big_text(f, "OVER", (424 - text_width("OVER", s)) // 2, 140, s, "red", joined=True)
     # a broken mug between the words' ends, as a small emblem
     mug = glass_fig("broken-full")
     paste(f, mug, 185, 212)
@@ -483,10 +516,12 @@ def draw_key(f, x0, y0, x1, y1):
 def make_overlay_title():
     f = Fig(424, 300)
     s = 7
-    # the name starts well below the sign hanging from the ceiling beam
-    big_text(f, "VELSKER", (424 - text_width("VELSKER", s)) // 2, 44, s, "brass")
+    # the name on its plate, well below the sign hanging from the ceiling beam
+    vw = text_width("VIDUREZAR", 6)
+    text_plate(f, (424 - vw) // 2 - 14, 35, (424 + vw) // 2 + 14, 161)
+    big_text(f, "VELSKER", (424 - text_width("VELSKER", s)) // 2, 44, s, "brass", joined=True)
     s = 6
-    big_text(f, "VIDUREZAR", (424 - text_width("VIDUREZAR", s)) // 2, 106, s, "brass")
+    big_text(f, "VIDUREZAR", (424 - vw) // 2, 106, s, "brass", joined=True)
     # the prompt: a drawn space bar with its name on it, and a pointing arrow
     kx0, ky0, kx1, ky1 = 112, 186, 312, 236
     draw_key(f, kx0, ky0, kx1, ky1)
@@ -550,33 +585,51 @@ def glass_fig(kind):
     elif kind == "empty":
         mug_body(f, bx, base - 22, 15, 23, "empty")
     elif kind == "broken-full":
-        # spilt at the door end: the mug lies on its side on the counter, its
-        # mouth towards the door, beer running out into a wide puddle along
-        # the top and dripping over the counter's edge; everything on the
-        # foot's row stays right of column 19, which is over the counter top
-        puddle = ell(32, base - 1, 13, 2.0) | ell(22.5, base - 1, 3.5, 1.5)
-        f.fill(puddle, "amber", 4, shade=False)
-        f.dot(rect(21, base - 1, 42, base - 1), "amber", 6)
-        body = rect(27, base - 11, 45, base - 2) | ell(45, base - 6.5, 2.5, 5)   # lying, rounded base
-        f.fill(body, "glass", 3)
-        f.dot(rect(28, base - 6, 44, base - 3), "amber", 4)    # the beer left inside
-        f.dot(rect(28, base - 10, 44, base - 9), "glass", 5)
-        f.fill(ell(26.5, base - 6.5, 2.5, 5), "amber", 2, line=True)   # the open mouth
-        f.fill(poly([(25, base - 4), (20, base - 1), (27, base - 1)]), "amber", 5)   # pouring out
-        f.fill(ell(23, base - 11, 3, 2) | ell(19.5, base - 8, 2, 1.6), "foam", 3)   # foam thrown out
-        f.fill(rect(21, base + 2, 21, base + 3), "amber", 4)    # a drop over the counter's edge
-        f.fill(ell(31, base - 1, 2, 0.8) | ell(38, base - 1.5, 1.5, 0.8), "foam", 4, shade=False)   # foam on the puddle
-        f.dot({(36, base - 10), (37, base - 9), (37, base - 8), (38, base - 7)}, "glass", 0)   # crack
-        for (x, y) in ((48, base - 1), (33, base - 15)):
-            f.fill(poly([(x, y), (x + 3, y - 2), (x + 3, y + 1)]), "glass", 4)
-    else:  # broken-empty: shards on the floor, the handle in one piece
-        shards = [[(6, 38), (12, 30), (15, 39)], [(18, 39), (22, 27), (27, 33), (25, 39)],
-                  [(30, 39), (33, 31), (38, 36)], [(40, 38), (46, 33), (48, 39)], [(14, 26), (17, 22), (19, 27)],
-                  [(35, 26), (39, 24), (38, 29)], [(2, 39), (4, 35), (6, 39)]]
-        for sh in shards:
-            f.fill(poly(sh), "glass", 3)
-        f.fill(cap(28, 22, 31, 27, 2.3) - cap(28, 23, 30, 26, 1.0), "glass", 3)
-        f.fill(ell(21, 36, 3, 1.2) | ell(36, 38, 3, 1), "foam", 3)
+        # smashed at the door end: a bright crack flash where the mug burst,
+        # shards and drops flying, the broken foot standing in a wide amber
+        # puddle that drips over the counter's edge.  On the foot's row
+        # everything stays right of column 19, which is over the counter top.
+        flash = set()
+        fx, fy = 33, base - 15
+        for ang in range(0, 360, 45):
+            a = math.radians(ang + 22)
+            ln = 11 if ang % 90 == 0 else 7
+            flash |= cap(fx, fy, fx + math.cos(a) * ln, fy + math.sin(a) * ln * 0.8, 0.9)
+        f.fill(flash | ell(fx, fy, 4.5, 4), "lamp", 4, shade=False)
+        f.dot(ell(fx, fy, 2.5, 2.2), "lamp", 5)
+        puddle = ell(37, base - 1, 16.5, 2.5) | ell(27, base - 1.5, 6, 2) | ell(46, base - 1.5, 6, 1.8)
+        f.fill(clip(puddle, 21, 0, 53, base), "amber", 4, shade=False)
+        f.dot(rect(24, base - 1, 48, base - 1) - {(30, base - 1), (31, base - 1), (41, base - 1)}, "amber", 6)
+        f.dot({(28, base - 2), (29, base - 2), (44, base - 2), (45, base - 2)}, "amber", 7)
+        # the broken foot of the mug, jagged at the top, beer still in it
+        stub = poly([(29, base - 1), (29, base - 8), (31, base - 11), (33, base - 7), (35, base - 10),
+                     (37, base - 6), (39, base - 9), (40, base - 1)])
+        f.fill(stub, "glass", 3)
+        f.dot(rect(30, base - 5, 39, base - 2), "amber", 4)
+        f.dot(rect(30, base - 5, 30, base - 2), "amber", 6)
+        f.dot(rect(29, base - 1, 40, base - 1), "glass", 2)
+        f.fill(ell(34.5, base - 6, 3.5, 1.3), "foam", 4, shade=False)
+        # shards and drops thrown out of the flash
+        for sh in ([(8, 18), (13, 14), (12, 21)], [(17, 5), (21, 2), (22, 8)], [(44, 3), (50, 6), (45, 9)],
+                   [(46, 17), (52, 15), (50, 22)], [(22, 26), (25, 22), (26, 28)], [(41, 25), (45, 23), (44, 28)]):
+            f.fill(poly(sh), "glass", 4)
+        for (x, y, r) in ((14, 27, 1.6), (9, 31, 1.3), (26, 12, 1.4), (42, 12, 1.6), (51, 29, 1.4), (19, 17, 1.1)):
+            f.fill(ell(x, y, r, r * 1.2), "amber", 5)
+        f.fill(ell(23, base - 4, 2.5, 1.8) | ell(48, base - 4, 2, 1.5), "foam", 4)
+        f.fill(rect(25, base + 2, 25, base + 3) | rect(44, base + 2, 44, base + 2), "amber", 4)   # over the edge
+    else:  # broken-empty: a pile of shards with the handle on top, glinting
+        # dark-edged shards so the pile reads on the light counter top
+        pile = [[(9, 38), (15, 29), (20, 38)], [(17, 38), (22, 24), (29, 31), (27, 38)],
+                [(26, 38), (31, 22), (37, 28), (35, 38)], [(33, 38), (39, 27), (45, 38)],
+                [(20, 31), (26, 19), (30, 27)], [(30, 27), (35, 17), (39, 26)],
+                [(3, 38), (6, 34), (8, 38)], [(46, 38), (49, 34), (51, 38)], [(41, 24), (45, 21), (45, 27)]]
+        for i, sh in enumerate(pile):
+            f.fill(poly(sh), "glass", 2 + (i % 3), line=True)
+        f.fill(cap(25, 15, 29, 20, 2.3) - cap(25, 16, 28, 19, 1.0), "glass", 3, line=True)   # the handle
+        f.dot(rect(20, 37, 34, 37), "amber", 4)    # the last drops under the pile
+        f.fill(ell(13, 37, 2.5, 1) | ell(40, 37, 2.5, 1), "foam", 4, shade=False)
+        for (x, y) in ((23, 27), (34, 22), (15, 33), (41, 32)):
+            f.dot({(x, y), (x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)}, "glass", 5)   # glints
     return f
 
 
@@ -691,18 +744,21 @@ def bartender_fig(pose):
     return f
 
 
-# Guest looks: a table of colours and features, drawn by one routine.
+# Guest looks: a table of colours and build, drawn by one routine.  Each
+# has its own silhouette: rise lifts the head and shoulders (the tall
+# gentleman) or lowers them (the stocky farmer), sw and waist are the
+# half-widths of the shoulders and of the body at the counter.
 LOOKS = [
-    dict(name="farmer", skin="skin-tan", hair="hair-blond", shirt="red", check=True, braces="loden",
-         hat="wide", hatramp="hair-blond", beard="hair-brown", shoulders=14),
+    dict(name="farmer", skin="skin-tan", hair="hair-blond", shirt="linen", check=True, vest="leather",
+         hat="wide", hatramp="hair-blond", beard="hair-brown", shoulders=15, waist=17, rise=3, belly=True),
     dict(name="lady", skin="skin-fair", hair="hair-red", shirt="green", blouse=True, hat="hair",
-         shoulders=11, longhair=True),
+         shoulders=8, waist=9, rise=0, longhair=True),
     dict(name="sailor", skin="skin-dark", hair="hair-black", shirt="blue", stripes=True, hat="sailor",
-         hatramp="linen", scarf="red", shoulders=13),
+         hatramp="linen", scarf="red", shoulders=13, waist=12, rise=1, collar=True),
     dict(name="gentleman", skin="skin-fair", hair="hair-grey", shirt="purple", suit=True, hat="bowler",
-         hatramp="hair-black", moustache="hair-grey", shoulders=12),
+         hatramp="hair-black", moustache="hair-grey", shoulders=10, waist=9, rise=-4),
     dict(name="bandsman", skin="skin-fair", hair="hair-blond", shirt="red", uniform=True, hat="feather",
-         hatramp="loden", moustache="hair-blond", tuba=True, shoulders=13),
+         hatramp="loden", moustache="hair-blond", tuba=True, shoulders=12, waist=12, rise=2),
 ]
 
 
@@ -710,53 +766,79 @@ def guest_fig(look, pose):
     L = LOOKS[look]
     f = Fig(64, 72)
     cut = 64                      # last row of the body: the counter hides the rest
-    bob = {0: 0, 1: 2, 2: 0}[pose]
+    bob = {0: 0, 1: 1, 2: 0}[pose]   # the step lifts the body one pixel
+    top = bob + L["rise"]         # everything above the counter moves with it
     cx = 30
-    hx, hy = cx + (1 if pose != 2 else -1), 21 + bob - (1 if pose == 2 else 0)
+    hx, hy = cx + (1 if pose != 2 else -1), 21 + top - (1 if pose == 2 else 0)
     sw = L["shoulders"]
+    wst = L["waist"]
     skin = L["skin"]
 
-    if L.get("tuba"):   # the bell of the tuba over the right shoulder, behind everything
-        f.fill(cap(cx + 6, 58, cx + 16, 28 + bob, 3.5), "brass", 4)
-        f.fill(ell(cx + 20, 18 + bob, 10, 11), "brass", 4)
-        f.fill(ell(cx + 21, 18 + bob, 6, 7), "brass", 1, shade=False)
-        f.fill(ell(cx + 22, 19 + bob, 3, 4), "brass", 0, shade=False)
+    def body(s):
+        return clip(s, 0, 0, 63, cut)
+
+    if L.get("tuba"):
+        # the tuba on the right shoulder, its bell raised above the head
+        f.fill(cap(cx + 4, 56, cx + 14, 30 + top, 3.2) | cap(cx + 14, 30 + top, cx + 17, 14 + top, 3.2), "brass", 4)
+        bell = poly([(cx + 13, 14 + top), (cx + 21, 14 + top), (cx + 28, 3.5), (cx + 6, 3.5)])
+        f.fill(bell | ell(cx + 17, 3.5, 11.5, 2.5), "brass", 4)
+        f.fill(ell(cx + 17, 3.5, 9, 1.5), "brass", 0, shade=False)      # the dark mouth
+        f.dot(cap(cx + 9, 6, cx + 13, 12 + top, 0.6), "brass", 7)      # highlight
     if L.get("longhair"):
-        f.fill(poly([(hx - 10, 16 + bob), (hx + 10, 16 + bob), (hx + 13, 46 + bob), (hx + 6, 50 + bob),
-                     (hx - 6, 50 + bob), (hx - 13, 46 + bob)]), L["hair"], 3)
+        f.fill(poly([(hx - 10, 16 + top), (hx + 10, 16 + top), (hx + 12, 44 + top), (hx + 6, 48 + top),
+                     (hx - 6, 48 + top), (hx - 12, 44 + top)]), L["hair"], 3)
 
     def pat(x, y):
         if L.get("check"):
-            return ("linen", 5) if ((x // 3) + (y // 3)) % 2 == 0 and (x // 3) % 2 == 0 else ("red", 4)
+            return ("loden", 4) if ((x // 3) + (y // 3)) % 2 == 0 and (x // 3) % 2 == 0 else ("linen", 6)
         if L.get("stripes"):
             return ("linen", 6) if (y // 2) % 2 == 0 else ("blue", 4)
         return None
 
-    torso = clip(poly([(cx - sw, 31 + bob), (cx + sw, 31 + bob), (cx + sw - 1, 72), (cx - sw + 1, 72)]), 0, 0, 63, cut)
-    torso |= clip(ell(cx - sw + 2, 34 + bob, 4, 4) | ell(cx + sw - 2, 34 + bob, 4, 4), 0, 0, 63, cut)
-    f.fill(torso, L["shirt"], 4, pattern=pat)
-    if L.get("braces"):
-        f.dot(clip(rect(cx - 6, 31 + bob, cx - 5, 72) | rect(cx + 5, 31 + bob, cx + 6, 72), 0, 0, 63, cut), L["braces"], 3)
     if L.get("blouse"):
-        f.fill(clip(poly([(cx - 8, 31 + bob), (cx + 8, 31 + bob), (cx + 4, 40 + bob), (cx - 4, 40 + bob)]), 0, 0, 63, cut),
+        # a narrow bodice over a skirt that flares towards the counter
+        torso = body(poly([(cx - sw, 31 + top), (cx + sw, 31 + top), (cx + 5, 46 + top), (cx + wst + 3, 72),
+                           (cx - wst - 3, 72), (cx - 5, 46 + top)]))
+    else:
+        torso = body(poly([(cx - sw, 31 + top), (cx + sw, 31 + top), (cx + wst, 72), (cx - wst, 72)]))
+        torso |= body(ell(cx - sw + 2, 34 + top, 4, 4) | ell(cx + sw - 2, 34 + top, 4, 4))
+    if L.get("belly"):
+        torso |= body(ell(cx + 1, 56 + top, wst + 1, 11))
+    f.fill(torso, L["shirt"], 4, pattern=pat)
+    if L.get("vest"):
+        # an open waistcoat over the checked shirt
+        for side in (-1, 1):
+            panel = poly([(cx + side * 5, 31 + top), (cx + side * (sw + 1), 33 + top), (cx + side * (wst + 2), 72),
+                          (cx + side * 4, 72), (cx + side * 2, 50 + top)])
+            f.fill(body(panel) & torso, L["vest"], 4)
+        f.dot({(cx + 4, 54 + top), (cx + 4, 60 + top)}, "brass", 5)
+    if L.get("blouse"):
+        f.fill(body(poly([(cx - 7, 31 + top), (cx + 7, 31 + top), (cx + 4, 38 + top), (cx - 4, 38 + top)])),
                "linen", 6)
-        f.dot(clip(rect(cx - 8, 46 + bob, cx + 8, 47 + bob), 0, 0, 63, cut), "green", 2)  # bodice lacing
-        f.dot({(cx - 2, 49 + bob + k) for k in range(0, 12, 3)} | {(cx + 2, 49 + bob + k) for k in range(0, 12, 3)},
+        f.dot(body(rect(cx - 5, 45 + top, cx + 5, 46 + top)), "green", 2)  # waist band
+        f.dot({(cx - 2, 40 + top + k) for k in range(0, 6, 3)} | {(cx + 2, 40 + top + k) for k in range(0, 6, 3)},
               "linen", 6)
     if L.get("suit"):
-        f.fill(clip(poly([(cx - 5, 31 + bob), (cx + 5, 31 + bob), (cx, 48 + bob)]), 0, 0, 63, cut), "linen", 6)
-        f.fill(poly([(cx - 1, 33 + bob), (cx + 1, 33 + bob), (cx + 2, 44 + bob), (cx, 46 + bob), (cx - 2, 44 + bob)]),
+        f.fill(body(poly([(cx - 4, 31 + top), (cx + 4, 31 + top), (cx, 48 + top)])), "linen", 6)
+        f.fill(poly([(cx - 1, 33 + top), (cx + 1, 33 + top), (cx + 2, 44 + top), (cx, 46 + top), (cx - 2, 44 + top)]),
                "red", 4)
-        f.dot({(cx + 2, 52 + bob), (cx + 2, 58 + bob)}, "brass", 5)
+        f.dot({(cx + 2, 52 + top), (cx + 2, 58 + top)}, "brass", 5)
     if L.get("uniform"):
-        f.dot({(cx, 36 + bob + 5 * k) for k in range(6) if 36 + bob + 5 * k <= cut}, "brass", 6)
-        f.fill(ell(cx - sw + 2, 32 + bob, 5, 2.2) | ell(cx + sw - 2, 32 + bob, 5, 2.2), "brass", 5)
-        f.dot(clip(rect(cx - 10, 60, cx + 10, 61), 0, 0, 63, cut), "brass", 4)
+        f.dot({(cx, 36 + top + 5 * k) for k in range(6) if 36 + top + 5 * k <= cut}, "brass", 6)
+        f.fill(ell(cx - sw + 2, 32 + top, 5, 2.2) | ell(cx + sw - 2, 32 + top, 5, 2.2), "brass", 5)
+        f.dot(body(rect(cx - 10, 60, cx + 10, 61)), "brass", 4)
+    if L.get("collar"):
+        # the square sailor's collar: a white flap over both shoulders with
+        # a blue border, ending in a V on the chest
+        flap = poly([(cx - sw - 1, 30 + top), (cx + sw + 1, 30 + top), (cx + sw + 1, 36 + top), (cx + 5, 36 + top),
+                     (cx, 44 + top), (cx - 5, 36 + top), (cx - sw - 1, 36 + top)])
+        f.fill(flap, "linen", 6, line=True)
+        f.dot(rect(cx - sw, 35 + top, cx - 6, 35 + top) | rect(cx + 6, 35 + top, cx + sw, 35 + top), "blue", 3)
     if L.get("scarf"):
-        f.fill(poly([(cx - 6, 30 + bob), (cx + 6, 30 + bob), (cx, 38 + bob)]), L["scarf"], 4)
+        f.fill(poly([(cx - 4, 34 + top), (cx + 4, 34 + top), (cx, 41 + top)]), L["scarf"], 4)
 
     # neck, head, hair
-    f.fill(rect(hx - 3, 27 + bob, hx + 3, 31 + bob), skin, 3)
+    f.fill(rect(hx - 3, 27 + top, hx + 3, 31 + top), skin, 3)
     f.fill(ell(hx + 7.5, hy + 1, 2, 2.5) | ell(hx - 7.5, hy + 1, 2, 2.5), skin, 3)
     f.fill(ell(hx, hy, 8, 9), skin, 4)
     if L.get("beard"):
@@ -766,7 +848,7 @@ def guest_fig(look, pose):
     if hat == "wide":
         f.fill(ell(hx, hy - 8, 7.5, 5) | rect(hx - 7, hy - 11, hx + 7, hy - 7), L["hatramp"], 4)
         f.fill(ell(hx, hy - 6, 16, 3), L["hatramp"], 4, line=True)
-        f.dot(rect(hx - 7, hy - 8, hx + 7, hy - 8), "red", 3)
+        f.dot(rect(hx - 7, hy - 8, hx + 7, hy - 8), "leather", 2)
     elif hat == "hair":
         f.fill(ell(hx - 1, hy - 4, 9.5, 7) - ell(hx + 4, hy + 1, 6, 5), L["hair"], 4)
         f.fill(ell(hx - 2, hy - 11, 5, 4), L["hair"], 4, line=True)   # bun
@@ -777,35 +859,44 @@ def guest_fig(look, pose):
         f.fill(rect(hx - 9, hy - 7, hx + 9, hy - 5), "blue", 3, line=True)
         f.dot({(hx + 9, hy - 5), (hx + 10, hy - 4), (hx + 11, hy - 3)}, "blue", 2)   # ribbon end
     elif hat == "bowler":
-        f.fill(ell(hx, hy - 9, 8, 8) - rect(0, hy - 6, 64, 72), L["hatramp"], 4)
+        f.fill(ell(hx, hy - 8, 8, 7) - rect(0, hy - 6, 64, 72), L["hatramp"], 4)
         f.fill(ell(hx, hy - 6, 12, 2.5), L["hatramp"], 4)
         f.dot(rect(hx - 7, hy - 8, hx + 7, hy - 8), "hair-grey", 2)
         f.dot({(hx - 7, hy - 4), (hx - 7, hy - 3), (hx - 8, hy - 2)}, L["hair"], 4)
     elif hat == "feather":
-        f.fill(cap(hx + 4, hy - 12, hx + 14, hy - 16 + bob // 2, 1.8) | cap(hx + 10, hy - 14, hx + 15, hy - 16, 2.2), "red", 5)
+        f.fill(cap(hx - 4, hy - 12, hx - 13, hy - 17, 1.8) | cap(hx - 10, hy - 14, hx - 15, hy - 15, 2.2), "red", 5)
         f.fill(ell(hx, hy - 9, 8, 5) - rect(0, hy - 6, 64, 72), L["hatramp"], 4)
         f.fill(ell(hx, hy - 6, 12, 2.5), L["hatramp"], 4)
         f.dot(rect(hx - 7, hy - 8, hx + 7, hy - 8), "brass", 5)
-        f.fill(ell(hx + 6, hy - 9, 2, 2), "brass", 5)
-    # arms: walking swings them, drinking raises the front one with a mug
-    shL, shR = (cx - sw + 2, 35 + bob), (cx + sw - 2, 35 + bob)
+        f.fill(ell(hx - 6, hy - 9, 2, 2), "brass", 5)
+    # arms: the walk swings them forward (towards the bar, on the right) and
+    # back, one arm crossing in front of the body; drinking raises the front
+    # one with a mug
+    shL, shR = (cx - sw + 2, 35 + top), (cx + sw - 2, 35 + top)
     if pose == 0:
-        arms = [(shL, (cx - sw - 5, 47), (cx - sw - 10, 55)), (shR, (cx + sw + 4, 46), (cx + sw + 11, 50))]
+        arms = [(shL, (cx - sw - 3, 47 + top), (cx - sw - 5, 57 + top)),
+                (shR, (cx + sw + 4, 46 + top), (cx + sw + 9, 54 + top))]
     elif pose == 1:
-        arms = [(shL, (cx - sw - 2, 49), (cx - sw + 1, 60)), (shR, (cx + sw + 1, 49 + bob // 2), (cx + sw - 2, 61))]
+        arms = [(shR, (cx + sw + 1, 47 + top), (cx + sw - 1, 58 + top)),
+                (shL, (cx - sw + 1, 47 + top), (cx - sw + 8, 55 + top))]
     else:
-        arms = [(shL, (cx - sw - 3, 48), (cx - sw + 2, 58)), (shR, (cx + sw + 5, 40), (hx + 8, hy + 4))]
+        arms = [(shL, (cx - sw - 3, 48 + top), (cx - sw + 2, 58 + top)), (shR, (cx + sw + 5, 40 + top), (hx + 8, hy + 4))]
     sleeve = L["shirt"] if not L.get("blouse") else "linen"
     for i, (sh, el, ha) in enumerate(arms):
         if L.get("stripes"):
             sleeve_ramp, sb = "blue", 4
         elif L.get("check"):
-            sleeve_ramp, sb = "red", 4
+            sleeve_ramp, sb = "loden", 4
         else:
             sleeve_ramp, sb = sleeve, 4 if sleeve != "linen" else 6
-        f.fill(clip(cap(sh[0], sh[1], el[0], el[1], 3.4), 0, 0, 63, cut), sleeve_ramp, sb, line=True)
-        f.fill(clip(cap(el[0], el[1], ha[0], ha[1], 3.0), 0, 0, 63, cut), sleeve_ramp, sb, line=True)
-        f.fill(clip(ell(ha[0], ha[1], 3.2, 3.2), 0, 0, 63, cut), skin, 4, line=True)
+        if L.get("blouse"):   # puffed sleeves on a thin arm
+            f.fill(body(ell(sh[0], sh[1] - 1, 5, 4.5)), "linen", 6, line=True)
+            f.fill(body(cap(sh[0], sh[1] + 3, el[0], el[1], 2.2) | cap(el[0], el[1], ha[0], ha[1], 2.0)), skin, 4,
+                   line=True)
+        else:
+            f.fill(body(cap(sh[0], sh[1], el[0], el[1], 3.4)), sleeve_ramp, sb, line=True)
+            f.fill(body(cap(el[0], el[1], ha[0], ha[1], 3.0)), sleeve_ramp, sb, line=True)
+        f.fill(body(ell(ha[0], ha[1], 3.2, 3.2)), skin, 4, line=True)
     if pose == 2:
         # the mug tipped to the mouth: rim and foam at the lips, base raised
         rx, ry = hx + 8, hy + 8                      # middle of the rim, at the lips below the eye
@@ -1152,6 +1243,10 @@ def make_digit(d):
     px = [bg] * (W * H)
     heights = [2, 2, 2, 1, 2, 2, 2]
     rows = G[str(d)]
+    if d == 0:
+        # the score has no letters to confuse it with: a plain oval, since
+        # the font's slashed zero reads as an 8 at this size
+        rows = ".XXX. X...X X...X X...X X...X X...X .XXX.".split()
     on = set()
     y = 1
     for r, hgt in enumerate(heights):
