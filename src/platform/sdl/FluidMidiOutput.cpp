@@ -18,9 +18,9 @@ namespace {
 // How long the reverb and the released notes ring on after the last voice.
 constexpr int TailSeconds = 3;
 constexpr double SynthGain = 0.5;
-// The tune never sounds more than about 40 voices at once (the layers of
-// each note and the release tails included); a quarter of the library's
-// 256 keeps headroom and saves the voices' memory.
+// The tune renders the same with 48 voices as with the library's 256 (the
+// layers of each note and the release tails included); 64 keep headroom
+// and save the voices' memory.
 constexpr int Polyphony = 64;
 
 } // namespace
@@ -62,8 +62,8 @@ void FluidMidiOutput::load(std::string named)
     const FluidLibrary* fluid = FluidLibrary::get();
     if (fluid) {
         // The soundfont's samples load on this thread alone: OpenMP's team
-        // of one thread per core costs several times the CPU for a load
-        // that is not on anybody's way (the setting is this thread's own).
+        // of one thread per core costs about three times the CPU for a load
+        // that nobody waits on (the setting is this thread's own).
         if (fluid->setOpenMpThreads)
             fluid->setOpenMpThreads(1);
         // The synthesiser reports through our results, not on the terminal.
