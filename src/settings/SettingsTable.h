@@ -49,7 +49,8 @@ inline constexpr Setting PlayTime{
 inline constexpr Setting LastLogin{
     GameKeyPath, "lastLogin", SettingType::Text, "none", "the login name last used to send a score"};
 inline constexpr Setting Soundfont{GameKeyPath, "soundfont", SettingType::Text, "none",
-    "the soundfont for the tune (a path); absent: the system's General MIDI soundfont"};
+    "the soundfont for the tune (a path); absent: /usr/share/sounds/sf2/TimGM6mb.sf2, the small soundfont the "
+    "tune is balanced on, or the system's General MIDI soundfont when that is missing"};
 inline constexpr Setting Scale{GameKeyPath, "scale", SettingType::Number, "0",
     "the windowed picture's scale, 1 to 8, reduced to what fits the screen; absent or 0: the largest taking at most 60 "
     "% of the screen"};

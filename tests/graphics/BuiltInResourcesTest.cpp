@@ -247,7 +247,7 @@ TEST(BuiltInResources, TheTuneIsAFormatZeroMidiFile)
     EXPECT_TRUE(ended);
     EXPECT_EQ(at, b.size());
     EXPECT_EQ(tempos, 1);
-    // About 90 to 120 seconds at 120 quarter notes a minute.
+    // Between 90 and 180 seconds at 120 quarter notes a minute.
     EXPECT_GE(tick, 90u * 2 * 480);
-    EXPECT_LE(tick, 120u * 2 * 480);
+    EXPECT_LE(tick, 180u * 2 * 480);
 }

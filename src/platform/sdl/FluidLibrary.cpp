@@ -45,6 +45,8 @@ const FluidLibrary* FluidLibrary::get()
             resolve(library, "fluid_synth_all_notes_off", t.allNotesOff) &&
             resolve(library, "fluid_synth_write_float", t.writeFloat) &&
             resolve(library, "fluid_synth_get_active_voice_count", t.activeVoices);
+        // Optional: found through the library's own dependencies.
+        resolve(library, "omp_set_num_threads", t.setOpenMpThreads);
         if (complete)
             loaded = &table;
     });

@@ -32,6 +32,10 @@ struct FluidLibrary {
     decltype(&::fluid_synth_all_notes_off) allNotesOff = nullptr;
     decltype(&::fluid_synth_write_float) writeFloat = nullptr;
     decltype(&::fluid_synth_get_active_voice_count) activeVoices = nullptr;
+    // The thread count of the OpenMP runtime the library is built with
+    // (it loads the soundfont's samples in parallel); null when it is
+    // built without one.
+    void (*setOpenMpThreads)(int) = nullptr;
 
     // Loads the library once (thread-safe); null when it or a function
     // is missing.

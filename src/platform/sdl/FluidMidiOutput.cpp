@@ -7,6 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace velsker {
 
 namespace {
@@ -14,8 +18,17 @@ namespace {
 // How long the reverb and the released notes ring on after the last voice.
 constexpr int TailSeconds = 3;
 constexpr double SynthGain = 0.5;
+// The tune renders the same with 48 voices as with the library's 256 (the
+// layers of each note and the release tails included); 64 keep headroom
+// and save the voices' memory.
+constexpr int Polyphony = 64;
 
 } // namespace
+
+std::string FluidMidiOutput::ownSoundfont()
+{
+    return "/usr/share/sounds/sf2/TimGM6mb.sf2";
+}
 
 std::vector<std::string> FluidMidiOutput::systemSoundfonts()
 {
@@ -48,6 +61,11 @@ void FluidMidiOutput::load(std::string named)
     const auto start = std::chrono::steady_clock::now();
     const FluidLibrary* fluid = FluidLibrary::get();
     if (fluid) {
+        // The soundfont's samples load on this thread alone: OpenMP's team
+        // of one thread per core costs about three times the CPU for a load
+        // that nobody waits on (the setting is this thread's own).
+        if (fluid->setOpenMpThreads)
+            fluid->setOpenMpThreads(1);
         // The synthesiser reports through our results, not on the terminal.
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
             fluid->setLogFunction(level, nullptr, nullptr);
@@ -58,6 +76,7 @@ void FluidMidiOutput::load(std::string named)
         fluid->setNumber(settings_, "synth.gain", SynthGain);
         // One thread renders, the audio thread; no worker threads.
         fluid->setInteger(settings_, "synth.cpu-cores", 1);
+        fluid->setInteger(settings_, "synth.polyphony", Polyphony);
         // Every call into the synthesiser happens with the device locked
         // or on the audio thread, so its own lock is not needed.
         fluid->setInteger(settings_, "synth.threadsafe-api", 0);
@@ -73,6 +92,10 @@ void FluidMidiOutput::load(std::string named)
     if (!named.empty()) {
         candidates.push_back(named);
     } else {
+        // The small soundfont the tune is balanced on, by its own path: the
+        // system's default is whichever GM soundfont has the highest
+        // priority, often one many times larger with another balance.
+        candidates.push_back(ownSoundfont());
         char* configured = nullptr;
         if (fluid->duplicateText(settings_, "synth.default-soundfont", &configured) == FLUID_OK && configured) {
             candidates.emplace_back(configured);
@@ -85,6 +108,11 @@ void FluidMidiOutput::load(std::string named)
         if (!path.empty() && fluid->isSoundfont(path.c_str()) &&
             fluid->loadSoundfont(synth_, path.c_str(), 1) != FLUID_FAILED) {
             soundfont_ = path;
+#ifdef __GLIBC__
+            // The loader's scratch memory goes back to the system, not
+            // kept in this thread's arena for the rest of the run.
+            malloc_trim(0);
+#endif
             loadMilliseconds_ =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             load_.store(Load::Loaded, std::memory_order_release);

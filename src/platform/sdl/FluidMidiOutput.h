@@ -8,8 +8,9 @@
 // The soundfont loads on a thread of its own, so the first frame never
 // waits for it; until it is loaded the output is pending, and when none
 // can be loaded the stream cannot be opened. Soundfonts are tried in this
-// order: the one named by the caller, FluidSynth's configured default, then
-// the system's default General MIDI soundfonts.
+// order: the one named by the caller, the small soundfont the tune is
+// balanced on, FluidSynth's configured default, then the system's default
+// General MIDI soundfonts.
 //
 // Threads: open, setTimeDivision, restart, stop and close are the main
 // thread's; render and the block-done report run on the audio thread.
@@ -38,7 +39,11 @@ struct FluidLibrary;
 
 class FluidMidiOutput : public MidiOutput, public AudioSource, private StreamSynth {
 public:
-    // The system's default General MIDI soundfonts, in the order tried.
+    // The soundfont tried first when none is named: the small General MIDI
+    // soundfont the tune's band is balanced on.
+    static std::string ownSoundfont();
+    // The system's default General MIDI soundfonts, in the order tried
+    // after it.
     static std::vector<std::string> systemSoundfonts();
 
     // Starts loading the soundfont: the named one, or the defaults when
