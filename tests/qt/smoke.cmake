@@ -7,7 +7,9 @@ if(VELSKER_XVFB_RUN)
         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:velsker-vidurezar> -DXVFB_RUN=${VELSKER_XVFB_RUN}
             -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/../replays/short-game.script -DWORK=${CMAKE_CURRENT_BINARY_DIR}/smoke-work
             -P ${CMAKE_CURRENT_LIST_DIR}/scripts/RunSmoke.cmake)
-    set_tests_properties(Desktop.Smoke PROPERTIES TIMEOUT 120)
+    # Alone: it paces a replay in real time, and a frame late under the
+    # load of the tests beside it would change the recording.
+    set_tests_properties(Desktop.Smoke PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 else()
     message(WARNING "xvfb-run not found (Debian package xvfb): the desktop smoke test is left out")
 endif()
