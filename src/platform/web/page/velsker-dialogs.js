@@ -2,12 +2,12 @@
 // the question, the message box and the two online forms. The program
 // awaits each answer (ASYNCIFY); the page stays live meanwhile.
 //
-//   ask(spec) -> Promise of the index of the button that closed it
-//     spec: { kind: "information" | "question" | "message", caption, body,
+//   ask(layout) -> Promise of the index of the button that closed it
+//     layout: { kind: "information" | "question" | "message", caption, body,
 //             buttons: [captions], escape: index or -1 }
-//   openForm(spec), showForm(spec), press() -> Promise of a button index,
+//   openForm(layout), showForm(layout), press() -> Promise of a button index,
 //   busy(on), field(index), setButton(index, caption), closeForm()
-//     spec: { kind: "register" | "sendgame", caption, body, groups, values,
+//     layout: { kind: "register" | "sendgame", caption, body, groups, values,
 //             masked, buttons, escape, focusField or focusButton }
 //
 // The first button is the default one: Enter anywhere but on another
@@ -31,16 +31,16 @@ window.velskerDialogs = (function () {
 
   // The frame every dialog shares: a caption bar, the content, a row of
   // buttons. onButton(index) is called for clicks and for Esc.
-  const frame = (spec, content, onButton) => {
-    const dialog = element("dialog", "velsker-dialog velsker-" + spec.kind);
-    const title = element("h2", "velsker-dialog-caption", paragraph(spec.caption));
+  const frame = (layout, content, onButton) => {
+    const dialog = element("dialog", "velsker-dialog velsker-" + layout.kind);
+    const title = element("h2", "velsker-dialog-caption", paragraph(layout.caption));
     title.id = uniqueId("velsker-dialog-caption");
     dialog.setAttribute("aria-labelledby", title.id);
     dialog.appendChild(title);
     const inner = element("div", "velsker-dialog-content");
     for (const node of content) inner.appendChild(node);
     const row = element("div", "velsker-dialog-buttons");
-    const buttons = spec.buttons.map((caption, index) => {
+    const buttons = layout.buttons.map((caption, index) => {
       const button = element("button", index === 0 ? "default" : "", paragraph(caption));
       button.type = "button";
       button.dataset.index = String(index);
@@ -50,7 +50,7 @@ window.velskerDialogs = (function () {
     });
     inner.appendChild(row);
     dialog.appendChild(inner);
-    const shown = { dialog, buttons, escape: () => { if (spec.escape >= 0) onButton(spec.escape); }, onButton };
+    const shown = { dialog, buttons, escape: () => { if (layout.escape >= 0) onButton(layout.escape); }, onButton };
     // The browser's own Esc handling would close the dialog behind the
     // program's back: it presses the cancelling button instead, if any.
     dialog.addEventListener("cancel", (event) => {
@@ -113,20 +113,20 @@ window.velskerDialogs = (function () {
 
   // The long text: light grey where there are no lines, the lines black
   // on white; it scrolls and takes the focus like a read-only field.
-  const bodyFor = (spec) => {
-    if (spec.kind === "information") {
+  const bodyFor = (layout) => {
+    if (layout.kind === "information") {
       const box = element("div", "velsker-dialog-text");
       box.tabIndex = 0;
       box.setAttribute("role", "document");
-      box.appendChild(element("span", "", paragraph(spec.body)));
+      box.appendChild(element("span", "", paragraph(layout.body)));
       return box;
     }
-    return element("p", "velsker-dialog-body", paragraph(spec.body));
+    return element("p", "velsker-dialog-body", paragraph(layout.body));
   };
 
-  const ask = (spec) => new Promise((resolve) => {
+  const ask = (layout) => new Promise((resolve) => {
     let shown = null;
-    shown = frame(spec, [bodyFor(spec)], (index) => {
+    shown = frame(layout, [bodyFor(layout)], (index) => {
       dismiss(shown);
       resolve(index);
     });
@@ -136,22 +136,22 @@ window.velskerDialogs = (function () {
 
   const setField = (input, value) => { if (input.value !== value) input.value = value; };
 
-  const openForm = (spec) => {
+  const openForm = (layout) => {
     const body = element("p", "velsker-dialog-body");
-    const groups = spec.groups.map(() => element("fieldset", "velsker-dialog-group"));
+    const groups = layout.groups.map(() => element("fieldset", "velsker-dialog-group"));
     const legends = groups.map((group) => group.appendChild(element("legend")));
     const inputs = groups.map((group, index) => {
       const input = element("input");
-      input.type = spec.masked[index] ? "password" : "text";
-      input.autocomplete = spec.masked[index] ? "current-password" : "email";
+      input.type = layout.masked[index] ? "password" : "text";
+      input.autocomplete = layout.masked[index] ? "current-password" : "email";
       input.spellcheck = false;
       legends[index].id = uniqueId("velsker-dialog-field");
       input.setAttribute("aria-labelledby", legends[index].id);
       group.appendChild(input);
       return input;
     });
-    const current = { spec, body, legends, inputs, pending: null, focusBeforeBusy: null };
-    const shown = frame(spec, [body, ...groups], (index) => {
+    const current = { layout, body, legends, inputs, pending: null, focusBeforeBusy: null };
+    const shown = frame(layout, [body, ...groups], (index) => {
       if (!current.pending) return; // a press is being handled; the form waits for it
       const resolve = current.pending;
       current.pending = null;
@@ -159,19 +159,19 @@ window.velskerDialogs = (function () {
     });
     Object.assign(current, shown);
     form = current;
-    showForm(spec);
+    showForm(layout);
     show(current);
-    if (spec.focusButton !== undefined) current.buttons[spec.focusButton].focus();
-    else inputs[spec.focusField || 0].focus();
+    if (layout.focusButton !== undefined) current.buttons[layout.focusButton].focus();
+    else inputs[layout.focusField || 0].focus();
   };
 
-  const showForm = (spec) => {
+  const showForm = (layout) => {
     if (!form) return;
-    form.dialog.querySelector(".velsker-dialog-caption").textContent = paragraph(spec.caption);
-    form.body.textContent = paragraph(spec.body);
-    spec.groups.forEach((group, index) => { form.legends[index].textContent = paragraph(group); });
-    spec.values.forEach((value, index) => setField(form.inputs[index], value));
-    spec.buttons.forEach((caption, index) => { form.buttons[index].textContent = paragraph(caption); });
+    form.dialog.querySelector(".velsker-dialog-caption").textContent = paragraph(layout.caption);
+    form.body.textContent = paragraph(layout.body);
+    layout.groups.forEach((group, index) => { form.legends[index].textContent = paragraph(group); });
+    layout.values.forEach((value, index) => setField(form.inputs[index], value));
+    layout.buttons.forEach((caption, index) => { form.buttons[index].textContent = paragraph(caption); });
   };
 
   const press = () => new Promise((resolve) => { if (form) form.pending = resolve; });
