@@ -10,6 +10,7 @@
 #include "LanguageChoice.h"
 #include "LogText.h"
 #include "TextEncoding.h"
+#include "online/Windows1252.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 1: static_cast<void>(LanguageChoice::fromAcceptLanguage(text)); break;
     case 2: {
-        const std::string login = TextEncoding::windows1252ToUtf8(text);
+        const std::string login = velsker::Windows1252::toUtf8(text);
         check(TextEncoding::isUtf8(login));
         check(TextEncoding::foldCase(login).size() == login.size());
         break;

@@ -4,8 +4,8 @@
 #include "LoginMatch.h"
 #include "PasswordHasher.h"
 #include "Storage.h"
-#include "TextEncoding.h"
 #include "UtcTime.h"
+#include "online/Windows1252.h"
 
 namespace velsker::service {
 
@@ -63,7 +63,7 @@ ReportHandler::Answer ReportHandler::checked(const ReportForm& form, const std::
     // The check values cover the login's bytes as the game sent them.
     row.verified = ScoreProtocol::verify(form, key_);
     // The game sends Windows-1252; the pages and the storage speak UTF-8.
-    row.login = TextEncoding::windows1252ToUtf8(form.login);
+    row.login = Windows1252::toUtf8(form.login);
     if (const long wait = guesses_.waitFor(row.login, address)) {
         return Answer{0, 429, wait};
     }

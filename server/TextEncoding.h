@@ -1,7 +1,7 @@
 #pragma once
-// The few text conversions the service needs: the game's Windows-1252
-// logins into UTF-8, a check that a form's text is UTF-8, and the ASCII
-// case folding logins are compared with.
+// The few text checks the service needs beside the game's Windows-1252
+// conversion (online/Windows1252): that a form's text is UTF-8, and the
+// ASCII case folding logins are compared with.
 
 #include <string>
 #include <string_view>
@@ -10,9 +10,6 @@ namespace velsker::service {
 
 class TextEncoding {
 public:
-    // Each byte read as Windows-1252 (the five bytes that code page leaves
-    // undefined become the control characters of the same number).
-    static std::string windows1252ToUtf8(std::string_view bytes);
     // Well-formed UTF-8: no overlong forms, no surrogates, nothing past
     // U+10FFFF.
     static bool isUtf8(std::string_view text);

@@ -15,6 +15,7 @@
 #include "RecentReports.h"
 #include "ReportHandler.h"
 #include "TextEncoding.h"
+#include "online/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -318,7 +319,7 @@ TEST(ServiceParts, TextEncodings)
         {"\x81", "\xC2\x81"},
     };
     for (const auto& [from, to] : windows1252) {
-        EXPECT_EQ(TextEncoding::windows1252ToUtf8(from), to) << from;
+        EXPECT_EQ(Windows1252::toUtf8(from), to) << from;
         EXPECT_TRUE(TextEncoding::isUtf8(to)) << to;
     }
     for (const char* bad : {"\xFC", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {

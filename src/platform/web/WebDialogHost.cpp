@@ -1,5 +1,6 @@
 #include "platform/web/WebDialogHost.h"
 
+#include "online/Windows1252.h"
 #include "platform/Clock.h"
 #include "platform/web/WebText.h"
 
@@ -16,14 +17,14 @@ namespace {
 // The dialogs are built by the page (Module.velskerPage.dialogs); the
 // program hands over their texts as JSON and awaits the button pressed.
 // clang-format off
-EM_ASYNC_JS(int, velsker_dialog_ask, (const char* spec), {
-    return await Module.velskerPage.dialogs.ask(JSON.parse(UTF8ToString(spec)));
+EM_ASYNC_JS(int, velsker_dialog_ask, (const char* layout), {
+    return await Module.velskerPage.dialogs.ask(JSON.parse(UTF8ToString(layout)));
 });
-EM_JS(void, velsker_dialog_open_form, (const char* spec), {
-    Module.velskerPage.dialogs.openForm(JSON.parse(UTF8ToString(spec)));
+EM_JS(void, velsker_dialog_open_form, (const char* layout), {
+    Module.velskerPage.dialogs.openForm(JSON.parse(UTF8ToString(layout)));
 });
-EM_JS(void, velsker_dialog_show_form, (const char* spec), {
-    Module.velskerPage.dialogs.showForm(JSON.parse(UTF8ToString(spec)));
+EM_JS(void, velsker_dialog_show_form, (const char* layout), {
+    Module.velskerPage.dialogs.showForm(JSON.parse(UTF8ToString(layout)));
 });
 EM_ASYNC_JS(int, velsker_dialog_press, (), {
     return await Module.velskerPage.dialogs.press();
@@ -45,7 +46,7 @@ EM_JS(void, velsker_dialog_close_form, (), {
 // A JSON string of one of the program's Windows-1252 texts.
 std::string text(std::string_view windows1252)
 {
-    return WebText::json(WebText::utf8FromWindows1252(windows1252));
+    return WebText::json(Windows1252::toUtf8(windows1252));
 }
 
 std::string texts(const std::vector<std::string_view>& list)
@@ -62,14 +63,14 @@ std::string texts(const std::vector<std::string_view>& list)
 int ask(const char* kind, std::string_view caption, std::string_view body, const std::vector<std::string_view>& buttons,
     int escape)
 {
-    const std::string spec = std::string("{\"kind\":\"") + kind + "\",\"caption\":" + text(caption) +
+    const std::string layout = std::string("{\"kind\":\"") + kind + "\",\"caption\":" + text(caption) +
         ",\"body\":" + text(body) + ",\"buttons\":" + texts(buttons) + ",\"escape\":" + std::to_string(escape) + "}";
-    return velsker_dialog_ask(spec.c_str());
+    return velsker_dialog_ask(layout.c_str());
 }
 
 // One of the two forms with two fields, the second masked or not; the
 // first button is the default one, the second cancels.
-struct FormSpec {
+struct FormLayout {
     const char* kind;
     std::string_view caption;
     std::string_view body;
@@ -91,12 +92,12 @@ struct FormSpec {
 std::string typed(int index)
 {
     char* value = velsker_dialog_field(index);
-    std::string result = WebText::windows1252FromUtf8(value);
+    std::string result = Windows1252::fromUtf8(value);
     std::free(value);
     return result;
 }
 
-FormSpec registerSpec(const RegisterForm& form)
+FormLayout registerLayout(const RegisterForm& form)
 {
     std::string focus = "\"focusField\":0";
     if (form.focus == RegisterFocus::Password) {
@@ -108,7 +109,7 @@ FormSpec registerSpec(const RegisterForm& form)
         true, {form.okCaption, form.cancelCaption, form.newUserCaption}, focus};
 }
 
-FormSpec sendGameSpec(const SendGameForm& form)
+FormLayout sendGameLayout(const SendGameForm& form)
 {
     // The first field, as a dialog without a wish of its own starts.
     return {"sendgame", form.caption, form.body, {form.senderGroup, form.recipientGroup}, {form.sender, form.recipient},
@@ -153,7 +154,7 @@ DialogOutcome WebDialogHost::runRegisterForm(RegisterFormHandler& handler)
     const std::uint32_t start = clock_.now();
     RegisterForm form;
     handler.open(form);
-    velsker_dialog_open_form(registerSpec(form).json().c_str());
+    velsker_dialog_open_form(registerLayout(form).json().c_str());
     registerForm_ = &form;
     for (;;) {
         const RegisterButton button = registerButton(velsker_dialog_press());
@@ -163,7 +164,7 @@ DialogOutcome WebDialogHost::runRegisterForm(RegisterFormHandler& handler)
         if (step == RegisterStep::Closes) {
             break;
         }
-        velsker_dialog_show_form(registerSpec(form).json().c_str());
+        velsker_dialog_show_form(registerLayout(form).json().c_str());
         if (step == RegisterStep::Stays) {
             continue;
         }
@@ -176,7 +177,7 @@ DialogOutcome WebDialogHost::runRegisterForm(RegisterFormHandler& handler)
         if (handler.finish(form)) {
             break;
         }
-        velsker_dialog_show_form(registerSpec(form).json().c_str());
+        velsker_dialog_show_form(registerLayout(form).json().c_str());
     }
     registerForm_ = nullptr;
     velsker_dialog_close_form();
@@ -188,7 +189,7 @@ DialogOutcome WebDialogHost::runSendGameForm(SendGameFormHandler& handler)
     const std::uint32_t start = clock_.now();
     SendGameForm form;
     handler.open(form);
-    velsker_dialog_open_form(sendGameSpec(form).json().c_str());
+    velsker_dialog_open_form(sendGameLayout(form).json().c_str());
     for (;;) {
         const SendGameButton button = velsker_dialog_press() == 0 ? SendGameButton::Send : SendGameButton::Cancel;
         form.sender = typed(0);
@@ -196,7 +197,7 @@ DialogOutcome WebDialogHost::runSendGameForm(SendGameFormHandler& handler)
         if (handler.pressed(button, form)) {
             break;
         }
-        velsker_dialog_show_form(sendGameSpec(form).json().c_str());
+        velsker_dialog_show_form(sendGameLayout(form).json().c_str());
     }
     velsker_dialog_close_form();
     return {clock_.now() - start};
@@ -208,7 +209,7 @@ MessageOutcome WebDialogHost::showMessage(std::string_view text, std::string_vie
     // A box the register form opens while it reacts to a reply shows over
     // the form with the OK caption the reaction set, not the sending one.
     if (registerForm_ != nullptr) {
-        velsker_dialog_set_button(0, WebText::utf8FromWindows1252(registerForm_->okCaption).c_str());
+        velsker_dialog_set_button(0, Windows1252::toUtf8(registerForm_->okCaption).c_str());
     }
     MessageAnswer answer = MessageAnswer::Ok;
     switch (buttons) {

@@ -1,6 +1,6 @@
 #pragma once
-// The program's texts are Windows-1252 bytes; the page's are UTF-8 (and
-// JSON for the menu bar).
+// The page's texts are UTF-8 (the program's Windows-1252 ones convert with
+// online/Windows1252), and the menu bar and the dialogs go to it as JSON.
 
 #include <string>
 #include <string_view>
@@ -9,9 +9,6 @@ namespace velsker {
 
 class WebText {
 public:
-    static std::string utf8FromWindows1252(std::string_view text);
-    // Characters Windows-1252 has no byte for become '?'.
-    static std::string windows1252FromUtf8(std::string_view text);
     // A JSON string literal of UTF-8 text, quotes included.
     static std::string json(std::string_view utf8);
 };

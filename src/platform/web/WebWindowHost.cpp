@@ -1,5 +1,6 @@
 #include "platform/web/WebWindowHost.h"
 
+#include "online/Windows1252.h"
 #include "platform/web/WebText.h"
 
 #include <emscripten.h>
@@ -57,7 +58,7 @@ std::string menuJson(const std::vector<MenuEntry>& entries)
         if (json.size() > 1) {
             json += ',';
         }
-        json += "{\"caption\":" + WebText::json(WebText::utf8FromWindows1252(entry.caption)) +
+        json += "{\"caption\":" + WebText::json(Windows1252::toUtf8(entry.caption)) +
             ",\"id\":" + std::to_string(entry.id) + ",\"enabled\":" + (entry.enabled ? "true" : "false") +
             ",\"keys\":" + WebText::json(entry.keys) + ",\"items\":" + menuJson(entry.items) + '}';
     }
@@ -86,7 +87,7 @@ WebWindowHost* WebWindowHost::current()
 bool WebWindowHost::create(std::string_view title, std::int32_t clientWidth, std::int32_t clientHeight)
 {
     size_ = {clientWidth, clientHeight};
-    velsker_window_create(WebText::utf8FromWindows1252(title).c_str(), clientWidth, clientHeight);
+    velsker_window_create(Windows1252::toUtf8(title).c_str(), clientWidth, clientHeight);
     return true;
 }
 
@@ -103,14 +104,14 @@ void WebWindowHost::setMenuItemChecked(std::uint16_t id, bool checked)
 std::int32_t WebWindowHost::createButton(std::string_view caption, ButtonPlacement placement, bool multiLine)
 {
     const std::int32_t handle = nextButton_++;
-    velsker_window_button(handle, WebText::utf8FromWindows1252(caption).c_str(), placement.x, placement.y,
-        placement.width, placement.height, multiLine ? 1 : 0);
+    velsker_window_button(handle, Windows1252::toUtf8(caption).c_str(), placement.x, placement.y, placement.width,
+        placement.height, multiLine ? 1 : 0);
     return handle;
 }
 
 void WebWindowHost::setButtonCaption(std::int32_t button, std::string_view caption)
 {
-    velsker_window_caption(button, WebText::utf8FromWindows1252(caption).c_str());
+    velsker_window_caption(button, Windows1252::toUtf8(caption).c_str());
 }
 
 void WebWindowHost::moveButton(std::int32_t button, ButtonPlacement placement)
