@@ -24,6 +24,24 @@ std::optional<char> hexByte(std::string_view text, std::size_t at)
     return static_cast<char>(value);
 }
 
+std::string percentDecoded(std::string_view text, bool plusIsSpace)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+' && plusIsSpace) {
+            out += ' ';
+        } else if (const std::optional<char> byte = c == '%' ? hexByte(text, i + 1) : std::nullopt) {
+            out += *byte;
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 FormValues::FormValues(std::string_view text)
@@ -81,20 +99,12 @@ bool FormValues::allUtf8() const
 
 std::string FormValues::decode(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (const std::optional<char> byte = c == '%' ? hexByte(text, i + 1) : std::nullopt) {
-            out += *byte;
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return percentDecoded(text, true);
+}
+
+std::string FormValues::decodePercents(std::string_view text)
+{
+    return percentDecoded(text, false);
 }
 
 } // namespace velsker::service

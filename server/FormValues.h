@@ -26,6 +26,8 @@ public:
     bool allUtf8() const;
 
     static std::string decode(std::string_view text);
+    // %XX decoded alone, '+' kept (a path's decoding).
+    static std::string decodePercents(std::string_view text);
 
 private:
     std::vector<std::pair<std::string, std::string>> pairs_;

@@ -1,5 +1,7 @@
 #include "HttpRequest.h"
 
+#include "FormValues.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -12,20 +14,6 @@ bool sameName(std::string_view a, std::string_view b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -53,20 +41,7 @@ std::size_t HttpRequest::headerCount(std::string_view name) const
 
 std::string HttpRequest::pathOf(std::string_view target)
 {
-    const std::string_view path = target.substr(0, target.find('?'));
-    std::string decoded;
-    decoded.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const int high = path[i] == '%' && i + 2 < path.size() ? hexValue(path[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(path[i + 2]) : -1;
-        if (low >= 0) {
-            decoded += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            decoded += path[i];
-        }
-    }
-    return decoded;
+    return FormValues::decodePercents(target.substr(0, target.find('?')));
 }
 
 } // namespace velsker::service
