@@ -134,10 +134,14 @@ void WebWindowHost::present(const PresentedFrame& frame)
     if (!frame.pixels || !frame.colours || frame.width <= 0 || frame.height <= 0) {
         return;
     }
-    // Little-endian RGBA, opaque: the canvas's byte order.
-    for (std::size_t i = 0; i < colours_.size(); ++i) {
-        const WindowColour& c = (*frame.colours)[i];
-        colours_[i] = 0xFF000000u | (std::uint32_t{c.blue} << 16) | (std::uint32_t{c.green} << 8) | c.red;
+    // Little-endian RGBA, opaque: the canvas's byte order; looked up anew
+    // only when the colour table changed.
+    if (frame.coloursChanged || !coloursKnown_) {
+        for (std::size_t i = 0; i < colours_.size(); ++i) {
+            const WindowColour& c = (*frame.colours)[i];
+            colours_[i] = 0xFF000000u | (std::uint32_t{c.blue} << 16) | (std::uint32_t{c.green} << 8) | c.red;
+        }
+        coloursKnown_ = true;
     }
     const auto count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     if (rgba_.size() != count) {

@@ -49,6 +49,7 @@ private:
     std::deque<WindowEvent> events_;
     std::vector<std::uint32_t> rgba_;
     std::array<std::uint32_t, 256> colours_{};
+    bool coloursKnown_ = false;
 };
 
 } // namespace velsker
