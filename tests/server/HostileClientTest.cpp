@@ -174,21 +174,31 @@ TEST_F(HostileClientTest, GuessingIsLimitedPerLoginAndPerAddress)
 TEST_F(HostileClientTest, AnUnknownLoginTakesAsLongAsAWrongPassword)
 {
     ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
-    const auto median = [this](const std::string& login) {
-        std::vector<double> took;
-        for (int i = 0; i < 3; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            getFrom("10.7." + std::to_string(took.size()) + "." + login.substr(0, 1),
-                "/user/default.asp?gameid=73&loginpassword=bad&loginname=" + login);
-            took.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::sort(took.begin(), took.end());
-        return took[1];
+    ASSERT_EQ(signUp("bob@bar.example", "pw1"), 200);
+    const auto timed = [this](const std::string& address, const std::string& login) {
+        const auto start = std::chrono::steady_clock::now();
+        const httplib::Result result =
+            getFrom(address, "/user/default.asp?gameid=73&loginpassword=bad&loginname=" + login);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // A refusal by the guess limit would be quick and time nothing.
+        EXPECT_EQ(result ? result->status : 0, 403) << login;
+        return took;
     };
-    median("nobody%40bar.example"); // makes the stand-in hash once
-    const double unknown = median("nobody%40bar.example");
-    const double known = median("ann%40bar.example");
-    EXPECT_GT(unknown, known * 0.5) << unknown << " s against " << known << " s";
+    const auto median = [](std::vector<double> took) {
+        std::sort(took.begin(), took.end());
+        return took[took.size() / 2];
+    };
+    timed("10.7.9.1", "nobody%40bar.example"); // makes the stand-in hash once
+    // Unknown and known logins by turns, so that a busy machine slows both
+    // alike; each login and address stays well inside the guess limits.
+    std::vector<double> unknown;
+    std::vector<double> known;
+    for (int i = 0; i < 6; ++i) {
+        const std::string round = "10.7." + std::to_string(i);
+        unknown.push_back(timed(round + ".1", "nobody" + std::to_string(i) + "%40bar.example"));
+        known.push_back(timed(round + ".2", i % 2 == 0 ? "ann%40bar.example" : "bob%40bar.example"));
+    }
+    EXPECT_GT(median(unknown), median(known) * 0.5) << median(unknown) << " s against " << median(known) << " s";
 }
 
 TEST_F(HostileClientTest, TheOutboxTakesOneAddressWithoutControlCharacters)
