@@ -4,6 +4,7 @@
 // soundfont loaded, and the soundfont's load time.
 
 #include "music/MidiPlayer.h"
+#include "music/TunePresets.h"
 #include "platform/ResourceTable.h"
 #include "platform/sdl/FluidMidiOutput.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -21,6 +22,16 @@
 namespace velsker {
 namespace {
 
+const char* soundfontChoice()
+{
+    return std::getenv("VELSKER_SOUNDFONT") ? std::getenv("VELSKER_SOUNDFONT") : "";
+}
+
+std::span<const std::uint8_t> tune()
+{
+    return findEmbeddedResource(ResourceType::RcData, 239)->bytes();
+}
+
 // User and system time of the whole process, in seconds.
 double processSeconds()
 {
@@ -37,14 +48,14 @@ struct Rig {
     {
         midi.waitUntilLoaded();
         device.setSources(&midi, &effects);
-        player.load(findEmbeddedResource(ResourceType::RcData, 239)->bytes());
+        player.load(tune());
         player.play();
     }
     ~Rig() { device.setSources(nullptr, nullptr); }
 
     SdlAudioDevice device;
-    FluidMidiOutput midi{
-        &device, device.rate(), std::getenv("VELSKER_SOUNDFONT") ? std::getenv("VELSKER_SOUNDFONT") : ""};
+    // As the game loads it: cut down to the tune's presets.
+    FluidMidiOutput midi{&device, device.rate(), soundfontChoice(), TunePresets::ofFile(tune())};
     EffectPlayer effects = sdlEffectPlayer(device);
     MidiPlayer player{midi};
 };
@@ -98,18 +109,31 @@ void BM_IdleAfterLoad(benchmark::State& state)
 }
 BENCHMARK(BM_IdleAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-void BM_SoundfontLoad(benchmark::State& state)
+// The whole soundfont's load, then the load cut down to the tune's
+// presets, as the game loads it.
+void loadSoundfont(benchmark::State& state, const std::vector<MidiPreset>& presets)
 {
     double total = 0;
     for (auto _ : state) {
-        FluidMidiOutput midi(nullptr, 48000, std::getenv("VELSKER_SOUNDFONT") ? std::getenv("VELSKER_SOUNDFONT") : "");
+        FluidMidiOutput midi(nullptr, 48000, soundfontChoice(), presets);
         midi.waitUntilLoaded();
         total += midi.loadMilliseconds();
-        state.SetLabel(midi.soundfont());
+        state.SetLabel(midi.soundfont() + (midi.cutDown() ? " (the tune's presets)" : ""));
     }
     state.counters["load_ms"] = total / static_cast<double>(state.iterations());
 }
+
+void BM_SoundfontLoad(benchmark::State& state)
+{
+    loadSoundfont(state, {});
+}
 BENCHMARK(BM_SoundfontLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_SoundfontLoadTunePresets(benchmark::State& state)
+{
+    loadSoundfont(state, TunePresets::ofFile(tune()));
+}
+BENCHMARK(BM_SoundfontLoadTunePresets)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 } // namespace velsker

@@ -27,7 +27,7 @@ constexpr int DigitFrameSet = 280;
 constexpr int GuestFrameSet = 283;
 constexpr int UnusedFrameSetA = 287;
 constexpr int UnusedFrameSetB = 288;
-constexpr int TuneData = 239;
+constexpr int TuneData = BarGame::TuneResource;
 
 // Frames of the overlay set.
 constexpr std::uint16_t GameOverOverlay = 0;

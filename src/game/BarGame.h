@@ -25,6 +25,8 @@ public:
     // Command the title scene posts when space or Enter is pressed.
     static constexpr std::uint16_t StartCommand = 40028;
     static constexpr std::int32_t StartingWarnings = 3;
+    // The tune's resource: a MIDI file.
+    static constexpr int TuneResource = 239;
 
     // Loads the pictures and the tune, creates the bartender and the
     // counters, builds level 1 and requests the title scene.

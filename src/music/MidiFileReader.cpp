@@ -49,6 +49,17 @@ void MidiFileReader::resetCarriedState()
     runningStatus_ = 0;
 }
 
+MidiFileReader::Tune MidiFileReader::readApart(std::span<const std::uint8_t> file)
+{
+    const std::uint32_t time = runningTime_;
+    const std::uint8_t status = runningStatus_;
+    resetCarriedState();
+    Tune tune = read(file);
+    runningTime_ = time;
+    runningStatus_ = status;
+    return tune;
+}
+
 MidiFileReader::MidiFileReader(std::span<const std::uint8_t> file, std::vector<StreamEvent>& events)
     : file_(file)
     , events_(events)

@@ -36,6 +36,10 @@ public:
 
     // Reads the whole file. Never reads outside the bytes given.
     static Tune read(std::span<const std::uint8_t> file);
+    // Reads the file as read does from the state the program starts in,
+    // and leaves the carried state as it was: a look at a tune beside its
+    // playing, which changes nothing the next read finds. Main thread.
+    static Tune readApart(std::span<const std::uint8_t> file);
 
     // The state carried into the next read.
     static std::uint32_t runningTime() { return runningTime_; }

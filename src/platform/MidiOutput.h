@@ -5,6 +5,7 @@
 // tempo events, and its end is reported to the client, on the audio
 // thread, where the client may queue the next block at once.
 
+#include <compare>
 #include <cstdint>
 #include <span>
 
@@ -20,6 +21,14 @@ struct StreamEvent {
     std::uint32_t streamId = 0;
     std::uint32_t event = 0;
     bool operator==(const StreamEvent&) const = default;
+};
+
+// A preset a tune selects: the bank (128 for the percussion kits) and the
+// program number.
+struct MidiPreset {
+    int bank = 0;
+    int program = 0;
+    auto operator<=>(const MidiPreset&) const = default;
 };
 
 inline constexpr std::uint32_t StreamEventKindShift = 24;

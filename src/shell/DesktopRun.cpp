@@ -1,5 +1,7 @@
 #include "shell/DesktopRun.h"
 
+#include "graphics/DataStream.h"
+#include "music/TunePresets.h"
 #include "online/ServiceHosts.h"
 #include "online/SystemCalendarClock.h"
 #include "platform/NoMidiOutput.h"
@@ -52,6 +54,16 @@ namespace {
 constexpr const char* DesktopId = "example.vembo.VelskerVidurezar";
 // How often an open dialog looks for a request to quit.
 constexpr int QuitWatchMilliseconds = 100;
+
+// The presets the game's tune sounds with, which are all of the soundfont
+// that needs to load.
+std::vector<MidiPreset> tunePresets()
+{
+    DataStream tune;
+    if (!tune.open(BarGame::TuneResource))
+        return {};
+    return TunePresets::ofFile(tune.remainingBytes());
+}
 
 // The virtual clock of a replay, paced in real time: the game sees exactly
 // the readings of the headless program, and the frames still come every
@@ -163,8 +175,8 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
     NoMidiOutput noMidi;
     std::unique_ptr<FluidMidiOutput> midi;
     if (audio.open()) {
-        midi =
-            std::make_unique<FluidMidiOutput>(&audio, audio.rate(), key.getText(settings::Soundfont.name).value_or(""));
+        midi = std::make_unique<FluidMidiOutput>(
+            &audio, audio.rate(), key.getText(settings::Soundfont.name).value_or(""), tunePresets());
     } else if (!options.noSound && audio.error() == WaveDeviceError::Other) {
         // A failure the game shows no box for still gets a word here.
         std::cerr << "velsker-vidurezar: no sound: " << audio.errorText() << '\n';

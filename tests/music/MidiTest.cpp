@@ -1,5 +1,6 @@
 #include "music/MidiFileReader.h"
 #include "music/MidiPlayer.h"
+#include "music/TunePresets.h"
 #include "platform/ResourceTable.h"
 #include "support/HeapBytes.h"
 
@@ -199,6 +200,35 @@ TEST_F(MidiFileReaderTest, TimeAndStatusCarryIntoTheNextFileWithoutAnEndOfTrack)
     const auto second = read(midiFile({track(hex("10 3E 40"))}));
     EXPECT_EQ(second.events, (std::vector<StreamEvent>{ev(0x40, 0x403E92)}));
     EXPECT_EQ(MidiFileReader::runningTime(), 0u);
+}
+
+TEST_F(MidiFileReaderTest, ReadingApartLeavesTheCarriedStateAlone)
+{
+    read(midiFile({track(hex("30 92 3C 40"), false)}));
+    const auto apart = MidiFileReader::readApart(midiFile({track(hex("10 93 40 40"), false)}));
+    // Read from the start state: the time counts from 0.
+    EXPECT_EQ(apart.events, (std::vector<StreamEvent>{ev(0x10, 0x404093)}));
+    EXPECT_EQ(MidiFileReader::runningTime(), 0x30u);
+    EXPECT_EQ(MidiFileReader::runningStatus(), 0x92);
+}
+
+TEST(TunePresetsTest, EachNoteSoundsWithWhatItsChannelSelectedBeforeIt)
+{
+    const std::vector<StreamEvent> events{
+        ev(0, 0x403C90), // channel 0 on program 0 of bank 0
+        ev(0, 0x1EC0), // channel 0 takes program 30
+        ev(0, 0x403C90), // ... and plays it
+        ev(0, 0x003E90), // a note-on of velocity 0 sounds nothing
+        ev(0, 0x0200B1), // channel 1 on bank 2
+        ev(0, 0x05C1), // ... program 5, never played
+        ev(0, 0x0007B1), // a volume change, not a bank
+        ev(0, 0x0100B9), // the percussion channel keeps its bank
+        ev(0, 0x10C9), // ... and takes kit 16
+        ev(0, 0x402499), // ... and plays it
+        ev(0, tempoEvent(1000)), // not a message
+        ev(0, 0x403C91), // channel 1's program 5 of bank 2
+    };
+    EXPECT_EQ(TunePresets::of(events), (std::vector<MidiPreset>{{0, 0}, {0, 30}, {2, 5}, {128, 16}}));
 }
 
 TEST_F(MidiFileReaderTest, StaysInsideTheData)

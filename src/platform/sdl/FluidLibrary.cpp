@@ -47,6 +47,14 @@ const FluidLibrary* FluidLibrary::get()
             resolve(library, "fluid_synth_get_active_voice_count", t.activeVoices);
         // Optional: found through the library's own dependencies.
         resolve(library, "omp_set_num_threads", t.setOpenMpThreads);
+        // Optional all together.
+        if (!(resolve(library, "new_fluid_defsfloader", t.newDefaultLoader) &&
+                resolve(library, "fluid_sfloader_set_callbacks", t.setLoaderCallbacks) &&
+                resolve(library, "fluid_synth_add_sfloader", t.addLoader))) {
+            t.newDefaultLoader = nullptr;
+            t.setLoaderCallbacks = nullptr;
+            t.addLoader = nullptr;
+        }
         if (complete)
             loaded = &table;
     });

@@ -32,6 +32,11 @@ struct FluidLibrary {
     decltype(&::fluid_synth_all_notes_off) allNotesOff = nullptr;
     decltype(&::fluid_synth_write_float) writeFloat = nullptr;
     decltype(&::fluid_synth_get_active_voice_count) activeVoices = nullptr;
+    // Loading a soundfont from memory; null when the library has no
+    // loader callbacks (the file is loaded whole then).
+    decltype(&::new_fluid_defsfloader) newDefaultLoader = nullptr;
+    decltype(&::fluid_sfloader_set_callbacks) setLoaderCallbacks = nullptr;
+    decltype(&::fluid_synth_add_sfloader) addLoader = nullptr;
     // The thread count of the OpenMP runtime the library is built with
     // (it loads the soundfont's samples in parallel); null when it is
     // built without one.

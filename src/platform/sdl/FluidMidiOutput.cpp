@@ -1,6 +1,8 @@
 #include "platform/sdl/FluidMidiOutput.h"
 
+#include "audio/SoundfontSubset.h"
 #include "platform/sdl/FluidLibrary.h"
+#include "platform/sdl/FluidMemoryFile.h"
 #include "platform/sdl/SdlAudioDevice.h"
 
 #include <algorithm>
@@ -23,6 +25,25 @@ constexpr double SynthGain = 0.5;
 // and save the voices' memory.
 constexpr int Polyphony = 64;
 
+constexpr int PercussionBank = 128;
+
+// The presets given, with those the synthesiser takes in place of one the
+// soundfont lacks: program 0 of the percussion bank for a kit, the same
+// program of bank 0 and then bank 0's program 0 for an instrument.
+std::vector<MidiPreset> withFallbacks(const std::vector<MidiPreset>& presets)
+{
+    std::vector<MidiPreset> all = presets;
+    for (const MidiPreset& p : presets) {
+        if (p.bank == PercussionBank) {
+            all.push_back({PercussionBank, 0});
+        } else {
+            all.push_back({0, p.program});
+            all.push_back({0, 0});
+        }
+    }
+    return all;
+}
+
 } // namespace
 
 std::string FluidMidiOutput::ownSoundfont()
@@ -35,14 +56,16 @@ std::vector<std::string> FluidMidiOutput::systemSoundfonts()
     return {"/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/default-GM.sf2"};
 }
 
-FluidMidiOutput::FluidMidiOutput(SdlAudioDevice* device, int rate, std::string soundfont)
+FluidMidiOutput::FluidMidiOutput(
+    SdlAudioDevice* device, int rate, std::string soundfont, std::vector<MidiPreset> presets)
     : device_(device)
     , rate_(rate)
     , schedule_(rate)
 {
     // The library, the synthesiser and the soundfont all come on the
     // loader's thread.
-    loader_ = std::thread([this, named = std::move(soundfont)] { load(named); });
+    loader_ = std::thread(
+        [this, named = std::move(soundfont), wanted = std::move(presets)] { load(named, withFallbacks(wanted)); });
 }
 
 FluidMidiOutput::~FluidMidiOutput()
@@ -56,7 +79,7 @@ FluidMidiOutput::~FluidMidiOutput()
         fluid_->deleteSettings(settings_);
 }
 
-void FluidMidiOutput::load(std::string named)
+void FluidMidiOutput::load(const std::string& named, const std::vector<MidiPreset>& presets)
 {
     const auto start = std::chrono::steady_clock::now();
     const FluidLibrary* fluid = FluidLibrary::get();
@@ -82,6 +105,7 @@ void FluidMidiOutput::load(std::string named)
         fluid->setInteger(settings_, "synth.threadsafe-api", 0);
         synth_ = fluid->newSynth(settings_);
     }
+    const bool fromMemory = synth_ && !presets.empty() && FluidMemoryFile::addLoader(*fluid, settings_, synth_);
     fluid_ = fluid;
     if (!synth_) {
         loadMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -105,8 +129,7 @@ void FluidMidiOutput::load(std::string named)
             candidates.push_back(std::move(path));
     }
     for (const std::string& path : candidates) {
-        if (!path.empty() && fluid->isSoundfont(path.c_str()) &&
-            fluid->loadSoundfont(synth_, path.c_str(), 1) != FLUID_FAILED) {
+        if (loadSoundfont(path, presets, fromMemory)) {
             soundfont_ = path;
 #ifdef __GLIBC__
             // The loader's scratch memory goes back to the system, not
@@ -121,6 +144,20 @@ void FluidMidiOutput::load(std::string named)
     }
     loadMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     load_.store(Load::Failed, std::memory_order_release);
+}
+
+bool FluidMidiOutput::loadSoundfont(const std::string& path, const std::vector<MidiPreset>& presets, bool fromMemory)
+{
+    if (path.empty() || !fluid_->isSoundfont(path.c_str()))
+        return false;
+    if (fromMemory) {
+        std::optional<std::vector<char>> subset = SoundfontSubset::extract(path, presets);
+        if (subset && FluidMemoryFile::load(*fluid_, synth_, path, *subset) != FLUID_FAILED) {
+            cutDown_ = true;
+            return true;
+        }
+    }
+    return fluid_->loadSoundfont(synth_, path.c_str(), 1) != FLUID_FAILED;
 }
 
 void FluidMidiOutput::waitUntilLoaded()

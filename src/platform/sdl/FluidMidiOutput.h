@@ -6,7 +6,7 @@
 // the next one.
 //
 // The soundfont loads on a thread of its own, so the first frame never
-// waits for it; until it is loaded the output is pending, and when none
+// waits for it, and only as much of it as the tune plays; until it is loaded the output is pending, and when none
 // can be loaded the stream cannot be opened. Soundfonts are tried in this
 // order: the one named by the caller, the small soundfont the tune is
 // balanced on, FluidSynth's configured default, then the system's default
@@ -47,8 +47,11 @@ public:
     static std::vector<std::string> systemSoundfonts();
 
     // Starts loading the soundfont: the named one, or the defaults when
-    // the name is empty. rate is the device's sample rate.
-    FluidMidiOutput(SdlAudioDevice* device, int rate, std::string soundfont);
+    // the name is empty. rate is the device's sample rate. With the
+    // presets of the one tune it will play, only those presets load (and
+    // those the synthesiser falls back on), with their instruments and
+    // samples; without, or when the file cannot be cut down, all of it.
+    FluidMidiOutput(SdlAudioDevice* device, int rate, std::string soundfont, std::vector<MidiPreset> presets = {});
     ~FluidMidiOutput() override;
     FluidMidiOutput(const FluidMidiOutput&) = delete;
     FluidMidiOutput& operator=(const FluidMidiOutput&) = delete;
@@ -57,6 +60,8 @@ public:
     void waitUntilLoaded();
     // The soundfont that loaded, empty when none did (yet).
     std::string soundfont() const;
+    // True when the soundfont loaded cut down to the tune's presets.
+    bool cutDown() const { return cutDown_.load(); }
     // How long the load took, in milliseconds.
     double loadMilliseconds() const { return loadMilliseconds_.load(); }
 
@@ -73,7 +78,10 @@ public:
 private:
     enum class Load : int { Loading, Loaded, Failed };
 
-    void load(std::string named);
+    void load(const std::string& named, const std::vector<MidiPreset>& presets);
+    // Loads the soundfont at path, cut down to the presets when they are
+    // given and it can be; false when it does not load.
+    bool loadSoundfont(const std::string& path, const std::vector<MidiPreset>& presets, bool fromMemory);
     void message(int status, int first, int second) override;
     void renderFrames(float* stereo, int frames) override;
     // True when a block was dropped.
@@ -90,6 +98,7 @@ private:
     std::thread loader_;
     std::atomic<Load> load_{Load::Loading};
     std::atomic<double> loadMilliseconds_{0.0};
+    std::atomic<bool> cutDown_{false};
     std::string soundfont_;
 
     // Main thread.
