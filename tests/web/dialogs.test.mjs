@@ -24,7 +24,7 @@ const Speed = 4;
 const SendPause = 700;
 
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8", ".wasm": "application/wasm" };
+  ".css": "text/css; charset=utf-8", ".wasm": "application/wasm", ".sf2": "application/octet-stream" };
 const reports = [];
 // The service's answer to a report: 2 sends the player to the sign-up page,
 // 0 registers the score.
