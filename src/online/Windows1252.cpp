@@ -29,14 +29,28 @@ void appendUtf8(std::string& out, std::uint32_t code)
 
 } // namespace
 
+char32_t Windows1252::codePoint(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : byte;
+}
+
+char Windows1252::byteFor(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code < 0x100))
+        return static_cast<char>(code);
+    for (std::size_t k = 0; k < HighControls.size(); ++k) {
+        if (HighControls[k] == code)
+            return static_cast<char>(0x80 + k);
+    }
+    return '?';
+}
+
 std::string Windows1252::toUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        appendUtf8(out, byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : byte);
-    }
+    for (const char c : bytes)
+        appendUtf8(out, codePoint(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -56,17 +70,7 @@ std::string Windows1252::fromUtf8(std::string_view text)
             code = (code << 6) | (next & 0x3F);
         }
         i += whole ? length : 1;
-        char byte = '?';
-        if (whole && (code < 0x80 || (code >= 0xA0 && code < 0x100))) {
-            byte = static_cast<char>(code);
-        } else if (whole) {
-            for (std::size_t k = 0; k < HighControls.size(); ++k) {
-                if (HighControls[k] == code) {
-                    byte = static_cast<char>(0x80 + k);
-                }
-            }
-        }
-        out += byte;
+        out += whole ? byteFor(code) : '?';
     }
     return out;
 }

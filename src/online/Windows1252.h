@@ -11,6 +11,11 @@ namespace velsker {
 
 class Windows1252 {
 public:
+    // The character a byte stands for.
+    static char32_t codePoint(unsigned char byte);
+    // The byte for a character, '?' for one the code page has no byte for.
+    static char byteFor(char32_t code);
+
     static std::string toUtf8(std::string_view bytes);
     // Characters Windows-1252 has no byte for become '?'.
     static std::string fromUtf8(std::string_view text);
