@@ -260,7 +260,10 @@
       const allowed = hosts.map((host) => host.toLowerCase());
       if ((url.protocol !== "http:" && url.protocol !== "https:") || url.username || url.password ||
           !allowed.includes(url.hostname.toLowerCase())) return false;
-      return window.open(url.href, "_blank", "noopener") !== null || true;
+      // With "noopener" the browser gives no handle back, so whether a
+      // blocker stopped the tab cannot be told: the link counts as opened.
+      window.open(url.href, "_blank", "noopener");
+      return true;
     },
     replayFrames() { return replay ? replay.frames : -1; },
     replayPaced() { return replay ? replay.paced === true : false; },
