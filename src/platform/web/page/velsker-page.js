@@ -127,9 +127,12 @@
     Object.assign(entry.element.style, { left: entry.x * s + "px", top: entry.y * s + "px",
       width: entry.width * s + "px", height: entry.height * s + "px", fontSize: Math.round(11 * s) + "px" });
   };
-  window.addEventListener("resize", () => applyScale(Math.min(chosenScale || largestScale(), largestScale())));
+  // The windowed scale: the one chosen (the largest when none is), as far
+  // as the window fits.
+  const windowedScale = () => Math.min(chosenScale || largestScale(), largestScale());
+  window.addEventListener("resize", () => applyScale(windowedScale()));
   document.addEventListener("fullscreenchange", () => {
-    applyScale(document.fullscreenElement ? largestScale() : Math.min(chosenScale || largestScale(), largestScale()));
+    applyScale(document.fullscreenElement ? largestScale() : windowedScale());
     // The browser left full screen on its own (its Esc): the program is
     // told as if the maximise box had been pressed again.
     if (!document.fullscreenElement && programFullScreen) {
