@@ -324,8 +324,6 @@
     document.body.appendChild(script);
   };
 
-  // scoreServer: "host:port" of a score service to report to (the
-  // page's own origin, for a same-origin fetch); none plays offline.
   // The running program's state, as a state-log line parsed (tests).
   window.velskerState = () => {
     if (!program || !program._velsker_web_state) return null;
@@ -334,6 +332,8 @@
     program._free(pointer);
     return text ? JSON.parse(text) : null;
   };
+  // scoreServer: "host:port" of a score service to report to (the
+  // page's own origin, for a same-origin fetch); none plays offline.
   // paced: at the game's own pace, as the desktop's --replay (else as fast
   // as it goes, as the headless program).
   window.velskerReplay = (script, frames, scoreServer, paced) => new Promise((resolve) => {
