@@ -47,7 +47,8 @@ startups.sort((a, b) => a - b);
 console.log(`startup-ms ${startups[Math.floor(startups.length / 2)].toFixed(1)}`);
 console.log(`transfer-bytes ${transfer}`);
 
-// Every process of this Chromium: the browser's and its descendants'.
+// The CPU ticks of every process of this Chromium (the browser's and its
+// descendants'), by process id.
 function cpuTicks() {
   const parents = new Map();
   const times = new Map();
@@ -61,14 +62,22 @@ function cpuTicks() {
     } catch (e) { /* gone */ }
   }
   const root = browser.process().pid;
-  let total = 0;
+  const ours = new Map();
   for (const [pid, time] of times) {
     for (let p = pid; p > 1; p = parents.get(p) || 0) {
-      if (p === root) { total += time; break; }
+      if (p === root) { ours.set(pid, time); break; }
     }
   }
-  return total;
+  return ours;
 }
+// The ticks used since then by the processes running now: one that ended
+// meanwhile (a closed context's renderer) takes its ticks with it, which
+// would make a difference of sums come out low, even negative.
+const ticksSince = (before) => {
+  let used = 0;
+  for (const [pid, time] of cpuTicks()) used += time - (before.get(pid) || 0);
+  return used;
+};
 
 const page = await browser.newPage();
 await page.setViewport({ width: 1280, height: 900 });
@@ -78,6 +87,6 @@ await new Promise((resolve) => setTimeout(resolve, 1000));
 const before = cpuTicks();
 const start = Date.now();
 await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000));
-const used = (cpuTicks() - before) / ticks;
+const used = ticksSince(before) / ticks;
 console.log(`cpu-percent ${((100 * used) / ((Date.now() - start) / 1000)).toFixed(1)}`);
 await browser.close();

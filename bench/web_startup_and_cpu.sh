@@ -36,7 +36,9 @@ trap 'kill "$service_pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 mkdir -m 700 "$tmp/runtime"
 export XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# shellcheck source=bench/free_port.sh
+source "$root/bench/free_port.sh"
+port=$(free_port) || { echo "web_startup_and_cpu: no free port" >&2; exit 2; }
 "$service" --listen "127.0.0.1:$port" --db "$tmp/scores.db" --web-root "$web" 2>"$tmp/service.log" &
 service_pid=$!
 for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$port/ping" && break; sleep 0.1; done

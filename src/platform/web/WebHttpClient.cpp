@@ -1,5 +1,7 @@
 #include "platform/web/WebHttpClient.h"
 
+#include "online/ServiceHosts.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -79,10 +81,7 @@ HttpReply replyOf(FetchResult& result)
 
 HttpReply WebHttpClient::send(const HttpRequest& request)
 {
-    const bool defaultPort =
-        (request.scheme == "http" && request.port == 80) || (request.scheme == "https" && request.port == 443);
-    const std::string url = request.scheme + "://" + request.host +
-        (defaultPort ? std::string() : ':' + std::to_string(request.port)) + request.target;
+    const std::string url = ServiceHost{request.scheme, request.host, request.port}.origin() + request.target;
     FetchResult result;
     velsker_fetch(request.method.c_str(), url.c_str(), request.contentType.c_str(),
         reinterpret_cast<const std::uint8_t*>(request.body.data()), static_cast<int>(request.body.size()),

@@ -145,10 +145,11 @@ std::optional<SettingValue> WebSettingsStore::read(std::string_view keyPath, std
     if (!validKeyPath(keyPath)) {
         return std::nullopt;
     }
-    if (const std::optional<std::string> text = stored(valueKey(keyPath, name))) {
+    const std::string key = valueKey(keyPath, name);
+    if (const std::optional<std::string> text = stored(key)) {
         return parse(*text);
     }
-    const auto fallback = defaults_.find(valueKey(keyPath, name));
+    const auto fallback = defaults_.find(key);
     if (fallback != defaults_.end()) {
         return fallback->second;
     }

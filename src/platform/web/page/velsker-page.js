@@ -127,9 +127,12 @@
     Object.assign(entry.element.style, { left: entry.x * s + "px", top: entry.y * s + "px",
       width: entry.width * s + "px", height: entry.height * s + "px", fontSize: Math.round(11 * s) + "px" });
   };
-  window.addEventListener("resize", () => applyScale(Math.min(chosenScale || largestScale(), largestScale())));
+  // The windowed scale: the one chosen (the largest when none is), as far
+  // as the window fits.
+  const windowedScale = () => Math.min(chosenScale || largestScale(), largestScale());
+  window.addEventListener("resize", () => applyScale(windowedScale()));
   document.addEventListener("fullscreenchange", () => {
-    applyScale(document.fullscreenElement ? largestScale() : Math.min(chosenScale || largestScale(), largestScale()));
+    applyScale(document.fullscreenElement ? largestScale() : windowedScale());
     // The browser left full screen on its own (its Esc): the program is
     // told as if the maximise box had been pressed again.
     if (!document.fullscreenElement && programFullScreen) {
@@ -260,7 +263,10 @@
       const allowed = hosts.map((host) => host.toLowerCase());
       if ((url.protocol !== "http:" && url.protocol !== "https:") || url.username || url.password ||
           !allowed.includes(url.hostname.toLowerCase())) return false;
-      return window.open(url.href, "_blank", "noopener") !== null || true;
+      // With "noopener" the browser gives no handle back, so whether a
+      // blocker stopped the tab cannot be told: the link counts as opened.
+      window.open(url.href, "_blank", "noopener");
+      return true;
     },
     replayFrames() { return replay ? replay.frames : -1; },
     replayPaced() { return replay ? replay.paced === true : false; },
@@ -318,8 +324,6 @@
     document.body.appendChild(script);
   };
 
-  // scoreServer: "host:port" of a score service to report to (the
-  // page's own origin, for a same-origin fetch); none plays offline.
   // The running program's state, as a state-log line parsed (tests).
   window.velskerState = () => {
     if (!program || !program._velsker_web_state) return null;
@@ -328,6 +332,8 @@
     program._free(pointer);
     return text ? JSON.parse(text) : null;
   };
+  // scoreServer: "host:port" of a score service to report to (the
+  // page's own origin, for a same-origin fetch); none plays offline.
   // paced: at the game's own pace, as the desktop's --replay (else as fast
   // as it goes, as the headless program).
   window.velskerReplay = (script, frames, scoreServer, paced) => new Promise((resolve) => {
