@@ -15,7 +15,6 @@
 #include "RateLimiter.h"
 #include "ReportHandler.h"
 #include "Storage.h"
-#include "TextEncoding.h"
 #include "UtcTime.h"
 #include "online/ScoreProtocol.h"
 
@@ -64,18 +63,6 @@ std::optional<std::string> parameter(const FormValues& values, const char* name)
         return std::nullopt;
     }
     return value;
-}
-
-// UTF-8 without control characters: the machine id the outbox keeps beside
-// an address.
-bool plainText(const std::string& text)
-{
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            return false;
-        }
-    }
-    return TextEncoding::isUtf8(text);
 }
 
 void tooMany(HttpResponse& response, int status, long retryAfterSeconds)
@@ -457,7 +444,7 @@ private:
         const std::optional<std::string> to = parameter(values, "to");
         const std::optional<std::string> machine = parameter(values, "computerid");
         if (!from || !to || !machine || !MemberRules::addressValid(*to) ||
-            !(from->empty() || MemberRules::addressValid(*from)) || !plainText(*machine)) {
+            !(from->empty() || MemberRules::addressValid(*from)) || !MemberRules::machineIdValid(*machine)) {
             html(response, 400, pages.badRequest("from, to"));
             return;
         }
