@@ -474,7 +474,7 @@ private:
         const FormValues values = valuesOf(request);
         const std::optional<std::string> mail = parameter(values, "mail");
         if (!mail || !MemberRules::addressValid(*mail)) {
-            html(response, 400, pagesFor(request).badRequest("mail"));
+            html(response, 400, pages.badRequest("mail"));
             return;
         }
         if (!allowed(passwordMailLimit_, request, response)) {
