@@ -3,6 +3,7 @@
 #include "TextEncoding.h"
 
 #include <charconv>
+#include <unordered_set>
 
 namespace velsker::service {
 
@@ -46,6 +47,9 @@ std::string percentDecoded(std::string_view text, bool plusIsSpace)
 
 FormValues::FormValues(std::string_view text)
 {
+    // The names so far, to keep each name's first value without searching
+    // every pair for every pair: a 64 KiB form holds thousands of them.
+    std::unordered_set<std::string> names;
     while (!text.empty()) {
         const std::size_t amp = text.find('&');
         const std::string_view pair = text.substr(0, amp);
@@ -56,7 +60,7 @@ FormValues::FormValues(std::string_view text)
         const std::size_t equals = pair.find('=');
         std::string name = decode(pair.substr(0, equals));
         std::string value = equals == std::string_view::npos ? std::string() : decode(pair.substr(equals + 1));
-        if (!find(name)) {
+        if (names.insert(name).second) {
             pairs_.emplace_back(std::move(name), std::move(value));
         }
     }

@@ -49,4 +49,9 @@ bool MemberRules::passwordValid(std::string_view password)
     return !password.empty() && password.size() <= MaxPasswordBytes && !hasControlOrSpace(password, true);
 }
 
+bool MemberRules::machineIdValid(std::string_view machineId)
+{
+    return !hasControlOrSpace(machineId, true) && TextEncoding::isUtf8(machineId);
+}
+
 } // namespace velsker::service

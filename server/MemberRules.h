@@ -1,5 +1,6 @@
 #pragma once
-// What a login and a password must look like to sign up.
+// What a login and a password must look like to sign up, and what the
+// outbox takes of a message's address and machine id.
 
 #include <cstddef>
 #include <string_view>
@@ -22,6 +23,9 @@ public:
     static bool addressValid(std::string_view address);
     // 1 to MaxPasswordBytes bytes without control characters.
     static bool passwordValid(std::string_view password);
+    // UTF-8 without control characters: the machine id the outbox keeps
+    // beside an address.
+    static bool machineIdValid(std::string_view machineId);
 };
 
 } // namespace velsker::service

@@ -1,6 +1,7 @@
 #include "MimeTypes.h"
 
-#include <cctype>
+#include "TextEncoding.h"
+
 #include <string>
 
 namespace velsker::service {
@@ -40,10 +41,7 @@ MimeTypes::Type MimeTypes::of(std::string_view fileName)
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
         return Unknown;
     }
-    std::string extension(fileName.substr(dot + 1));
-    for (char& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string extension = TextEncoding::foldCase(fileName.substr(dot + 1));
     for (const Entry& entry : Types) {
         if (entry.extension == extension) {
             return entry.type;

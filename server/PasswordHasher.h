@@ -1,7 +1,7 @@
 #pragma once
 // Passwords as salted slow hashes (libsodium's crypto_pwhash_str with the
 // interactive limits). Each hash takes tens of megabytes for a tenth of a
-// second, so only a few run at once, on threads of their own (HashQueue):
+// second, so only a few run at once, on threads of their own (WorkerPool):
 // a flood of logins waits its turn, or is refused at once when too many
 // wait, instead of eating the machine's memory or the request threads.
 //
@@ -16,7 +16,7 @@
 // once. A wrong password is never remembered: it always costs the slow
 // check, which keeps guessing slow.
 
-#include "HashQueue.h"
+#include "WorkerPool.h"
 
 #include <array>
 #include <cstdint>
@@ -57,7 +57,7 @@ private:
     using Digest = std::array<std::uint8_t, 32>;
     Digest digest(const std::string& password) const;
 
-    HashQueue queue_;
+    WorkerPool queue_;
     std::once_flag nobodyMade_;
     std::string nobodyHash_;
     std::array<std::uint8_t, 32> digestKey_{};

@@ -2,8 +2,8 @@
 
 #include "MimeTypes.h"
 #include "Pages.h"
+#include "TextEncoding.h"
 
-#include <cctype>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -102,10 +102,7 @@ bool acceptsGzip(const std::string& acceptEncoding)
 {
     return anyItem(acceptEncoding, [](std::string_view item) {
         const std::size_t semicolon = item.find(';');
-        std::string coding(trimmed(item.substr(0, semicolon)));
-        for (char& c : coding) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
+        const std::string coding = TextEncoding::foldCase(trimmed(item.substr(0, semicolon)));
         if (coding != "gzip" && coding != "x-gzip" && coding != "*") {
             return false;
         }

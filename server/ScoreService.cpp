@@ -15,7 +15,6 @@
 #include "RateLimiter.h"
 #include "ReportHandler.h"
 #include "Storage.h"
-#include "TextEncoding.h"
 #include "UtcTime.h"
 #include "online/ScoreProtocol.h"
 
@@ -57,25 +56,13 @@ FormValues valuesOf(const HttpRequest& request)
 }
 
 // The parameter's value; nothing when it is longer than the limit.
-std::optional<std::string> parameter(const HttpRequest& request, const char* name)
+std::optional<std::string> parameter(const FormValues& values, const char* name)
 {
-    std::string value = valuesOf(request).value(name);
+    std::string value = values.value(name);
     if (value.size() > MaxParameterBytes) {
         return std::nullopt;
     }
     return value;
-}
-
-// UTF-8 without control characters: the machine id the outbox keeps beside
-// an address.
-bool plainText(const std::string& text)
-{
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            return false;
-        }
-    }
-    return TextEncoding::isUtf8(text);
 }
 
 void tooMany(HttpResponse& response, int status, long retryAfterSeconds)
@@ -98,9 +85,9 @@ bool isGameId(const std::string& text)
     return true;
 }
 
-std::string gameParameter(const HttpRequest& request)
+std::string gameParameter(const FormValues& values)
 {
-    const std::optional<std::string> game = parameter(request, "gameid");
+    const std::optional<std::string> game = parameter(values, "gameid");
     return game && isGameId(*game) ? *game : std::to_string(ScoreProtocol::GameId);
 }
 
@@ -267,7 +254,7 @@ private:
 
     void highScores(const HttpRequest& request, HttpResponse& response)
     {
-        const std::string game = gameParameter(request);
+        const std::string game = gameParameter(valuesOf(request));
         const Pages pages = pagesFor(request);
         const StorageResult<std::vector<HighScore>> scores = storage_.highScores(game, ListLimit);
         if (scores.failed()) {
@@ -283,7 +270,7 @@ private:
     }
     void newerVersion(const HttpRequest& request, HttpResponse& response)
     {
-        html(response, 200, pagesFor(request).newerVersion(gameParameter(request)));
+        html(response, 200, pagesFor(request).newerVersion(gameParameter(valuesOf(request))));
     }
     void download(const HttpRequest& request, HttpResponse& response)
     {
@@ -347,8 +334,9 @@ private:
 
     void redirect(const HttpRequest& request, HttpResponse& response)
     {
-        const std::string button = valuesOf(request).value("button");
-        const std::string game = gameParameter(request);
+        const FormValues values = valuesOf(request);
+        const std::string button = values.value("button");
+        const std::string game = gameParameter(values);
         std::string target;
         if (button == "highscore") {
             target = "/highscores.asp?gameid=" + game;
@@ -370,12 +358,13 @@ private:
     void memberPage(const HttpRequest& request, HttpResponse& response)
     {
         const Pages pages = pagesFor(request);
-        if (!valuesOf(request).allUtf8()) {
+        const FormValues values = valuesOf(request);
+        if (!values.allUtf8()) {
             html(response, 400, pages.badRequest("UTF-8"));
             return;
         }
-        const std::optional<std::string> login = parameter(request, "loginname");
-        const std::optional<std::string> password = parameter(request, "loginpassword");
+        const std::optional<std::string> login = parameter(values, "loginname");
+        const std::optional<std::string> password = parameter(values, "loginpassword");
         if (!login || !password || login->empty()) {
             html(response, 403, pages.loginRefused());
             return;
@@ -401,7 +390,7 @@ private:
             html(response, 403, pages.loginRefused());
             return;
         }
-        const std::string game = gameParameter(request);
+        const std::string game = gameParameter(values);
         const StorageResult<std::vector<ReportRow>> rows = storage_.memberReports(member->login, game, ListLimit);
         if (rows.failed()) {
             storageFailed(response, pages.unavailable());
@@ -413,10 +402,11 @@ private:
     void signUp(const HttpRequest& request, HttpResponse& response)
     {
         const Pages pages = pagesFor(request);
-        const std::optional<std::string> login = parameter(request, "login");
-        const std::optional<std::string> password = parameter(request, "password");
+        const FormValues values = valuesOf(request);
+        const std::optional<std::string> login = parameter(values, "login");
+        const std::optional<std::string> password = parameter(values, "password");
         const std::string shownLogin = login ? *login : std::string();
-        if (!valuesOf(request).allUtf8() || !login || !MemberRules::loginValid(*login)) {
+        if (!values.allUtf8() || !login || !MemberRules::loginValid(*login)) {
             html(response, 400, pages.signUpForm(pages.loginInvalid(), ""));
             return;
         }
@@ -449,11 +439,12 @@ private:
     void sendGame(const HttpRequest& request, HttpResponse& response)
     {
         const Pages pages = pagesFor(request);
-        const std::optional<std::string> from = parameter(request, "from");
-        const std::optional<std::string> to = parameter(request, "to");
-        const std::optional<std::string> machine = parameter(request, "computerid");
+        const FormValues values = valuesOf(request);
+        const std::optional<std::string> from = parameter(values, "from");
+        const std::optional<std::string> to = parameter(values, "to");
+        const std::optional<std::string> machine = parameter(values, "computerid");
         if (!from || !to || !machine || !MemberRules::addressValid(*to) ||
-            !(from->empty() || MemberRules::addressValid(*from)) || !plainText(*machine)) {
+            !(from->empty() || MemberRules::addressValid(*from)) || !MemberRules::machineIdValid(*machine)) {
             html(response, 400, pages.badRequest("from, to"));
             return;
         }
@@ -466,7 +457,7 @@ private:
             return;
         }
         if (!storage_.addOutboxMessage(
-                OutboxMessage{"sendgame", *from, *to, *machine, gameParameter(request), UtcTime::now()})) {
+                OutboxMessage{"sendgame", *from, *to, *machine, gameParameter(values), UtcTime::now()})) {
             storageFailed(response, pages.unavailable());
             return;
         }
@@ -480,9 +471,10 @@ private:
         // outbox did not take is not answered as sent: that says nothing
         // about the address either.
         const Pages pages = pagesFor(request);
-        const std::optional<std::string> mail = parameter(request, "mail");
+        const FormValues values = valuesOf(request);
+        const std::optional<std::string> mail = parameter(values, "mail");
         if (!mail || !MemberRules::addressValid(*mail)) {
-            html(response, 400, pagesFor(request).badRequest("mail"));
+            html(response, 400, pages.badRequest("mail"));
             return;
         }
         if (!allowed(passwordMailLimit_, request, response)) {
@@ -491,7 +483,7 @@ private:
         if (outboxFull()) {
             std::fprintf(stderr, "getpass: the outbox is full\n");
         } else if (!storage_.addOutboxMessage(
-                       OutboxMessage{"getpass", "", *mail, "", gameParameter(request), UtcTime::now()})) {
+                       OutboxMessage{"getpass", "", *mail, "", gameParameter(values), UtcTime::now()})) {
             storageFailed(response, pages.unavailable());
             return;
         }

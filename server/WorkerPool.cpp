@@ -1,5 +1,8 @@
 #include "WorkerPool.h"
 
+#include <future>
+#include <memory>
+
 namespace velsker::service {
 
 WorkerPool::WorkerPool(std::size_t threads, std::size_t capacity)
@@ -35,6 +38,28 @@ bool WorkerPool::submit(std::function<void()> job)
     }
     queued_.notify_one();
     return true;
+}
+
+bool WorkerPool::run(const std::function<void()>& job)
+{
+    // The worker's copy of the job holds the promise, so that it outlives
+    // set_value() however soon this caller returns.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    if (!submit([&job, done] {
+            job();
+            done->set_value();
+        })) {
+        return false;
+    }
+    finished.wait();
+    return true;
+}
+
+std::size_t WorkerPool::waiting()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size();
 }
 
 void WorkerPool::work()

@@ -2,6 +2,8 @@
 // A fixed number of threads that run jobs in turn from a bounded queue. A
 // job offered when the queue is full is refused at once, so that a flood
 // of slow requests is answered "busy" instead of waiting without end.
+// The server's workers take jobs and go on (submit); the password hashes
+// run on a pool of their own, and their callers wait for them (run).
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,13 +19,19 @@ class WorkerPool {
 public:
     WorkerPool(std::size_t threads, std::size_t capacity);
     // Drops the jobs that wait and joins the threads once the running jobs
-    // are done.
+    // are done. No run() may be waiting by then.
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // False, without taking the job, when capacity jobs wait already.
     bool submit(std::function<void()> job);
+    // Runs the job on one of the pool's threads and returns when it is
+    // done; false at once, without running it, when capacity jobs wait
+    // already.
+    bool run(const std::function<void()>& job);
+    // The jobs waiting for a thread now.
+    std::size_t waiting();
 
 private:
     void work();

@@ -10,11 +10,11 @@
 #include "StorageTest.h"
 
 #include "FormValues.h"
-#include "HashQueue.h"
 #include "RateLimiter.h"
 #include "RecentReports.h"
 #include "ReportHandler.h"
 #include "TextEncoding.h"
+#include "WorkerPool.h"
 #include "online/Windows1252.h"
 
 #include <gtest/gtest.h>
@@ -367,7 +367,7 @@ TEST(ServiceParts, WindowsPassAndMemoryStaysBounded)
 
 TEST(ServiceParts, AFullHashQueueRefusesAtOnce)
 {
-    HashQueue queue(1, 1);
+    WorkerPool queue(1, 1);
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> started{0};

@@ -3,6 +3,7 @@
 // service on a free port, and the ways a test speaks to it (a browser's
 // requests over cpp-httplib, the game's own report code over libcurl).
 
+#include "LoopbackConnection.h"
 #include "PasswordHasher.h"
 #include "ScoreService.h"
 #include "SqliteStorage.h"
@@ -29,9 +30,6 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace velsker::service {
@@ -105,23 +103,11 @@ protected:
     // closed or went quiet for a second.
     std::string raw(const std::string& request)
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(service->port());
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval second{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
-        std::string reply;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-            char buffer[4096];
-            for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
-                reply.append(buffer, static_cast<std::size_t>(got));
-            }
+        LoopbackConnection connection(service->port());
+        if (!connection.connected() || !connection.send(request)) {
+            return {};
         }
-        ::close(fd);
-        return reply;
+        return connection.read(std::chrono::milliseconds(1000));
     }
 
     std::pair<int, std::string> post(const std::string& target, const std::string& body, const char* type)

@@ -3,6 +3,7 @@
 // takes, and the plain HTTP a browser speaks (HEAD, Expect: 100-continue,
 // pipelined requests), all read by its own event-driven server.
 
+#include "LoopbackConnection.h"
 #include "ServiceFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,65 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-
 namespace velsker::service {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A raw loopback connection to the service.
-class Connection {
-public:
-    explicit Connection(std::uint16_t port)
-        : fd_(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Connection() { ::close(fd_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool connected() const { return connected_; }
-    bool send(const std::string& bytes)
-    {
-        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-    // Whether the service has answered or closed, within the wait.
-    bool readable(std::chrono::milliseconds wait)
-    {
-        pollfd ready{fd_, POLLIN, 0};
-        return ::poll(&ready, 1, static_cast<int>(wait.count())) > 0;
-    }
-    // What comes until the service closes or goes quiet for the wait.
-    std::string read(std::chrono::milliseconds wait = std::chrono::milliseconds(2000))
-    {
-        std::string reply;
-        char buffer[4096];
-        while (readable(wait)) {
-            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                closed_ = true;
-                break;
-            }
-            reply.append(buffer, static_cast<std::size_t>(got));
-        }
-        return reply;
-    }
-    bool closed() const { return closed_; }
-
-private:
-    int fd_;
-    bool connected_ = false;
-    bool closed_ = false;
-};
 
 std::string statusLine(const std::string& reply)
 {
@@ -91,7 +37,7 @@ protected:
     // answered, and the bytes sent by then.
     std::pair<std::string, std::size_t> flood(const std::string& line)
     {
-        Connection connection(service->port());
+        LoopbackConnection connection(service->port());
         std::size_t sent = 0;
         connection.send("GET /ping HTTP/1.1\r\nHost: x\r\n");
         std::string lines;
@@ -118,14 +64,14 @@ TEST_F(SlowClientTest, AHeaderBlockIsBoundedInBytesAndFields)
             request += "X-" + std::to_string(i) + ": 1\r\n";
         }
         request += "Host: x\r\nConnection: close\r\n\r\n";
-        Connection connection(service->port());
+        LoopbackConnection connection(service->port());
         connection.send(request);
         EXPECT_EQ(statusLine(connection.read()),
             fields == 100 ? "HTTP/1.1 200 OK" : "HTTP/1.1 431 Request Header Fields Too Large")
             << fields;
     }
     // A target that passes the bytes alone is too long rather.
-    Connection connection(service->port());
+    LoopbackConnection connection(service->port());
     connection.send("GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n");
     EXPECT_EQ(statusLine(connection.read()), "HTTP/1.1 414 URI Too Long");
     EXPECT_EQ(get("/ping").first, 200);
@@ -139,7 +85,7 @@ TEST_F(SlowClientTest, AWholeRequestHasOneDeadlineHoweverTheClientTrickles)
     const std::string header = "POST /r0005.asp HTTP/1.1\r\nHost: x\r\nContent-Type: " +
         std::string("application/x-www-form-urlencoded\r\nContent-Length: ") + std::to_string(body.size()) + "\r\n\r\n";
     for (const std::string& start : {std::string(), std::string("GET /pi"), header}) {
-        Connection connection(service->port());
+        LoopbackConnection connection(service->port());
         ASSERT_TRUE(connection.send(start));
         const Clock::time_point begin = Clock::now();
         while (!connection.readable(std::chrono::milliseconds(150)) && Clock::now() - begin < std::chrono::seconds(5)) {
@@ -159,9 +105,9 @@ TEST_F(SlowClientTest, IdleAndTricklingConnectionsLeaveTheOthersAnswering)
 {
     ASSERT_EQ(signUp("quick@bar.example", "pw1"), 200);
     const std::string body = genuineBody("quick@bar.example", "pw1", 900);
-    std::vector<std::unique_ptr<Connection>> held;
+    std::vector<std::unique_ptr<LoopbackConnection>> held;
     for (int i = 0; i < 216; ++i) {
-        held.push_back(std::make_unique<Connection>(service->port()));
+        held.push_back(std::make_unique<LoopbackConnection>(service->port()));
         ASSERT_TRUE(held.back()->connected());
     }
     std::atomic<bool> trickling{true};
@@ -194,13 +140,13 @@ TEST_F(SlowClientTest, IdleAndTricklingConnectionsLeaveTheOthersAnswering)
 
 TEST_F(SlowClientTest, ConnectionsPastTheLimitAreClosedAsTheyCome)
 {
-    std::vector<std::unique_ptr<Connection>> held;
+    std::vector<std::unique_ptr<LoopbackConnection>> held;
     for (int i = 0; i < 300; ++i) {
-        held.push_back(std::make_unique<Connection>(service->port()));
+        held.push_back(std::make_unique<LoopbackConnection>(service->port()));
     }
     // Let the service take them all before the one too many.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Connection extra(service->port());
+    LoopbackConnection extra(service->port());
     extra.send("GET /ping HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(extra.read(), "");
     EXPECT_TRUE(extra.closed());
@@ -213,7 +159,7 @@ TEST_F(SlowClientTest, TheServerSpeaksPlainHttp)
 {
     // HEAD: the GET's length, no body.
     {
-        Connection connection(service->port());
+        LoopbackConnection connection(service->port());
         connection.send("HEAD /about.asp HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         const std::string reply = connection.read();
         const std::size_t end = reply.find("\r\n\r\n");
@@ -223,7 +169,7 @@ TEST_F(SlowClientTest, TheServerSpeaksPlainHttp)
     }
     // Expect: 100-continue gets its interim answer before the body.
     {
-        Connection connection(service->port());
+        LoopbackConnection connection(service->port());
         connection.send("POST /r0005.asp HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                         "Content-Length: 5\r\nExpect: 100-continue\r\n\r\n");
         EXPECT_EQ(connection.read(std::chrono::milliseconds(500)), "HTTP/1.1 100 Continue\r\n\r\n");
@@ -234,7 +180,7 @@ TEST_F(SlowClientTest, TheServerSpeaksPlainHttp)
     }
     // Two requests in one send: two answers, in order, on one connection.
     {
-        Connection connection(service->port());
+        LoopbackConnection connection(service->port());
         connection.send(
             "GET /ping HTTP/1.1\r\nHost: x\r\n\r\nGET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         const std::string reply = connection.read();
@@ -244,7 +190,7 @@ TEST_F(SlowClientTest, TheServerSpeaksPlainHttp)
         EXPECT_TRUE(connection.closed());
     }
     // Garbage is answered 400 and closed.
-    Connection connection(service->port());
+    LoopbackConnection connection(service->port());
     connection.send("NOT HTTP AT ALL\r\n\r\n");
     EXPECT_EQ(statusLine(connection.read()), "HTTP/1.1 400 Bad Request");
     EXPECT_TRUE(connection.closed());
