@@ -43,7 +43,8 @@ bool WorkerPool::submit(std::function<void()> job)
 bool WorkerPool::run(const std::function<void()>& job)
 {
     // The worker's copy of the job holds the promise, so that it outlives
-    // set_value() however soon this caller returns.
+    // set_value() however soon this caller returns; a job dropped by the
+    // destructor breaks the promise instead.
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
     if (!submit([&job, done] {
@@ -52,7 +53,12 @@ bool WorkerPool::run(const std::function<void()>& job)
         })) {
         return false;
     }
-    finished.wait();
+    try {
+        finished.get();
+    } catch (const std::future_error&) {
+        // Dropped unrun: the pool is going away.
+        return false;
+    }
     return true;
 }
 

@@ -19,7 +19,7 @@ class WorkerPool {
 public:
     WorkerPool(std::size_t threads, std::size_t capacity);
     // Drops the jobs that wait and joins the threads once the running jobs
-    // are done. No run() may be waiting by then.
+    // are done; a run() whose job is dropped returns false.
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -28,7 +28,7 @@ public:
     bool submit(std::function<void()> job);
     // Runs the job on one of the pool's threads and returns when it is
     // done; false at once, without running it, when capacity jobs wait
-    // already.
+    // already, and false when the pool goes away before it runs.
     bool run(const std::function<void()>& job);
     // The jobs waiting for a thread now.
     std::size_t waiting();
