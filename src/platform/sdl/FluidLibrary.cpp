@@ -61,4 +61,11 @@ const FluidLibrary* FluidLibrary::get()
     return loaded;
 }
 
+fluid_synth_t* FluidLibrary::createSynth(fluid_settings_t* settings) const
+{
+    static std::mutex making;
+    const std::lock_guard lock(making);
+    return newSynth(settings);
+}
+
 } // namespace velsker

@@ -45,6 +45,14 @@ struct FluidLibrary {
     // Loads the library once (thread-safe); null when it or a function
     // is missing.
     static const FluidLibrary* get();
+
+    // A new synthesiser, made one at a time. The library fills its table
+    // of default modulators on the first synthesiser it makes, after it
+    // has marked itself initialised: a second one made at the same moment
+    // on another thread may copy the table before it is filled and then
+    // plays every note without velocity, pan or reverb modulation. Call
+    // this instead of newSynth.
+    fluid_synth_t* createSynth(fluid_settings_t* settings) const;
 };
 
 } // namespace velsker

@@ -103,7 +103,7 @@ void FluidMidiOutput::load(const std::string& named, const std::vector<MidiPrese
         // Every call into the synthesiser happens with the device locked
         // or on the audio thread, so its own lock is not needed.
         fluid->setInteger(settings_, "synth.threadsafe-api", 0);
-        synth_ = fluid->newSynth(settings_);
+        synth_ = fluid->createSynth(settings_);
     }
     const bool fromMemory = synth_ && !presets.empty() && FluidMemoryFile::addLoader(*fluid, settings_, synth_);
     fluid_ = fluid;
