@@ -22,6 +22,9 @@ fail() {
     exit 1
 }
 
+# The log exists before the service starts, so that the first look for its
+# address finds it even when the child has not run yet.
+: >"$work/service.log"
 "$service" --listen 127.0.0.1:0 --db "$work/scores.db" 2>"$work/service.log" &
 service_pid=$!
 port=
