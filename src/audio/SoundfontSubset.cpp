@@ -271,9 +271,12 @@ std::optional<std::vector<char>> SoundfontSubset::extract(const std::string& pat
         const std::uint64_t end = at + 8 + size;
         if (end > riffEnd)
             return std::nullopt;
-        if (std::memcmp(list, "LIST", 4) == 0 && std::memcmp(list + 8, "INFO", 4) == 0) {
+        // A list too short to hold its own id is no list: an information
+        // list copied whole would lose the id and be refused on the next cut.
+        const bool isList = std::memcmp(list, "LIST", 4) == 0 && size >= 4;
+        if (isList && std::memcmp(list + 8, "INFO", 4) == 0) {
             info = {at, static_cast<std::uint32_t>(8 + size), true};
-        } else if (std::memcmp(list, "LIST", 4) == 0 && size >= 4) {
+        } else if (isList) {
             const bool sampleList = std::memcmp(list + 8, "sdta", 4) == 0;
             const bool presetList = std::memcmp(list + 8, "pdta", 4) == 0;
             for (std::uint64_t sub = at + 12; (sampleList || presetList) && sub + 8 <= end;) {

@@ -292,6 +292,9 @@ TEST_F(SoundfontSubsetTest, FilesItCannotCutAreLeftToTheWholeLoad)
     const Bytes whole = TinySoundfont{}.build();
     EXPECT_FALSE(extractFile(whole.substr(0, whole.size() - 60), {{0, 7}})) << "a file cut short";
     EXPECT_FALSE(extractFile("RIFX" + whole.substr(4), {{0, 7}})) << "not a RIFF file";
+    Bytes shortInfo = whole;
+    shortInfo.replace(16, 4, std::string("\3\0\0\0", 4));
+    EXPECT_FALSE(extractFile(shortInfo, {{0, 7}})) << "an information list shorter than its id";
     EXPECT_FALSE(SoundfontSubset::extract("/nonexistent/none.sf2", std::vector<MidiPreset>{{0, 7}}));
 }
 
