@@ -7,8 +7,14 @@ set(ENV{QT_QPA_PLATFORM} xcb)
 # Sound goes to SDL's dummy device: the music and the effects run, unheard.
 set(ENV{SDL_AUDIODRIVER} dummy)
 
+# The replay lasts to the run's last frame: once a replay has played its last
+# directive the window's own clock and focus are live, and on a busy machine
+# its late frames would be recorded as stalls the headless run never saw. A
+# key let go that is already up changes nothing.
+file(READ ${SCRIPT} watched)
+file(WRITE ${WORK}/watched.script "${watched}at 299 key left up\n")
 execute_process(
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${PROGRAM} --lang en --replay ${SCRIPT} --frames 300
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${PROGRAM} --lang en --replay ${WORK}/watched.script --frames 300
         --record ${WORK}/again.script --screenshot 150:${WORK}/window.png
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
@@ -21,7 +27,7 @@ endif()
 
 foreach(name original again)
     if(name STREQUAL "original")
-        set(script ${SCRIPT})
+        set(script ${WORK}/watched.script)
     else()
         set(script ${WORK}/again.script)
     endif()
