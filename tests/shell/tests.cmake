@@ -28,3 +28,7 @@ add_test(NAME Headless.Online
 # Both programs end through their main loop on SIGINT and SIGTERM.
 add_test(NAME Shell.QuitSignals COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/quit_signals.sh
     $<TARGET_FILE:velsker-vidurezar>)
+
+# Games started by the run script share one score service, kept by the last.
+add_test(NAME Shell.SharedService COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/shared_service.sh
+    ${PROJECT_SOURCE_DIR}/scripts/with-service $<TARGET_FILE:velsker-service>)
