@@ -129,6 +129,19 @@ string(FIND "${errors}" "${SCRIPTS}/bad.txt" last REVERSE)
 if(NOT result EQUAL 2 OR NOT first EQUAL last)
     fail("bad script: result ${result}, message: ${errors}")
 endif()
+# A word that would recolour the terminal and set its title reaches the
+# error stream escaped.
+string(ASCII 27 escape)
+string(ASCII 7 bell)
+file(WRITE ${WORK}/colours.txt "at 1 key ${escape}[31mRED${escape}]0;title${bell} down\n")
+execute_process(COMMAND ${PROGRAM} --headless --script ${WORK}/colours.txt --frames 5
+    RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(NOT result EQUAL 2 OR errors MATCHES "[${escape}${bell}]"
+    OR NOT errors MATCHES "line 1: unknown key '\\\\x1B\\[31mRED\\\\x1B\\]0;title\\\\x07'")
+    string(REPLACE "${escape}" "<ESC>" errors "${errors}")
+    string(REPLACE "${bell}" "<BEL>" errors "${errors}")
+    fail("a script's control bytes: result ${result}, message: ${errors}")
+endif()
 # A script that is not a regular file is refused before anything is read.
 foreach(script /dev/zero ${SCRIPTS})
     execute_process(COMMAND ${PROGRAM} --headless --script ${script} --frames 5 RESULT_VARIABLE result
