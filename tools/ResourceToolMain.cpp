@@ -296,7 +296,11 @@ int commandInfo(const std::vector<std::string>& args)
             continue;
         }
         std::printf("  frame %zu: %ux%u, escape 0x%02X, bytes %u to %u (%u)%s%s\n", i, f.width, f.height, f.escape,
-            f.offset, f.offset + f.length, f.length, f.complete ? "" : ", incomplete", f.runCut ? ", run cut" : "");
+            f.offset, f.offset + f.length, f.length,
+            f.tooLarge       ? ", too large"
+                : f.complete ? ""
+                             : ", incomplete",
+            f.runCut ? ", run cut" : "");
     }
     if (report.problem.empty()) {
         std::printf("every frame ends exactly where the next begins\n");
