@@ -8,6 +8,7 @@
 #include "platform/headless/HeadlessDialogHost.h"
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
+#include "platform/headless/HeadlessSystemInfo.h"
 #include "platform/headless/HeadlessWindowHost.h"
 #include "platform/png/PngFile.h"
 #include "shell/BotPlayer.h"
@@ -136,9 +137,11 @@ int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const Syst
     SilentMusic music;
     SilentSoundOutput sound;
     VirtualCalendar calendar;
+    // A computer identifier made in this run is the same in every run.
+    HeadlessSystemInfo system(services.system);
 
-    Program program(ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, services.http,
-        calendar, services.urls, services.system});
+    Program program(ProgramAdapters{
+        clock, keys, window, dialogs, settings, browser, music, sound, services.http, calendar, services.urls, system});
     program.languageOverride = options.language;
     program.scoreServerOverride = options.scoreServer;
 

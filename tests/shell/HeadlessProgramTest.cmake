@@ -167,3 +167,25 @@ foreach(program_options "--headless;--frames;5;--script" "--replay")
         fail("${program_options}: result ${result}, the path named ${times} times: ${errors}")
     endif()
 endforeach()
+
+# Without stored settings every run makes the same computer identifier, so
+# two runs of one script give the same state log; an identifier the
+# settings hold is used as it is.
+foreach(run 1 2)
+    execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPTS}/sendgame.txt --frames 10
+        --state-log ${WORK}/sendgame-${run}.jsonl RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        fail("sendgame.txt, run ${run}: result ${result}")
+    endif()
+    file(SHA256 ${WORK}/sendgame-${run}.jsonl hash${run})
+endforeach()
+if(NOT hash1 STREQUAL hash2)
+    fail("two runs of sendgame.txt without settings gave different state logs")
+endif()
+file(STRINGS ${WORK}/sendgame-1.jsonl sent REGEX "sendgamefromgame")
+expect_match("${sent}" "computerid=00000000-0000-4000-8000-000000000000&" "the first run's identifier")
+file(WRITE "${WORK}/stored/SOFTWARE%5Cvembo%5CComputerID.settings" "ID binary 00112233445566778899AABBCCDDEEFF\n")
+execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPTS}/sendgame.txt --frames 10
+    --state-log ${WORK}/sendgame-stored.jsonl --settings ${WORK}/stored RESULT_VARIABLE result)
+file(STRINGS ${WORK}/sendgame-stored.jsonl sent REGEX "sendgamefromgame")
+expect_match("${sent}" "computerid=33221100-5544-7766-8899-AABBCCDDEEFF&" "the stored identifier")
