@@ -8,9 +8,9 @@
 #include "FormValues.h"
 #include "Html.h"
 #include "LanguageChoice.h"
-#include "LogText.h"
 #include "TextEncoding.h"
 #include "online/Windows1252.h"
+#include "platform/TerminalText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     default: {
-        const std::string logged = LogText::escape(text);
+        const std::string logged = velsker::TerminalText::escape(text);
         check(std::none_of(logged.begin(), logged.end(), [](char c) {
             const auto byte = static_cast<unsigned char>(c);
             return byte < 0x20 || byte == 0x7F;

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "platform/TerminalText.h"
+
 #include <charconv>
 
 namespace velsker::service {
@@ -56,7 +58,7 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
         if (!count && name != "--listen" && name != "--db" && name != "--announce-game" && name != "--field-key" &&
             name != "--outbox-cap" && name != "--duplicate-window" && name != "--access-log" &&
             name != "--access-log-max" && name != "--request-deadline" && name != "--web-root") {
-            options.error = "unknown option " + name;
+            options.error = "unknown option " + TerminalText::quoted(name);
             return options;
         }
         if (i + 1 >= arguments.size()) {

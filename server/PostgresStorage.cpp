@@ -1,5 +1,7 @@
 #include "PostgresStorage.h"
 
+#include "platform/TerminalText.h"
+
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -115,7 +117,12 @@ bool PostgresStorage::openSchema()
     PostgresPool::Lease connection = pool_.borrow();
     if (!connection) {
         // The one place an operator learns why the database is out of reach.
-        std::fprintf(stderr, "PostgreSQL: %s", pool_.lastError().c_str());
+        // The library's message ends in a line feed and may quote the
+        // connection string's names, which are escaped.
+        std::string why = pool_.lastError();
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r'))
+            why.pop_back();
+        std::fprintf(stderr, "PostgreSQL: %s\n", TerminalText::escape(why).c_str());
         return false;
     }
     Transaction transaction(*connection);

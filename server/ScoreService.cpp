@@ -6,7 +6,6 @@
 #include "HttpHandler.h"
 #include "HttpServer.h"
 #include "LanguageChoice.h"
-#include "LogText.h"
 #include "LoginMatch.h"
 #include "MemberRules.h"
 #include "Pages.h"
@@ -17,6 +16,7 @@
 #include "Storage.h"
 #include "UtcTime.h"
 #include "online/ScoreProtocol.h"
+#include "platform/TerminalText.h"
 
 #include <cstdio>
 #include <exception>
@@ -175,8 +175,8 @@ public:
         // The path alone: the query may carry a password. Every field from
         // the request is escaped: a decoded %0A or %1B must not forge a
         // line or reach the terminal.
-        const std::string method = request.method.empty() ? "-" : LogText::escape(request.method);
-        const std::string path = request.path.empty() ? "-" : LogText::escape(request.path.substr(0, 200));
+        const std::string method = request.method.empty() ? "-" : TerminalText::escape(request.method);
+        const std::string path = request.path.empty() ? "-" : TerminalText::escape(request.path.substr(0, 200));
         accessLog_.write(UtcTime::now() + ' ' + method + ' ' + path + ' ' + std::to_string(response.status));
     }
 

@@ -5,6 +5,7 @@
 #include "PasswordHasher.h"
 #include "ScoreService.h"
 #include "SqliteStorage.h"
+#include "platform/TerminalText.h"
 
 #ifdef VELSKER_POSTGRES
 #include "PostgresStorage.h"
@@ -96,7 +97,7 @@ std::unique_ptr<velsker::service::Storage> openStorage(const std::string& databa
     }
     auto sqlite = std::make_unique<SqliteStorage>(database, threads);
     if (!sqlite->ready()) {
-        std::fprintf(stderr, "velsker-service: cannot open %s\n", database.c_str());
+        std::fprintf(stderr, "velsker-service: cannot open %s\n", velsker::TerminalText::escape(database).c_str());
         return nullptr;
     }
     return sqlite;
@@ -137,12 +138,12 @@ int main(int argc, char** argv)
     ScoreService service(*storage, settings);
     stopOnSignals(stopSignals, service);
     if (!service.bind()) {
-        std::fprintf(stderr, "velsker-service: cannot listen on %s:%u\n", options.settings.host.c_str(),
-            static_cast<unsigned>(options.settings.port));
+        std::fprintf(stderr, "velsker-service: cannot listen on %s:%u\n",
+            velsker::TerminalText::escape(options.settings.host).c_str(), static_cast<unsigned>(options.settings.port));
         return 1;
     }
-    std::fprintf(stderr, "velsker-service: serving on %s:%u\n", options.settings.host.c_str(),
-        static_cast<unsigned>(service.port()));
+    std::fprintf(stderr, "velsker-service: serving on %s:%u\n",
+        velsker::TerminalText::escape(options.settings.host).c_str(), static_cast<unsigned>(service.port()));
     const bool served = service.run();
     std::fprintf(stderr, "velsker-service: %llu reports for logins that are no member's, not stored\n",
         static_cast<unsigned long long>(service.unknownLoginReports()));

@@ -20,6 +20,7 @@
 #include "graphics/FrameSet.h"
 #include "graphics/Image.h"
 #include "graphics/Palette.h"
+#include "platform/TerminalText.h"
 
 #include <array>
 #include <cstdio>
@@ -200,7 +201,7 @@ int main(int argc, char** argv)
 
     std::string error;
     if (!writeIndexedPng(argv[1], canvas.png, error)) {
-        std::fprintf(stderr, "velsker-align: %s\n", error.c_str());
+        std::fprintf(stderr, "velsker-align: %s\n", TerminalText::escape(error).c_str());
         return 1;
     }
     return 0;

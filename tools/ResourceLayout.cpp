@@ -26,7 +26,8 @@ FrameReport readFrame(std::span<const std::uint8_t> bytes, std::uint32_t offset)
     frame.escape = rest[12];
     const std::uint64_t total = static_cast<std::uint64_t>(frame.width) * frame.height;
     const auto codes = rest.subspan(hgf::HeaderSize);
-    if (total > hgf::MaxPixels || total > hgf::maxPixelsFrom(codes.size())) {
+    frame.tooLarge = total > hgf::MaxPixels;
+    if (frame.tooLarge || total > hgf::maxPixelsFrom(codes.size())) {
         frame.length = hgf::HeaderSize;
         return frame;
     }
@@ -65,6 +66,10 @@ ResourceReport inspect(std::span<const std::uint8_t> bytes, Form form)
         if (report.problem.empty()) {
             if (!frame.tagFound)
                 report.problem = "frame " + std::to_string(i) + " has no hgf/rle tag at byte " + std::to_string(offset);
+            else if (frame.tooLarge)
+                report.problem = "frame " + std::to_string(i) + " is " + std::to_string(frame.width) + "x" +
+                    std::to_string(frame.height) + ", more than the " + std::to_string(hgf::MaxPixels) +
+                    " pixels a frame may have";
             else if (!frame.complete)
                 report.problem = "frame " + std::to_string(i) + " ends before its pixels are complete";
             else if (frame.runCut)

@@ -18,6 +18,7 @@ struct FrameReport {
     std::uint16_t height = 0;
     std::uint8_t escape = 0;
     bool tagFound = false;
+    bool tooLarge = false; // more pixels than a frame may have: not decoded
     bool complete = false; // all width x height pixels were produced
     bool runCut = false; // a run was cut at the last pixel
     std::vector<std::uint8_t> pixels;

@@ -42,6 +42,12 @@ std::optional<hgf::FrameData> framePng(const std::string& path, std::string& err
         error = path + ": too large for the format";
         return std::nullopt;
     }
+    const std::uint64_t pixels = static_cast<std::uint64_t>(png->width) * static_cast<std::uint64_t>(png->height);
+    if (pixels > hgf::MaxPixels) {
+        error = path + ": " + std::to_string(png->width) + "x" + std::to_string(png->height) + " is " +
+            std::to_string(pixels) + " pixels, more than the " + std::to_string(hgf::MaxPixels) + " a picture may have";
+        return std::nullopt;
+    }
     return hgf::FrameData{static_cast<std::uint16_t>(png->width), static_cast<std::uint16_t>(png->height), png->pixels};
 }
 
@@ -156,6 +162,12 @@ std::optional<std::vector<std::uint8_t>> buildEntry(const ManifestEntry& entry, 
             return std::nullopt;
         const std::uint8_t pixel = 0;
         return encodeBitmap8(1, 1, {&pixel, 1}, *colours);
+    }
+    // A frame set counts its frames in 16 bits.
+    if (entry.sources.size() > std::numeric_limits<std::uint16_t>::max()) {
+        error = std::to_string(entry.sources.size()) + " pictures, more than a frame set may hold (" +
+            std::to_string(std::numeric_limits<std::uint16_t>::max()) + ")";
+        return std::nullopt;
     }
     std::vector<hgf::FrameData> frames;
     for (const std::string& source : entry.sources) {

@@ -9,6 +9,7 @@
 #include "graphics/Image.h"
 #include "graphics/Palette.h"
 #include "platform/ResourceTable.h"
+#include "platform/TerminalText.h"
 #include "platform/png/PngFile.h"
 
 #include <algorithm>
@@ -62,7 +63,16 @@ const char* const Usage = "usage: velsker-res COMMAND [ARGUMENTS]\n"
                           "\n"
                           "exit status: 0 success, 1 unreadable or faulty data, 2 wrong usage\n";
 
+// A message on the error stream. It quotes file names and the bytes of
+// sources, so control bytes in it reach the terminal escaped.
+int refuse(const std::string& message)
+{
+    std::fprintf(stderr, "velsker-res: %s\n", TerminalText::escape(message).c_str());
+    return ExitBadData;
+}
+
 struct Source {
+    // The file's name as given, or "resource ID".
     std::string label;
     ResourceType type = ResourceType::RcData;
     std::vector<std::uint8_t> bytes;
@@ -256,27 +266,28 @@ int commandInfo(const std::vector<std::string>& args)
     Source source;
     std::string error;
     if (!loadSource(args[0], source, error))
-        return std::fprintf(stderr, "velsker-res: %s\n", error.c_str()), ExitBadData;
+        return refuse(error);
+    const std::string label = TerminalText::escape(source.label);
     if (source.type == ResourceType::Bitmap) {
-        std::printf("%s: bitmap, %s\n", source.label.c_str(), bitmapSummary(source.bytes).c_str());
+        std::printf("%s: bitmap, %s\n", label.c_str(), bitmapSummary(source.bytes).c_str());
         return parseBitmap(source.bytes) ? ExitOk : ExitBadData;
     }
     if (source.type == ResourceType::Wave) {
-        std::printf("%s: sound, %s\n", source.label.c_str(), waveSummary(source.bytes).c_str());
+        std::printf("%s: sound, %s\n", label.c_str(), waveSummary(source.bytes).c_str());
         return ExitOk;
     }
     if (isMidi(source.bytes)) {
-        std::printf("%s: tune, %s\n", source.label.c_str(), midiSummary(source.bytes).c_str());
+        std::printf("%s: tune, %s\n", label.c_str(), midiSummary(source.bytes).c_str());
         return ExitOk;
     }
     if (isStringTable(source.bytes)) {
-        std::printf("%s: %s\n", source.label.c_str(), stringTableSummary(source.bytes).c_str());
+        std::printf("%s: %s\n", label.c_str(), stringTableSummary(source.bytes).c_str());
         return ExitOk;
     }
     const Form form = *formFromFlags({args.begin() + 1, args.end()}, source);
     const ResourceReport report = inspect(source.bytes, form);
-    std::printf("%s: %s, %u bytes, %zu frame%s%s\n", source.label.c_str(), formName(form), report.size,
-        report.frames.size(), report.frames.size() == 1 ? "" : "s",
+    std::printf("%s: %s, %u bytes, %zu frame%s%s\n", label.c_str(), formName(form), report.size, report.frames.size(),
+        report.frames.size() == 1 ? "" : "s",
         form == Form::FrameSet ? (" (count " + std::to_string(report.declaredFrames) + ")").c_str() : "");
     for (std::size_t i = 0; i < report.frames.size(); ++i) {
         const FrameReport& f = report.frames[i];
@@ -285,7 +296,11 @@ int commandInfo(const std::vector<std::string>& args)
             continue;
         }
         std::printf("  frame %zu: %ux%u, escape 0x%02X, bytes %u to %u (%u)%s%s\n", i, f.width, f.height, f.escape,
-            f.offset, f.offset + f.length, f.length, f.complete ? "" : ", incomplete", f.runCut ? ", run cut" : "");
+            f.offset, f.offset + f.length, f.length,
+            f.tooLarge       ? ", too large"
+                : f.complete ? ""
+                             : ", incomplete",
+            f.runCut ? ", run cut" : "");
     }
     if (report.problem.empty()) {
         std::printf("every frame ends exactly where the next begins\n");
@@ -302,24 +317,22 @@ int commandDecode(const std::vector<std::string>& args)
     Source source;
     std::string error;
     if (!loadSource(args[0], source, error))
-        return std::fprintf(stderr, "velsker-res: %s\n", error.c_str()), ExitBadData;
+        return refuse(error);
 
     if (source.type == ResourceType::Wave || isMidi(source.bytes) || isStringTable(source.bytes))
-        return std::fprintf(stderr, "velsker-res: %s is not a picture\n", source.label.c_str()), ExitBadData;
+        return refuse(source.label + " is not a picture");
     IndexedPng png;
     if (source.type == ResourceType::Bitmap) {
         const std::optional<Bitmap> bitmap = parseBitmap(source.bytes);
         if (!bitmap || bitmap->pixels.empty())
-            return std::fprintf(stderr, "velsker-res: %s: not an 8-bit bitmap\n", source.label.c_str()), ExitBadData;
+            return refuse(source.label + ": not an 8-bit bitmap");
         png = {bitmap->width, bitmap->height, bitmap->pixels, bitmap->colours};
         png.palette.resize(256);
     } else {
         const Form form = *formFromFlags({args.begin() + 2, args.end()}, source);
         const ResourceReport report = inspect(source.bytes, form);
-        if (report.frames.empty() || !report.frames[0].tagFound) {
-            std::fprintf(stderr, "velsker-res: %s: %s\n", source.label.c_str(), report.problem.c_str());
-            return ExitBadData;
-        }
+        if (report.frames.empty() || !report.frames[0].tagFound)
+            return refuse(source.label + ": " + report.problem);
         // The frames side by side on a transparent sheet.
         std::uint64_t width = 0, height = 0;
         for (const FrameReport& f : report.frames) {
@@ -327,10 +340,9 @@ int commandDecode(const std::vector<std::string>& args)
             height = std::max<std::uint64_t>(height, f.height);
         }
         if (width == 0 || height == 0)
-            return std::fprintf(stderr, "velsker-res: %s: no pixels to write\n", source.label.c_str()), ExitBadData;
+            return refuse(source.label + ": no pixels to write");
         if (width * height > MaxSheetPixels)
-            return std::fprintf(stderr, "velsker-res: %s: too large to write as one picture\n", source.label.c_str()),
-                   ExitBadData;
+            return refuse(source.label + ": too large to write as one picture");
         png.width = static_cast<std::int32_t>(width);
         png.height = static_cast<std::int32_t>(height);
         png.pixels.assign(static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height), TransparentIndex);
@@ -343,10 +355,11 @@ int commandDecode(const std::vector<std::string>& args)
         }
         png.palette = gamePalette();
         if (!report.problem.empty())
-            std::fprintf(stderr, "velsker-res: warning: %s: %s\n", source.label.c_str(), report.problem.c_str());
+            std::fprintf(stderr, "velsker-res: warning: %s: %s\n", TerminalText::escape(source.label).c_str(),
+                report.problem.c_str());
     }
     if (!writeIndexedPng(args[1], png, error))
-        return std::fprintf(stderr, "velsker-res: %s\n", error.c_str()), ExitBadData;
+        return refuse(error);
     return ExitOk;
 }
 
@@ -377,9 +390,9 @@ int commandEncode(const std::vector<std::string>& args)
     std::string error;
     const auto bytes = buildEntry(entry, error);
     if (!bytes)
-        return std::fprintf(stderr, "velsker-res: %s\n", error.c_str()), ExitBadData;
+        return refuse(error);
     if (!writeFile(out, {bytes->begin(), bytes->end()}))
-        return std::fprintf(stderr, "velsker-res: cannot write %s\n", out.c_str()), ExitBadData;
+        return refuse("cannot write " + out);
     return ExitOk;
 }
 
@@ -390,12 +403,12 @@ int commandEmbed(const std::vector<std::string>& args)
     std::string error;
     const auto entries = readManifest(args[0], error);
     if (!entries)
-        return std::fprintf(stderr, "velsker-res: %s\n", error.c_str()), ExitBadData;
+        return refuse(error);
     std::vector<std::vector<std::uint8_t>> blobs;
     for (const ManifestEntry& entry : *entries) {
         auto bytes = buildEntry(entry, error);
         if (!bytes)
-            return std::fprintf(stderr, "velsker-res: resource %u: %s\n", entry.id, error.c_str()), ExitBadData;
+            return refuse("resource " + std::to_string(entry.id) + ": " + error);
         blobs.push_back(std::move(*bytes));
     }
     const std::string source = embeddedTableSource(*entries, blobs);
@@ -406,7 +419,7 @@ int commandEmbed(const std::vector<std::string>& args)
     if (previous == source)
         return ExitOk;
     if (!writeFile(args[1], source))
-        return std::fprintf(stderr, "velsker-res: cannot write %s\n", args[1].c_str()), ExitBadData;
+        return refuse("cannot write " + args[1]);
     return ExitOk;
 }
 
@@ -431,6 +444,6 @@ int main(int argc, char** argv)
         return commandEncode(args);
     if (command == "embed")
         return commandEmbed(args);
-    std::fprintf(stderr, "velsker-res: unknown command %s\n\n%s", command.c_str(), Usage);
+    std::fprintf(stderr, "velsker-res: unknown command %s\n\n%s", TerminalText::escape(command).c_str(), Usage);
     return ExitUsage;
 }

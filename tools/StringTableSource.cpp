@@ -1,5 +1,6 @@
 #include "StringTableSource.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,9 @@ namespace {
 // table unreadable.
 constexpr std::size_t MaxKeyLength = 1023;
 constexpr std::size_t MaxTextLength = 8079;
+// The markers that begin a record and its text.
+constexpr std::string_view KeyMarker = "|key|";
+constexpr std::string_view TextMarker = "|str|";
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string& error)
 {
@@ -189,41 +193,54 @@ std::optional<std::string> toWindows1252(std::string_view utf8, std::string& err
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> buildStringTable(
+std::optional<std::vector<StringRecord>> readStringRecords(
     std::string_view source, const std::string& name, const ProductValues& product, std::string& error)
 {
     const std::vector<std::string> lines = splitLines(source);
-    std::string table;
+    const auto at = [&name](std::size_t index) { return name + ":" + std::to_string(index + 1) + ": "; };
+    std::vector<StringRecord> records;
+    std::map<std::string, std::size_t, std::less<>> keyLines;
     std::size_t i = 0;
     for (; i < lines.size() && !isKeyLine(lines[i]); ++i) {
         if (!lines[i].empty() && lines[i][0] != '#') {
-            error = name + ":" + std::to_string(i + 1) + ": text before the first key";
+            error = at(i) + "text before the first key";
             return std::nullopt;
         }
     }
     while (i < lines.size()) {
         const std::size_t keyLine = i;
         const std::string& key = lines[i++];
+        if (const auto [first, added] = keyLines.emplace(key, keyLine); !added) {
+            error = at(keyLine) + key + " is given twice (first on line " + std::to_string(first->second + 1) +
+                "); the game finds only the first";
+            return std::nullopt;
+        }
         std::string text;
         std::size_t emptyLines = 0;
         bool any = false;
+        std::size_t lastLine = keyLine;
         for (; i < lines.size() && !isKeyLine(lines[i]); ++i) {
-            const auto where = name + ":" + std::to_string(i + 1) + ": ";
             const std::string& line = lines[i];
             if (line.empty()) {
                 ++emptyLines;
                 continue;
             }
-            for (const char c : line)
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    error = where + "control character in the text";
-                    return std::nullopt;
-                }
             std::string problem;
             const std::optional<std::string> filled = fillPlaceholders(line, product, problem);
             const std::optional<std::string> bytes = filled ? toWindows1252(*filled, problem) : std::nullopt;
             if (!bytes) {
-                error = where + problem;
+                error = at(i) + problem;
+                return std::nullopt;
+            }
+            // Checked after the product values are filled in, as they are
+            // part of what is stored.
+            const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+            if (std::any_of(bytes->begin(), bytes->end(), control)) {
+                error = at(i) + "control character in the text";
+                return std::nullopt;
+            }
+            if (bytes->find(KeyMarker) != std::string::npos) {
+                error = at(i) + "the text holds \"|key|\", where the game would start a new record";
                 return std::nullopt;
             }
             if (any) {
@@ -235,25 +252,46 @@ std::optional<std::vector<std::uint8_t>> buildStringTable(
             text += *bytes;
             any = true;
             emptyLines = 0;
+            lastLine = i;
         }
-        const auto where = name + ":" + std::to_string(keyLine + 1) + ": " + key + ": ";
-        if (text.find("|key|") != std::string::npos || text.find("|str|") != std::string::npos) {
-            error = where + "the text holds a record marker";
+        // The lines are joined by line feeds, which no marker holds, so the
+        // only marker a text can still make is with the next record's.
+        if (text.ends_with(KeyMarker.substr(0, KeyMarker.size() - 1))) {
+            error = at(lastLine) + "the text ends in \"|key\": followed by the next record's \"|key|\", the game " +
+                "would start a new record there";
             return std::nullopt;
         }
         if (key.size() > MaxKeyLength || text.size() > MaxTextLength) {
-            error = where + "longer than the table reader takes (" + std::to_string(text.size()) + " bytes)";
+            error =
+                at(keyLine) + key + ": longer than the table reader takes (" + std::to_string(text.size()) + " bytes)";
             return std::nullopt;
         }
-        table += "|key|" + key + "|str|" + text;
+        records.push_back({key, std::move(text)});
     }
-    if (table.empty()) {
+    if (records.empty()) {
         error = name + ": no keys";
         return std::nullopt;
     }
+    return records;
+}
+
+std::vector<std::uint8_t> writeStringTable(const std::vector<StringRecord>& records)
+{
+    std::string table;
+    for (const StringRecord& record : records)
+        table += std::string(KeyMarker) + record.key + std::string(TextMarker) + record.text;
     std::vector<std::uint8_t> bytes(table.begin(), table.end());
     bytes.push_back(0);
     return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> buildStringTable(
+    std::string_view source, const std::string& name, const ProductValues& product, std::string& error)
+{
+    const std::optional<std::vector<StringRecord>> records = readStringRecords(source, name, product, error);
+    if (!records)
+        return std::nullopt;
+    return writeStringTable(*records);
 }
 
 std::optional<std::vector<std::uint8_t>> buildStringTableFiles(

@@ -30,8 +30,9 @@ inline constexpr char Tag[] = "hgf/rle"; // compared with its NUL
 inline constexpr std::uint32_t TagSize = sizeof(Tag);
 inline constexpr std::uint32_t HeaderSize = TagSize + 4;
 
-// No frame may hold more pixels than this; the largest picture of the
-// program has 127,200.
+// No frame may hold more pixels than this (4096 x 4096): the readers refuse
+// a larger one and the resource tool does not encode one. The largest
+// picture of the program has 127,200.
 inline constexpr std::uint64_t MaxPixels = std::uint64_t{1} << 24;
 
 struct DecodeResult {
@@ -49,7 +50,9 @@ std::uint64_t maxPixelsFrom(std::uint64_t count);
 DecodeResult decode(std::span<const std::uint8_t> codes, std::span<std::uint8_t> out);
 
 // Encodes one frame: picks an escape value that the pixels do not use where
-// there is one, and writes runs of 4 or more equal pixels as run codes.
+// there is one, and writes runs of 4 or more equal pixels as run codes. A
+// frame of more than MaxPixels pixels is written too, but no reader takes
+// it; the caller refuses such a picture.
 std::vector<std::uint8_t> encodeFrame(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> pixels);
 
 struct FrameData {

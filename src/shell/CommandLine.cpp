@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "platform/TerminalText.h"
+
 #include <array>
 #include <charconv>
 
@@ -214,17 +216,18 @@ std::string wrapped(const std::string& words)
 std::string CommandLineError::text() const
 {
     switch (fault) {
-    case CommandLineFault::UnknownOption: return "unknown option '" + option + "'";
+    case CommandLineFault::UnknownOption: return "unknown option " + TerminalText::quoted(option);
     case CommandLineFault::MissingValue: return option + " needs a value";
     case CommandLineFault::UnwantedValue: return option + " takes no value";
-    case CommandLineFault::BadValue: return option + " needs " + std::string(wanted(option)) + ", not '" + value + "'";
+    case CommandLineFault::BadValue:
+        return option + " needs " + std::string(wanted(option)) + ", not " + TerminalText::quoted(value);
     case CommandLineFault::OtherProgram:
         return option +
             (option == "--replay" || option == "--scale" || option == "--fullscreen" || option == "--no-sound"
                     ? " is for the game in its window, not the headless program"
                     : " is for the headless program: pass --headless");
     case CommandLineFault::Missing: return option + (option == "--script" ? " FILE" : " N") + " is missing";
-    case CommandLineFault::UnexpectedArgument: return "unexpected argument '" + option + "'";
+    case CommandLineFault::UnexpectedArgument: return "unexpected argument " + TerminalText::quoted(option);
     }
     return "unusable command line";
 }

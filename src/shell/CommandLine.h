@@ -79,7 +79,8 @@ struct CommandLineError {
     // The value that was refused.
     std::string value;
 
-    // The message, e.g. "--frames needs a whole number, not 'x'".
+    // The message, e.g. "--frames needs a whole number, not 'x'"; what it
+    // quotes of the arguments has its control bytes escaped.
     std::string text() const;
     bool operator==(const CommandLineError&) const = default;
 };

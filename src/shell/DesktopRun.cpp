@@ -6,6 +6,7 @@
 #include "online/SystemCalendarClock.h"
 #include "platform/NoMidiOutput.h"
 #include "platform/SystemClock.h"
+#include "platform/TerminalText.h"
 #include "platform/headless/GameRecorder.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
@@ -134,7 +135,8 @@ int DesktopRun::main(int argc, char** argv, const RunOptions& options, const Sys
         }
     }
     if (!options.recordPath.empty() && !RecordWriter::canWrite(options.recordPath)) {
-        std::cerr << "velsker-vidurezar: cannot write the recording " << options.recordPath << '\n';
+        std::cerr << "velsker-vidurezar: cannot write the recording " << TerminalText::escape(options.recordPath)
+                  << '\n';
         return 1;
     }
     // SDL's library tree loads beside the toolkit's start, not after it:
@@ -179,7 +181,7 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
             &audio, audio.rate(), key.getText(settings::Soundfont.name).value_or(""), tunePresets());
     } else if (!options.noSound && audio.error() == WaveDeviceError::Other) {
         // A failure the game shows no box for still gets a word here.
-        std::cerr << "velsker-vidurezar: no sound: " << audio.errorText() << '\n';
+        std::cerr << "velsker-vidurezar: no sound: " << TerminalText::escape(audio.errorText()) << '\n';
     }
     TuneMusic music(midi ? static_cast<MidiOutput&>(*midi) : noMidi);
     audio.setSources(midi.get(), &effects);

@@ -1,12 +1,14 @@
 #include "shell/HeadlessRun.h"
 
 #include "platform/SilentSoundOutput.h"
+#include "platform/TerminalText.h"
 #include "platform/headless/DirectorySettingsStore.h"
 #include "platform/headless/HeadlessBrowser.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessScript.h"
+#include "platform/headless/HeadlessSystemInfo.h"
 #include "platform/headless/HeadlessWindowHost.h"
 #include "platform/png/PngFile.h"
 #include "shell/BotPlayer.h"
@@ -104,13 +106,14 @@ int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const Syst
         std::error_code ec;
         std::filesystem::create_directories(settingsDirectory, ec);
         if (!std::filesystem::is_directory(settingsDirectory, ec)) {
-            errors << "velsker-vidurezar: cannot use the settings directory " << settingsDirectory.string() << '\n';
+            errors << "velsker-vidurezar: cannot use the settings directory "
+                   << TerminalText::escape(settingsDirectory.string()) << '\n';
             return 2;
         }
     }
 
     if (!options.recordPath.empty() && !RecordWriter::canWrite(options.recordPath)) {
-        errors << "velsker-vidurezar: cannot write the recording " << options.recordPath << '\n';
+        errors << "velsker-vidurezar: cannot write the recording " << TerminalText::escape(options.recordPath) << '\n';
         return 1;
     }
 
@@ -118,7 +121,8 @@ int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const Syst
     if (!options.stateLogPath.empty()) {
         stateLog.open(options.stateLogPath, std::ios::binary | std::ios::trunc);
         if (!stateLog) {
-            errors << "velsker-vidurezar: cannot write the state log " << options.stateLogPath << '\n';
+            errors << "velsker-vidurezar: cannot write the state log " << TerminalText::escape(options.stateLogPath)
+                   << '\n';
             return 1;
         }
     }
@@ -133,9 +137,11 @@ int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const Syst
     SilentMusic music;
     SilentSoundOutput sound;
     VirtualCalendar calendar;
+    // A computer identifier made in this run is the same in every run.
+    HeadlessSystemInfo system(services.system);
 
-    Program program(ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, services.http,
-        calendar, services.urls, services.system});
+    Program program(ProgramAdapters{
+        clock, keys, window, dialogs, settings, browser, music, sound, services.http, calendar, services.urls, system});
     program.languageOverride = options.language;
     program.scoreServerOverride = options.scoreServer;
 

@@ -1,5 +1,7 @@
 #include "shell/RecordWriter.h"
 
+#include "platform/TerminalText.h"
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -19,7 +21,7 @@ bool RecordWriter::finished(Program&)
     std::ofstream file(path_, std::ios::binary | std::ios::trunc);
     file << text_();
     if (!file.flush()) {
-        errors_ << "velsker-vidurezar: cannot write the recording " << path_ << '\n';
+        errors_ << "velsker-vidurezar: cannot write the recording " << TerminalText::escape(path_) << '\n';
         return false;
     }
     return true;

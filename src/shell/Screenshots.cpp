@@ -1,5 +1,7 @@
 #include "shell/Screenshots.h"
 
+#include "platform/TerminalText.h"
+
 #include <utility>
 
 namespace velsker {
@@ -16,8 +18,8 @@ void Screenshots::afterFrame(Program& program, std::uint32_t frame)
     for (const Screenshot& shot : shots_) {
         std::string error;
         if (shot.frame == frame && !take_(program, shot.path, error)) {
-            errors_ << "velsker-vidurezar: cannot write the screenshot " << shot.path
-                    << (error.empty() ? "" : ": " + error) << '\n';
+            errors_ << "velsker-vidurezar: cannot write the screenshot " << TerminalText::escape(shot.path)
+                    << (error.empty() ? "" : ": " + TerminalText::escape(error)) << '\n';
             written_ = false;
         }
     }

@@ -1,5 +1,6 @@
 #include "shell/StateLogWriter.h"
 
+#include "platform/TerminalText.h"
 #include "platform/headless/HeadlessBrowser.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessDialogHost.h"
@@ -50,7 +51,7 @@ bool StateLogWriter::finished(Program& program)
 {
     program.application().sound.setObserver(nullptr);
     if (!out_.flush()) {
-        errors_ << "velsker-vidurezar: cannot write the state log " << path_ << '\n';
+        errors_ << "velsker-vidurezar: cannot write the state log " << TerminalText::escape(path_) << '\n';
         return false;
     }
     return true;

@@ -88,6 +88,11 @@ TEST(CommandLineTest, RefusesWithWhatAndWhere)
             "--replay is for the game in its window, not the headless program"},
         {{"--headless", "--frames", "3"}, {F::Missing, -1, "--script", ""}, "--script FILE is missing"},
         {{"--headless", "--script", "s"}, {F::Missing, -1, "--frames", ""}, "--frames N is missing"},
+        // What the message quotes of the arguments cannot drive the terminal.
+        {{"--\x1b[31mred"}, {F::UnknownOption, 0, "--\x1b[31mred", ""}, "unknown option '--\\x1B[31mred'"},
+        {{"--lang", "\x1b]0;title\a"}, {F::BadValue, 0, "--lang", "\x1b]0;title\a"},
+            "--lang needs de or en, not '\\x1B]0;title\\x07'"},
+        {{"a\nb\\"}, {F::UnexpectedArgument, 0, "a\nb\\", ""}, "unexpected argument 'a\\x0Ab\\\\'"},
     };
     for (const Case& c : cases) {
         const auto result = CommandLine::parse(c.args);

@@ -95,6 +95,35 @@ TEST(HeadlessScript, RejectsBadLinesNamingTheLine)
     }
 }
 
+TEST(HeadlessScript, MessagesQuoteControlBytesEscaped)
+{
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    // Each quoted word holds a sequence that would recolour the terminal,
+    // set its title, clear it or start a line of its own.
+    const Case cases[] = {
+        {"at 1 key \x1b[31mRED\x1b]0;title\a down", "unknown key '\\x1B[31mRED\\x1B]0;title\\x07'"},
+        {"\x1b[2J", "unknown directive '\\x1B[2J'"},
+        {"at 1 key space \xc2\x9b[31m", "not '\\xC2\\x9B[31m'"},
+        {"at 1 stall 5\r9", "bad stall '5\\x0D9'"},
+        {"answer register log\x7f\x1b=a ok", "no field 'log\\x7F\\x1B'"},
+        {"answer message \xff\\", "no button '\\xFF\\\\'"},
+    };
+    for (const Case& c : cases) {
+        HeadlessScript script;
+        auto error = script.parse(std::string(c.line) + "\n");
+        ASSERT_TRUE(error) << c.shown;
+        error->path = "dir\x1b]0;x\a/s.txt";
+        const std::string text = error->text();
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        EXPECT_EQ(text.rfind("dir\\x1B]0;x\\x07/s.txt: line 1: ", 0), 0u) << text;
+    }
+    const ScriptError unreadable{ScriptError::Kind::CannotRead, "\x1b[8m", 0, "No such file or directory"};
+    EXPECT_EQ(unreadable.text(), "cannot read the script \\x1B[8m: No such file or directory");
+}
+
 TEST(HeadlessKeySource, PressIsSeenOnceEvenWhenReleasedBeforeTheQuery)
 {
     HeadlessKeySource keys;

@@ -129,6 +129,19 @@ string(FIND "${errors}" "${SCRIPTS}/bad.txt" last REVERSE)
 if(NOT result EQUAL 2 OR NOT first EQUAL last)
     fail("bad script: result ${result}, message: ${errors}")
 endif()
+# A word that would recolour the terminal and set its title reaches the
+# error stream escaped.
+string(ASCII 27 escape)
+string(ASCII 7 bell)
+file(WRITE ${WORK}/colours.txt "at 1 key ${escape}[31mRED${escape}]0;title${bell} down\n")
+execute_process(COMMAND ${PROGRAM} --headless --script ${WORK}/colours.txt --frames 5
+    RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(NOT result EQUAL 2 OR errors MATCHES "[${escape}${bell}]"
+    OR NOT errors MATCHES "line 1: unknown key '\\\\x1B\\[31mRED\\\\x1B\\]0;title\\\\x07'")
+    string(REPLACE "${escape}" "<ESC>" errors "${errors}")
+    string(REPLACE "${bell}" "<BEL>" errors "${errors}")
+    fail("a script's control bytes: result ${result}, message: ${errors}")
+endif()
 # A script that is not a regular file is refused before anything is read.
 foreach(script /dev/zero ${SCRIPTS})
     execute_process(COMMAND ${PROGRAM} --headless --script ${script} --frames 5 RESULT_VARIABLE result
@@ -154,3 +167,25 @@ foreach(program_options "--headless;--frames;5;--script" "--replay")
         fail("${program_options}: result ${result}, the path named ${times} times: ${errors}")
     endif()
 endforeach()
+
+# Without stored settings every run makes the same computer identifier, so
+# two runs of one script give the same state log; an identifier the
+# settings hold is used as it is.
+foreach(run 1 2)
+    execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPTS}/sendgame.txt --frames 10
+        --state-log ${WORK}/sendgame-${run}.jsonl RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        fail("sendgame.txt, run ${run}: result ${result}")
+    endif()
+    file(SHA256 ${WORK}/sendgame-${run}.jsonl hash${run})
+endforeach()
+if(NOT hash1 STREQUAL hash2)
+    fail("two runs of sendgame.txt without settings gave different state logs")
+endif()
+file(STRINGS ${WORK}/sendgame-1.jsonl sent REGEX "sendgamefromgame")
+expect_match("${sent}" "computerid=00000000-0000-4000-8000-000000000000&" "the first run's identifier")
+file(WRITE "${WORK}/stored/SOFTWARE%5Cvembo%5CComputerID.settings" "ID binary 00112233445566778899AABBCCDDEEFF\n")
+execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPTS}/sendgame.txt --frames 10
+    --state-log ${WORK}/sendgame-stored.jsonl --settings ${WORK}/stored RESULT_VARIABLE result)
+file(STRINGS ${WORK}/sendgame-stored.jsonl sent REGEX "sendgamefromgame")
+expect_match("${sent}" "computerid=33221100-5544-7766-8899-AABBCCDDEEFF&" "the stored identifier")

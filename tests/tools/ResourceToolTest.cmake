@@ -49,3 +49,33 @@ expect(0 "frame set.*2 frames.*18x19,.*every frame ends exactly" info "${WORK}/m
 expect(0 "" decode "${WORK}/mugs.hgf" "${WORK}/mugs.png")
 expect(1 "Not a PNG file" encode "${WORK}/garbage.bin" "${WORK}/x.hgf")
 expect(1 "" decode "${WORK}/garbage.bin" "${WORK}/x.png")
+
+# A string table the game would read otherwise than it was written is
+# refused, naming the line.
+file(WRITE "${WORK}/split.txt" "[a]\nabc|key\n[b]\nsecond\n")
+file(WRITE "${WORK}/product.txt" "webSiteHost www.x.example\n")
+file(WRITE "${WORK}/split.manifest" "1001 rcdata strings split.txt product.txt\n")
+expect(1 "resource 1001: .*split\\.txt:2: the text ends in \"\\|key\"" embed "${WORK}/split.manifest" "${WORK}/split.cpp")
+
+# File names and the bytes of sources reach the terminal escaped: an
+# argument with a colour sequence, on the standard output and in errors,
+# and a string table source with the C1 control introducer (U+009B) in a
+# text.
+string(ASCII 27 escape)
+string(ASCII 194 155 introducer)
+function(expect_escaped regex)
+    execute_process(COMMAND "${TOOL}" ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    string(FIND "${out}${err}" "${escape}" raw_escape)
+    string(FIND "${out}${err}" "${introducer}" raw_introducer)
+    if(NOT raw_escape EQUAL -1 OR NOT raw_introducer EQUAL -1 OR NOT "${out}${err}" MATCHES "${regex}")
+        string(REPLACE "${escape}" "<ESC>" shown "${ARGN}:\n${out}${err}")
+        message(SEND_ERROR "velsker-res ${shown}")
+    endif()
+endfunction()
+file(WRITE "${WORK}/red${escape}[31m.bin" "no picture")
+expect_escaped("red\\\\x1B\\[31m\\.bin: frame set" info "${WORK}/red${escape}[31m.bin")
+expect_escaped("cannot read .*gone\\\\x1B\\[31m\\.bin" info "${WORK}/gone${escape}[31m.bin")
+expect_escaped("unknown command \\\\x1B\\[31m" "${escape}[31m")
+file(WRITE "${WORK}/c1.txt" "[a]\nA ${introducer}31m\n")
+file(WRITE "${WORK}/c1.manifest" "1001 rcdata strings c1.txt product.txt\n")
+expect_escaped("c1\\.txt:2: the character U\\+009B \\(\"\\\\xC2\\\\x9B\"\\)" embed "${WORK}/c1.manifest" "${WORK}/c1.cpp")

@@ -1,4 +1,5 @@
 #include "StringTableSource.h"
+#include "ui/Localizer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@ namespace {
 
 std::string built(std::string_view source, std::string& error)
 {
-    const ProductValues product = {{"host", "www.x.example"}, {"mail", "me@x.example"}};
+    using namespace std::string_literals;
+    const ProductValues product = {{"host", "www.x.example"}, {"mail", "me@x.example"}, {"bar", "|"}, {"nul", "a\0b"s}};
     const auto bytes = buildStringTable(source, "test.txt", product, error);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(failed)");
 }
@@ -35,6 +37,7 @@ TEST(StringTableSource, BuildsTheStoredForm)
             "|key|[t]|str|About www.x.example, mail me@x.examplewww.x.example\0"s},
         {"no key look-alike ends a text", "[t]\n[Not a key]\n[x-y]\n# no comment",
             "|key|[t]|str|[Not a key]\n[x-y]\n# no comment\0"s},
+        {"a text marker is only text", "[t]\na |str| b|str|", "|key|[t]|str|a |str| b|str|\0"s},
         {"Windows-1252 letters",
             "[t]\n\xC3\x9C"
             "ber \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F \xE2\x82\xAC \xE2\x80\x9E"
@@ -64,8 +67,15 @@ TEST(StringTableSource, RefusesWhatTheTableCannotHold)
         {"an unknown product value", "[t]\n{nobody}", "no product value named {nobody}"},
         {"an unclosed placeholder", "[t]\n{host", "unclosed placeholder"},
         {"text before the first key", "stray\n[t]\nT", "test.txt:1: text before the first key"},
-        {"a record marker in a text", "[t]\na |key| b", "record marker"},
-        {"a control character", "[t]\na\tb", "control character"},
+        {"a key marker in a text", "[t]\nfine\na |key| b", "test.txt:3: the text holds \"|key|\""},
+        {"a key marker from product values", "[t]\n{bar}key{bar}", "test.txt:2: the text holds \"|key|\""},
+        {"a text ending where the next key's marker begins", "[a]\nabc|key\n[b]\nsecond",
+            "test.txt:2: the text ends in \"|key\""},
+        {"the same at the end of the last text", "[a]\n\nx\n\nabc{bar}key\n\n",
+            "test.txt:5: the text ends in \"|key\""},
+        {"a key given twice", "[a]\nA\n[b]\nB\n[a]\nC", "test.txt:5: [a] is given twice (first on line 1)"},
+        {"a control character", "[t]\na\tb", "test.txt:2: control character"},
+        {"a NUL from a product value", "[t]\n{nul}", "test.txt:2: control character"},
         {"no keys", "# only a comment\n", "no keys"},
         {"a text too long to read", "[t]\n" + std::string(8080, 'x'), "longer than the table reader takes"},
     };
@@ -76,6 +86,29 @@ TEST(StringTableSource, RefusesWhatTheTableCannotHold)
     }
     std::string error;
     EXPECT_NE(built("[t]\n" + std::string(8079, 'x'), error), "(failed)") << error;
+}
+
+// Texts that hold pieces of the markers, next to the next record's marker.
+TEST(StringTableSource, TheGameReadsBackEveryRecordAsWritten)
+{
+    const ProductValues product = {{"bar", "|"}};
+    const char* sources[] = {
+        "[a]\nabc|ke\n[b]\nsecond|key x|str|\n",
+        "[a]\n|str|\n[b]\n\n[c]\nkey|{bar}\n\n{bar}str{bar}",
+        "[a]\nx |\n[b]\n|\n|key\nk\n[c]\n|kEy",
+    };
+    for (const char* source : sources) {
+        std::string error;
+        const auto records = readStringRecords(source, "test.txt", product, error);
+        ASSERT_TRUE(records) << source << ": " << error;
+        const std::optional<StringTable> read = Localizer::parse(writeStringTable(*records));
+        ASSERT_TRUE(read) << source;
+        ASSERT_EQ(read->keys.size(), records->size()) << source;
+        for (std::size_t i = 0; i < records->size(); ++i) {
+            EXPECT_EQ(read->keys[i], (*records)[i].key) << source;
+            EXPECT_EQ(read->texts[i], (*records)[i].text) << source;
+        }
+    }
 }
 
 TEST(StringTableSource, ReadsProductValues)

@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessScript.h"
 
+#include "platform/TerminalText.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessKeySource.h"
 #include "platform/headless/HeadlessWindowHost.h"
@@ -54,14 +55,6 @@ std::optional<std::uint32_t> parseNumber(std::string_view text, std::uint32_t ma
     return static_cast<std::uint32_t>(value);
 }
 
-std::string quoted(std::string_view word)
-{
-    std::string text(1, '\'');
-    text.append(word);
-    text += '\'';
-    return text;
-}
-
 ScriptError syntax(std::int32_t line, std::string message)
 {
     return ScriptError{ScriptError::Kind::Syntax, {}, line, std::move(message)};
@@ -88,7 +81,8 @@ std::optional<ScriptError> takeButtons(const ScriptNames<T, N>& names, const std
         const auto button = fromScriptName(names, word);
         if (!button) {
             return syntax(line,
-                "a " + std::string(kind) + " dialog has no button " + quoted(word) + " (" + nameList(names) + ")");
+                "a " + std::string(kind) + " dialog has no button " + TerminalText::quoted(word) + " (" +
+                    nameList(names) + ")");
         }
         buttons.push_back(*button);
     }
@@ -202,7 +196,7 @@ std::optional<ScriptError> HeadlessScript::parseLine(std::string_view line, std:
     if (words[0] == "answer") {
         return parseAnswer(words, number);
     }
-    return syntax(number, "unknown directive " + quoted(words[0]) + " (at, answer)");
+    return syntax(number, "unknown directive " + TerminalText::quoted(words[0]) + " (at, answer)");
 }
 
 std::optional<ScriptError> HeadlessScript::parseAction(const std::vector<std::string_view>& words, std::int32_t number)
@@ -212,7 +206,7 @@ std::optional<ScriptError> HeadlessScript::parseAction(const std::vector<std::st
     }
     const auto frame = parseNumber(words[1], std::numeric_limits<std::uint32_t>::max());
     if (!frame) {
-        return syntax(number, "bad iteration number " + quoted(words[1]));
+        return syntax(number, "bad iteration number " + TerminalText::quoted(words[1]));
     }
     ScriptAction action;
     action.frame = *frame;
@@ -224,10 +218,10 @@ std::optional<ScriptError> HeadlessScript::parseAction(const std::vector<std::st
         }
         const auto key = fromScriptName(KeyNames, words[3]);
         if (!key) {
-            return syntax(number, "unknown key " + quoted(words[3]) + " (" + nameList(KeyNames) + ")");
+            return syntax(number, "unknown key " + TerminalText::quoted(words[3]) + " (" + nameList(KeyNames) + ")");
         }
         if (words[4] != "down" && words[4] != "up") {
-            return syntax(number, "expected 'down' or 'up', not " + quoted(words[4]));
+            return syntax(number, "expected 'down' or 'up', not " + TerminalText::quoted(words[4]));
         }
         action.key = *key;
         action.type = words[4] == "down" ? ScriptActionType::KeyDown : ScriptActionType::KeyUp;
@@ -237,7 +231,7 @@ std::optional<ScriptError> HeadlessScript::parseAction(const std::vector<std::st
         }
         const auto id = parseNumber(words[3], std::numeric_limits<std::uint16_t>::max());
         if (!id) {
-            return syntax(number, "bad command id " + quoted(words[3]) + " (0 to 65535)");
+            return syntax(number, "bad command id " + TerminalText::quoted(words[3]) + " (0 to 65535)");
         }
         action.type = ScriptActionType::Command;
         action.value = *id;
@@ -252,12 +246,12 @@ std::optional<ScriptError> HeadlessScript::parseAction(const std::vector<std::st
         }
         const auto ms = parseNumber(words[3], std::numeric_limits<std::uint32_t>::max());
         if (!ms) {
-            return syntax(number, "bad stall " + quoted(words[3]));
+            return syntax(number, "bad stall " + TerminalText::quoted(words[3]));
         }
         action.type = ScriptActionType::Stall;
         action.value = *ms;
     } else {
-        return syntax(number, "unknown action " + quoted(what) + " (key, command, focus, stall)");
+        return syntax(number, "unknown action " + TerminalText::quoted(what) + " (key, command, focus, stall)");
     }
     actions_.push_back(action);
     return std::nullopt;
@@ -271,15 +265,15 @@ std::optional<ScriptError> HeadlessScript::parseAnswer(const std::vector<std::st
     const std::string_view kindName = words[1];
     const auto kind = dialogKindFromName(kindName);
     if (!kind) {
-        return syntax(
-            number, "unknown dialog kind " + quoted(kindName) + " (info, regquery, register, sendgame, message)");
+        return syntax(number,
+            "unknown dialog kind " + TerminalText::quoted(kindName) + " (info, regquery, register, sendgame, message)");
     }
     DialogAnswer answer{emptyReply(*kind), 0, number};
     std::vector<std::string_view> rest(words.begin() + 2, words.end());
     if (!rest.empty() && rest.back().starts_with("wait=")) {
         const auto ms = parseNumber(rest.back().substr(5), std::numeric_limits<std::uint32_t>::max());
         if (!ms) {
-            return syntax(number, "bad wait " + quoted(rest.back()));
+            return syntax(number, "bad wait " + TerminalText::quoted(rest.back()));
         }
         answer.waitMilliseconds = *ms;
         rest.pop_back();
@@ -296,14 +290,14 @@ std::optional<ScriptError> HeadlessScript::parseAnswer(const std::vector<std::st
         std::optional<std::string>* field = formField(answer.reply, name);
         if (field == nullptr) {
             return syntax(number,
-                "a " + std::string(kindName) + " answer has no field " + quoted(name) +
+                "a " + std::string(kindName) + " answer has no field " + TerminalText::quoted(name) +
                     (name == "wait" ? " (wait= comes last)" : ""));
         }
         if (!buttonWords.empty()) {
-            return syntax(number, "fields come before the buttons: " + quoted(word));
+            return syntax(number, "fields come before the buttons: " + TerminalText::quoted(word));
         }
         if (field->has_value()) {
-            return syntax(number, "field " + quoted(name) + " given twice");
+            return syntax(number, "field " + TerminalText::quoted(name) + " given twice");
         }
         *field = decodeFieldText(word.substr(eq + 1));
     }

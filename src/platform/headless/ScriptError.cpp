@@ -1,14 +1,16 @@
 #include "platform/headless/ScriptError.h"
 
+#include "platform/TerminalText.h"
+
 namespace velsker {
 
 std::string ScriptError::text() const
 {
     if (kind == Kind::Syntax) {
-        std::string out = path.empty() ? std::string() : path + ": ";
+        std::string out = path.empty() ? std::string() : TerminalText::escape(path) + ": ";
         return out + "line " + std::to_string(line) + ": " + message;
     }
-    std::string out = "cannot read the script " + path;
+    std::string out = "cannot read the script " + TerminalText::escape(path);
     if (!message.empty()) {
         out += ": " + message;
     }

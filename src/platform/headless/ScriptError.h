@@ -14,11 +14,13 @@ struct ScriptError {
     std::string path;
     // The line of a syntax error, counted from 1; 0 otherwise.
     std::int32_t line = 0;
-    // What is wrong, without the path or the line.
+    // What is wrong, without the path or the line; the words of the script
+    // it quotes are escaped for the terminal.
     std::string message;
 
     // The whole message for a person, naming the path once:
-    // "FILE: line 3: unknown key ...", "cannot read the script FILE: ...".
+    // "FILE: line 3: unknown key ...", "cannot read the script FILE: ...";
+    // the path's control bytes are escaped too.
     std::string text() const;
 };
 

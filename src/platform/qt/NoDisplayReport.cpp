@@ -1,5 +1,7 @@
 #include "platform/qt/NoDisplayReport.h"
 
+#include "platform/TerminalText.h"
+
 #include <QByteArray>
 #include <QMessageLogContext>
 
@@ -27,17 +29,18 @@ const char* reportingProgram = "";
 std::vector<HeldMessage> held;
 
 // The line printed: the toolkit's reason (empty when it gave none) or what
-// the environment lacks.
-QString lineFor(const char* programName, const QString& reason, const QString& display, const QString& waylandDisplay)
+// the environment lacks. The reason quotes the display's name as the
+// environment gave it, so its control bytes are escaped.
+std::string lineFor(
+    const char* programName, const QString& reason, const QString& display, const QString& waylandDisplay)
 {
-    QString why = reason.trimmed();
+    std::string why = reason.trimmed().toStdString();
     if (display.isEmpty() && waylandDisplay.isEmpty()) {
-        why = QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    } else if (why.isEmpty()) {
-        why = QStringLiteral("the window system could not be opened");
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    } else if (why.empty()) {
+        why = "the window system could not be opened";
     }
-    return QString::fromUtf8(programName) + QStringLiteral(": no display: ") + why +
-        QStringLiteral(" (try --headless)");
+    return std::string(programName) + ": no display: " + TerminalText::escape(why) + " (try --headless)";
 }
 
 } // namespace
@@ -81,9 +84,9 @@ void NoDisplayReport::handle(QtMsgType type, const QMessageLogContext& context, 
             break;
         }
     }
-    const QString text =
+    const std::string text =
         lineFor(reportingProgram, reason, qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     std::_Exit(NoDisplayStatus);
 }

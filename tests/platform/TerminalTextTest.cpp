@@ -1,17 +1,18 @@
-// The log's escaping of request fields: what could forge a line or drive a
-// terminal is written as \xNN, other UTF-8 stays readable.
+// Text from outside, as messages and the service's log show it: what could
+// forge a line or drive a terminal is written as \xNN, other UTF-8 stays
+// readable.
 
-#include "LogText.h"
+#include "platform/TerminalText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-namespace velsker::service {
+namespace velsker {
 namespace {
 
-TEST(LogText, ControlsAndBrokenUtf8AreEscapedAndTheRestKept)
+TEST(TerminalText, ControlsAndBrokenUtf8AreEscapedAndTheRestKept)
 {
     using namespace std::string_view_literals;
     const struct {
@@ -37,9 +38,9 @@ TEST(LogText, ControlsAndBrokenUtf8AreEscapedAndTheRestKept)
         {"\x80", "\\x80"}, // a lone continuation byte
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LogText::escape(c.in), c.out) << c.out;
+        EXPECT_EQ(TerminalText::escape(c.in), c.out) << c.out;
     }
 }
 
 } // namespace
-} // namespace velsker::service
+} // namespace velsker

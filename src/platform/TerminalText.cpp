@@ -1,9 +1,9 @@
-#include "LogText.h"
+#include "platform/TerminalText.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace velsker::service {
+namespace velsker {
 
 namespace {
 
@@ -54,7 +54,7 @@ std::size_t sequenceAt(std::string_view text, std::uint32_t& codePoint)
 
 } // namespace
 
-std::string LogText::escape(std::string_view text)
+std::string TerminalText::escape(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -87,4 +87,9 @@ std::string LogText::escape(std::string_view text)
     return out;
 }
 
-} // namespace velsker::service
+std::string TerminalText::quoted(std::string_view text)
+{
+    return '\'' + escape(text) + '\'';
+}
+
+} // namespace velsker
