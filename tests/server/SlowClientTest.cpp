@@ -151,8 +151,12 @@ TEST_F(SlowClientTest, ConnectionsPastTheLimitAreClosedAsTheyCome)
     EXPECT_EQ(extra.read(), "");
     EXPECT_TRUE(extra.closed());
     held.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(get("/ping").first, 200);
+    // The places come free as the service reads the connections' ends,
+    // which on a busy machine can take a while.
+    int status = 0;
+    for (int i = 0; i < 100 && (status = get("/ping").first) != 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(status, 200);
 }
 
 TEST_F(SlowClientTest, TheServerSpeaksPlainHttp)
