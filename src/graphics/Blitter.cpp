@@ -22,17 +22,21 @@ bool clipBlit(const Image& destination, const Image& source, std::int32_t x, std
 
 void blitOpaque(Image& destination, const Image& source, std::int32_t x, std::int32_t y, const BlitArea& area)
 {
-    const std::int32_t n = area.endColumn - area.firstColumn;
-    if (widestBlock() == 64) {
-        copyRows64(destination.row(y + area.firstRow) + x + area.firstColumn, destination.pitch(),
-            source.row(area.firstRow) + area.firstColumn, source.pitch(), n, area.endRow - area.firstRow);
-        return;
-    }
+    const std::int32_t n = area.endColumn - area.firstColumn, rows = area.endRow - area.firstRow;
     std::uint8_t* d = destination.row(y + area.firstRow) + x + area.firstColumn;
     const std::uint8_t* s = source.row(area.firstRow) + area.firstColumn;
     const std::int32_t dPitch = destination.pitch(), sPitch = source.pitch();
-    for (std::int32_t r = area.firstRow; r < area.endRow; ++r, d += dPitch, s += sPitch)
-        spans::copy(d, s, n);
+    const std::int32_t widest = widestBlock();
+    // With wide vectors all rows are copied in one loop rather than by a
+    // library call per row.
+    if (widest == 64) {
+        copyRows64(d, dPitch, s, sPitch, n, rows);
+    } else if (widest == 32 && n >= 32) {
+        copyRows32(d, dPitch, s, sPitch, n, rows);
+    } else {
+        for (std::int32_t r = 0; r < rows; ++r, d += dPitch, s += sPitch)
+            spans::copy(d, s, n);
+    }
 }
 
 namespace {
@@ -80,16 +84,16 @@ void blitRuns(Image& destination, const Image& source, std::int32_t x, std::int3
     // at the top, so every row is drawn whole from its first block.
     const RunTable& table = *source.runTable();
     if (!table.windows.empty()) {
-        blitWindows(destination.row(y) + x, destination.pitch(), source.row(0), source.pitch(), area.endRow,
-            table.windows.data());
+        (table.blockSize == 32 ? blitWindows32 : blitWindows)(destination.row(y) + x, destination.pitch(),
+            source.row(0), source.pitch(), area.endRow, table.windows.data());
         return;
     }
     if (table.rows.empty()) {
         walkRuns(destination, source, x, y, area);
         return;
     }
-    (table.blockSize == 64 ? blitBlocks64 : blitBlocks32)(destination.row(y) + x, destination.pitch(), source.row(0),
-        source.pitch(), source.width(), area.endRow, table.rows.data());
+    blitBlocks64(destination.row(y) + x, destination.pitch(), source.row(0), source.pitch(), source.width(),
+        area.endRow, table.rows.data());
 }
 
 void blitKeyed(Image& destination, const Image& source, std::int32_t x, std::int32_t y, const BlitArea& area)

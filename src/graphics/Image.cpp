@@ -171,8 +171,8 @@ void Image::buildRunTable(std::int32_t blockSize)
         size /= 2;
     table->blockSize = size;
     const std::int32_t blocks = (w + size - 1) / size;
-    const bool windows = size == 16 && w >= 16 && w <= 65535;
-    const bool spans = size != 16 && w >= size && blocks <= 255;
+    const bool windows = size <= 32 && w >= size && w <= 65535;
+    const bool spans = size == 64 && w >= size && blocks <= 255;
     if (windows)
         table->windows.resize(static_cast<std::size_t>(h));
     if (spans)
@@ -188,7 +188,7 @@ void Image::buildRunTable(std::int32_t blockSize)
             continue;
         if (windows) {
             // A short window grows to the right, or to the left at the row's end.
-            const std::int32_t length = std::max(right - left, 16);
+            const std::int32_t length = std::max(right - left, size);
             left = std::min(left, w - length);
             table->windows[static_cast<std::size_t>(r)] = {
                 static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(length)};

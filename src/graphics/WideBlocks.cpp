@@ -27,35 +27,50 @@ std::int32_t widestBlock()
     return widest;
 }
 
-// The same walk as the 16-pixel one in Blitter.cpp, with 32-byte vectors.
-__attribute__((target("avx2"))) void blitBlocks32(std::uint8_t* destination, std::int32_t destinationPitch,
-    const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t width, std::int32_t rows, const RowSpan* spans)
+// The 16-pixel windows' walk in Blitter.cpp with 32-byte vectors: each
+// row's window drawn in 32-pixel blocks from its left end, the last block
+// ending where the window ends. That block is read before the one it
+// overlaps is written (see spans::keyed).
+__attribute__((target("avx2"))) void blitWindows32(std::uint8_t* destination, std::int32_t destinationPitch,
+    const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t rows, const RowWindow* windows)
 {
     constexpr std::int32_t B = 32;
     const __m256i key = _mm256_set1_epi8(static_cast<char>(TransparentIndex));
 // Lambdas would not take the function's instruction set, so this is spelt
-// out: the 32 source pixels at offset o, except where they are 253.
+// out: the 32 source pixels at offset o of the window, except where they
+// are 253.
 #define VELSKER_KEYED(o)                                                                                               \
-    _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + (o))),                             \
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(destination + (o))),                                       \
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + (o))), key))
-    const std::int32_t fullBlocks = width / B;
-    const bool partial = width % B != 0;
+    _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + (o))),                                  \
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + (o))),                                                 \
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + (o))), key))
     for (std::int32_t r = 0; r < rows; ++r, destination += destinationPitch, source += sourcePitch) {
-        const RowSpan span = spans[r];
-        if (partial && span.end > fullBlocks) {
-            // The last block overlaps the one before it, so it is read
-            // before that one is written (see spans::keyed).
-            const __m256i last = VELSKER_KEYED(width - B);
-            for (std::int32_t b = span.first; b < fullBlocks; ++b)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + b * B), VELSKER_KEYED(b * B));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + width - B), last);
-        } else {
-            for (std::int32_t b = span.first; b < span.end; ++b)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + b * B), VELSKER_KEYED(b * B));
-        }
+        const RowWindow window = windows[r];
+        if (window.length == 0)
+            continue;
+        std::uint8_t* d = destination + window.left;
+        const std::uint8_t* s = source + window.left;
+        const std::int32_t n = window.length;
+        const __m256i last = VELSKER_KEYED(n - B);
+        for (std::int32_t i = 0; i + B < n; i += B)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), VELSKER_KEYED(i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - B), last);
     }
 #undef VELSKER_KEYED
+}
+
+// Rows of at least 32 pixels in 32-byte vectors, the last one ending where
+// the row ends.
+__attribute__((target("avx2"))) void copyRows32(std::uint8_t* destination, std::int32_t destinationPitch,
+    const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t n, std::int32_t rows)
+{
+    constexpr std::int32_t B = 32;
+    for (std::int32_t r = 0; r < rows; ++r, destination += destinationPitch, source += sourcePitch) {
+        const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + n - B));
+        for (std::int32_t i = 0; i + B < n; i += B)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + n - B), last);
+    }
 }
 
 // With byte masks the opaque pixels are stored straight from the source:
@@ -116,15 +131,13 @@ std::int32_t widestBlock()
 
 // Never called: run tables are compiled for wider blocks only where
 // widestBlock() says the processor has them.
-void blitBlocks32(
-    std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, const RowSpan*)
-{
-}
+void blitWindows32(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, const RowWindow*) {}
 void blitBlocks64(
     std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, const RowSpan*)
 {
 }
 void blitKeyedRows64(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t) {}
+void copyRows32(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t) {}
 void copyRows64(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t) {}
 
 #endif

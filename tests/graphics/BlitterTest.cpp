@@ -154,6 +154,39 @@ TEST(Blitter, EveryPathGivesTheSamePictureForAnyShape)
     }
 }
 
+TEST(Blitter, EveryWindowOfARowDrawsAsTheReference)
+{
+    // One row of the sprite for each stretch [left, right) of opaque pixels
+    // a row of its width can hold, and an empty row: windows of one block
+    // and more, windows that end a block early or late, short windows
+    // widened at either end of the row. Drawn through every compiled form
+    // this processor has, at two offsets.
+    for (const int width : {16, 17, 31, 32, 33, 47, 63, 64, 65, 96, 100}) {
+        Image sprite;
+        sprite.create(width, 1 + width * (width + 1) / 2);
+        std::fill_n(sprite.pixels().bytes(), sprite.pixels().size(), TransparentIndex);
+        int r = 1;
+        for (int left = 0; left < width; ++left)
+            for (int right = left + 1; right <= width; ++right, ++r)
+                for (int c = left; c < right; ++c)
+                    sprite.row(r)[c] = static_cast<std::uint8_t>(1 + (r + c) % 99);
+        sprite.scanTransparency();
+        for (int blocks = 16; blocks <= widestBlock(); blocks *= 2) {
+            sprite.buildRunTable(blocks);
+            ASSERT_NE(sprite.runTable(), nullptr) << width;
+            for (const int x : {0, 5}) {
+                Image destination;
+                background(destination, width + 9, sprite.height());
+                const auto expected = reference(destination, sprite, x, 0);
+                BlitArea area;
+                ASSERT_TRUE(clipBlit(destination, sprite, x, 0, area));
+                blitRuns(destination, sprite, x, 0, area);
+                EXPECT_EQ(pixelsOf(destination), expected) << "width " << width << " blocks " << blocks << " at " << x;
+            }
+        }
+    }
+}
+
 TEST(Blitter, SpansOfEveryLength)
 {
     std::mt19937 random(5);
@@ -171,6 +204,11 @@ TEST(Blitter, SpansOfEveryLength)
         std::vector<std::uint8_t> viaSpans = destination;
         spans::keyed(viaSpans.data(), source.data(), n);
         EXPECT_EQ(viaSpans, expected) << n;
+        if (widestBlock() >= 32 && n >= 32) {
+            std::vector<std::uint8_t> copiedWide(static_cast<std::size_t>(n), 0);
+            copyRows32(copiedWide.data(), n, source.data(), n, n, 1);
+            EXPECT_EQ(copiedWide, source) << n;
+        }
         if (widestBlock() == 64) {
             std::vector<std::uint8_t> viaWide = destination;
             blitKeyedRows64(viaWide.data(), n, source.data(), n, n, 1);
