@@ -4,6 +4,7 @@
 #include "platform/qt/PictureView.h"
 #include "platform/qt/TextConversion.h"
 #include "platform/qt/WindowDecorations.h"
+#include "platform/qt/X11WindowManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -257,12 +258,16 @@ bool QtWindowHost::enterFullScreen(std::int32_t width, std::int32_t height, std:
     window_->setFullScreenShown(true);
     // Not where a maximise box just put it.
     normalPlace_ = window_->windowedPlace();
-    window_->showFullScreen();
-    // Without a window manager nobody else makes the window cover the
-    // screen.
-    if (const QScreen* screen = window_->screen()) {
-        window_->setGeometry(screen->geometry());
+    // Where no window manager makes a full-screen window cover the screen,
+    // the window covers it itself, before it asks for full screen: on X11
+    // the toolkit takes a window out of full screen at any move or resize,
+    // so none may follow while a window manager keeps the window so.
+    if (!windowManagerShowsFullScreen(window_)) {
+        if (const QScreen* screen = window_->screen()) {
+            window_->setGeometry(screen->geometry());
+        }
     }
+    window_->showFullScreen();
     window_->setManaging(false);
     fullScreen_ = true;
     return true;

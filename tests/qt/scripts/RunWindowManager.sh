@@ -2,8 +2,10 @@
 # The game's window under a window manager, driven from the keyboard and
 # the window manager as a player would: F11 and Alt+Enter toggle full
 # screen, the maximise box enters it, Esc leaves it (also after
-# --fullscreen), a resize snaps back, a scale too large is reduced, Alt opens the menu, the information
-# dialog asks for no close box, Ctrl+Q quits.
+# --fullscreen), and the window manager holds the window as full screen
+# all the while; a resize snaps back, a scale too large is reduced, Alt
+# opens the menu, the information dialog asks for no close box, Ctrl+Q
+# quits.
 # RunWindowManager.sh PROGRAM WORK; run inside an X server (xvfb-run).
 set -uo pipefail
 program=$1 work=$2
@@ -28,15 +30,46 @@ done
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 
 size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
-# Waits up to 5 s for the window to reach that size.
-expect_size() {
-    local window=$1 want=$2 what=$3 now
+place() { xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} END{print x "," y}'; }
+# The window manager's states of the window (_NET_WM_STATE), without
+# their prefix: "FULLSCREEN", "HIDDEN", or nothing.
+states() { xprop -id "$1" _NET_WM_STATE | sed -n 's/^_NET_WM_STATE(ATOM) = //p' | sed 's/_NET_WM_STATE_//g; s/,//g'; }
+# What the window manager holds of the window: its size and its states.
+seen() { echo "$(size "$1") $(states "$1")"; }
+# expect WHAT WANT COMMAND...: waits up to 5 s for COMMAND to print WANT.
+expect() {
+    local what=$1 want=$2 now
+    shift 2
     for _ in $(seq 50); do
-        now=$(size "$window")
+        now=$("$@")
         [[ $now == "$want" ]] && return 0
         sleep 0.1
     done
-    fail "$what: the window is $now, not $want"
+    fail "$what: $now, not $want"
+    return 1
+}
+# stays WHAT WANT COMMAND...: COMMAND keeps printing WANT for a second.
+# The faults this watches for undo a state within a frame or two of the
+# program's having set it.
+stays() {
+    local what=$1 want=$2 now
+    shift 2
+    for _ in $(seq 10); do
+        sleep 0.1
+        now=$("$@")
+        if [[ $now != "$want" ]]; then
+            fail "$what: then $now, not $want"
+            return 1
+        fi
+    done
+}
+# Full screen as the window manager holds it: the screen's size and the
+# full-screen state, and still so a second later.
+expect_full_screen() {
+    expect "$1" "$full FULLSCREEN" seen "$window" && stays "$1" "$full FULLSCREEN" seen "$window"
+}
+expect_windowed() {
+    expect "$1" "${2:-$windowed} " seen "$window"
 }
 start() {
     "$program" --lang en --no-sound --frames 3000 "$@" >>"$work/program.log" 2>&1 &
@@ -85,27 +118,25 @@ xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_HO
     fail "the window manager offers no maximise"
 
 xdotool key F11
-expect_size "$window" "$full" "F11"
+expect_full_screen "F11"
 xdotool key F11
-expect_size "$window" "$windowed" "F11 again"
+expect_windowed "F11 again"
 xdotool key alt+Return
-expect_size "$window" "$full" "Alt+Enter"
+expect_full_screen "Alt+Enter"
 xdotool key Escape
-expect_size "$window" "$windowed" "Esc"
+expect_windowed "Esc"
 # The maximise box, as the window manager reports its press; leaving
 # puts the window back where it was.
-place() { xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} END{print x "," y}'; }
 before=$(place "$window")
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-expect_size "$window" "$full" "the maximise box"
+expect_full_screen "the maximise box"
 xdotool key Escape
-expect_size "$window" "$windowed" "Esc after the maximise box"
-sleep 0.3
-[[ $(place "$window") == "$before" ]] || fail "after the maximise box the window is at $(place "$window"), not $before"
+expect_windowed "Esc after the maximise box"
+expect "after the maximise box the window's place" "$before" place "$window"
 # A resize by the window manager snaps back.
 xdotool windowsize "$window" 800 500
 sleep 0.5
-expect_size "$window" "$windowed" "a resize"
+expect_windowed "a resize"
 
 # Alt opens the Game menu; Right walks to Info, Enter chooses its first
 # item: the information dialog, which has no close box.
@@ -149,9 +180,9 @@ grep -q "scale 3 does not fit the screen (${screen_w}x${screen_h}); using 2" "$w
 
 # Started full screen, Esc leaves.
 start --fullscreen
-expect_size "$window" "$full" "--fullscreen"
+expect_full_screen "--fullscreen"
 xdotool key Escape
-expect_size "$window" "$windowed" "Esc after --fullscreen"
+expect_windowed "Esc after --fullscreen"
 quit
 
 if ((failures > 0)); then
