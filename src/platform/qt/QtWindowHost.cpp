@@ -99,7 +99,7 @@ void QtWindowHost::setScale(std::int32_t scale)
     scale_ = scale;
     if (view_) {
         view_->setScale(scale);
-        if (!fullScreen_) {
+        if (laidOutWindowed()) {
             fitWindowToContents();
         }
     }
@@ -140,7 +140,7 @@ void QtWindowHost::setMenuBar(const std::vector<MenuEntry>& bar)
             actions_[next++]->setText(menuText(item.caption));
         }
     }
-    if (!fullScreen_) {
+    if (laidOutWindowed()) {
         fitWindowToContents();
     }
 }
@@ -234,6 +234,11 @@ bool QtWindowHost::nextEvent(WindowEvent& event)
 
 void QtWindowHost::present(const PresentedFrame& frame)
 {
+    // Restored after leaving full screen while minimised, and not back to
+    // full screen.
+    if (windowedPending_ && !window_->isMinimized()) {
+        showWindowed();
+    }
     if (view_) {
         view_->showFrame(frame);
     }
@@ -258,6 +263,7 @@ bool QtWindowHost::enterFullScreen(std::int32_t width, std::int32_t height, std:
     window_->setFullScreenShown(true);
     // Not where a maximise box just put it.
     normalPlace_ = window_->windowedPlace();
+    windowedPending_ = false;
     // Where no window manager makes a full-screen window cover the screen,
     // the window covers it itself, before it asks for full screen: on X11
     // the toolkit takes a window out of full screen at any move or resize,
@@ -279,6 +285,20 @@ void QtWindowHost::leaveFullScreen()
         return;
     }
     fullScreen_ = false;
+    // Qt's X11 window shows a minimised window again at any change of its
+    // state, size or place (and minimises it once more after a state
+    // change): a minimised window has the window manager alone take it out
+    // of full screen, and is laid out windowed once it is restored.
+    if (window_->isMinimized() && askToLeaveFullScreen(window_)) {
+        windowedPending_ = true;
+        return;
+    }
+    showWindowed();
+}
+
+void QtWindowHost::showWindowed()
+{
+    windowedPending_ = false;
     window_->setManaging(true);
     // A minimised window stays minimised; it comes back windowed.
     window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);

@@ -4,6 +4,11 @@
 // window system are delivered when the loop asks for the next event, so
 // the game's own loop stays in charge; the toolkit never runs a loop of
 // its own except inside modal dialogs.
+//
+// On X11 the toolkit takes a window out of full screen whenever it is
+// moved or resized, and shows a minimised window again at any change of
+// its state, size or place; so the host changes none of these while the
+// window is full screen or minimised.
 
 #include "platform/WindowHost.h"
 
@@ -65,6 +70,12 @@ public:
 private:
     void buildMenuBar(const std::vector<MenuEntry>& bar);
     void fitWindowToContents();
+    // Out of full screen: the windowed picture, the contents' size and the
+    // place from before.
+    void showWindowed();
+    // Neither full screen nor still laid out for it after leaving it while
+    // minimised.
+    bool laidOutWindowed() const { return !fullScreen_ && !windowedPending_; }
     void showTick(QAction* action, std::uint16_t id);
 
     std::int32_t scale_;
@@ -85,6 +96,9 @@ private:
     bool fullScreen_ = false;
     // Where the window was before full screen.
     QPoint normalPlace_;
+    // Full screen was left while minimised: the window manager has the
+    // window out of full screen, the window is still laid out for it.
+    bool windowedPending_ = false;
 };
 
 } // namespace velsker

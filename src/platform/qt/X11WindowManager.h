@@ -1,7 +1,8 @@
 #pragma once
 // The little of the X11 window manager that the toolkit does not cover:
-// the display connection and atoms for the hints written directly, and
-// whether a window manager runs that lays out full-screen windows.
+// the display connection and atoms for the hints written directly,
+// whether a window manager runs that lays out full-screen windows, and a
+// request to it that the toolkit cannot make without side effects.
 
 #include <xcb/xcb.h>
 
@@ -25,5 +26,11 @@ xcb_atom_t x11Atom(xcb_connection_t* connection, std::string_view name);
 // system itself. False on X11 without a window manager, or with one that
 // knows no full screen.
 bool windowManagerShowsFullScreen(const QWidget* window);
+
+// Asks the window manager to take the window out of full screen, leaving
+// the toolkit's own record of the window's state alone: the toolkit
+// learns the new state from the window manager. False elsewhere than on
+// X11.
+bool askToLeaveFullScreen(const QWidget* window);
 
 } // namespace velsker

@@ -3,9 +3,10 @@
 # the window manager as a player would: F11 and Alt+Enter toggle full
 # screen, the maximise box enters it, Esc leaves it (also after
 # --fullscreen), and the window manager holds the window as full screen
-# all the while; a resize snaps back, a scale too large is reduced, Alt
-# opens the menu, the information dialog asks for no close box, Ctrl+Q
-# quits.
+# all the while; minimised, windowed or full screen, the window stays
+# minimised and comes back as it was; a resize snaps back, a scale too
+# large is reduced, Alt opens the menu, the information dialog asks for no
+# close box, Ctrl+Q quits.
 # RunWindowManager.sh PROGRAM WORK; run inside an X server (xvfb-run).
 set -uo pipefail
 program=$1 work=$2
@@ -36,6 +37,8 @@ place() { xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute uppe
 states() { xprop -id "$1" _NET_WM_STATE | sed -n 's/^_NET_WM_STATE(ATOM) = //p' | sed 's/_NET_WM_STATE_//g; s/,//g'; }
 # What the window manager holds of the window: its size and its states.
 seen() { echo "$(size "$1") $(states "$1")"; }
+# "yes" once something is written to the file.
+written() { [[ -s $1 ]] && echo yes; }
 # expect WHAT WANT COMMAND...: waits up to 5 s for COMMAND to print WANT.
 expect() {
     local what=$1 want=$2 now
@@ -89,13 +92,17 @@ start() {
             xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q ACTION && break
         before=$now
     done
-    # The keys go to the window only once it is the active one.
+    activate
+    sleep 0.2
+}
+# The keys go to the window only once it is the active one.
+activate() {
     for _ in $(seq 50); do
-        [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]] && break
+        [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]] && return 0
         xdotool windowactivate "$window" 2>/dev/null
         sleep 0.1
     done
-    sleep 0.2
+    fail "the window does not become the active one"
 }
 quit() {
     xdotool key ctrl+q
@@ -137,6 +144,32 @@ expect "after the maximise box the window's place" "$before" place "$window"
 xdotool windowsize "$window" 800 500
 sleep 0.5
 expect_windowed "a resize"
+
+# Minimised, windowed or full screen, the window stays minimised; full
+# screen is left for the desktop meanwhile, and restoring returns to it.
+for mode in windowed full-screen; do
+    if [[ $mode == full-screen ]]; then
+        xdotool key F11
+        expect_full_screen "F11 before minimising"
+    fi
+    # Every change of the states from here on: a window shown again for a
+    # moment is missed by looking now and then.
+    stdbuf -oL xprop -spy -id "$window" _NET_WM_STATE >"$work/minimised.log" 2>&1 &
+    spy=$!
+    expect "watching the states" yes written "$work/minimised.log"
+    xdotool windowminimize "$window"
+    expect "minimised $mode" "HIDDEN" states "$window" && stays "minimised $mode" "HIDDEN" states "$window"
+    kill $spy
+    wait $spy 2>/dev/null
+    shown=$(awk '/HIDDEN/ { hidden = 1; next } hidden { print; exit }' "$work/minimised.log")
+    [[ -z $shown ]] || fail "minimised $mode, the window came back for a moment: $shown"
+    activate
+    if [[ $mode == full-screen ]]; then
+        expect_full_screen "restored after minimising full screen"
+        xdotool key Escape
+    fi
+    expect_windowed "windowed after minimising $mode"
+done
 
 # Alt opens the Game menu; Right walks to Info, Enter chooses its first
 # item: the information dialog, which has no close box.
