@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRect>
 #include <QScreen>
 
 namespace velsker {
@@ -83,7 +84,7 @@ bool QtWindowHost::create(std::string_view title, std::int32_t clientWidth, std:
     return true;
 }
 
-void QtWindowHost::fitWindowToContents()
+void QtWindowHost::constrainToContents()
 {
     // The window takes its contents' size, the fixed picture view and the
     // menu bar above it, as its smallest; no largest, so that window
@@ -91,7 +92,23 @@ void QtWindowHost::fitWindowToContents()
     window_->layout()->setSizeConstraint(QLayout::SetMinimumSize);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_->layout()->activate();
+}
+
+void QtWindowHost::fitWindowToContents()
+{
+    const QSize before = window_->size();
+    constrainToContents();
     window_->resize(window_->minimumSize());
+    // A hidden window is placed by the window manager when it is shown.
+    if (window_->isVisible() && grew(before)) {
+        window_->keepOnScreen();
+    }
+}
+
+bool QtWindowHost::grew(QSize before) const
+{
+    const QSize now = window_->size();
+    return now.width() > before.width() || now.height() > before.height();
 }
 
 void QtWindowHost::setScale(std::int32_t scale)
@@ -256,13 +273,17 @@ bool QtWindowHost::enterFullScreen(std::int32_t width, std::int32_t height, std:
         return false;
     }
     window_->setManaging(true);
+    // Not where a maximise box just put it; the size is the contents'.
+    // After full screen was left while minimised, both still hold.
+    if (!windowedPending_) {
+        normalPlace_ = window_->windowedPlace();
+        normalSize_ = window_->minimumSize();
+    }
     window_->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     view_->setVirtualScreen(true, width, height - FullScreenBarRows);
     window_->setFullScreenShown(true);
-    // Not where a maximise box just put it.
-    normalPlace_ = window_->windowedPlace();
     windowedPending_ = false;
     // Where no window manager makes a full-screen window cover the screen,
     // the window covers it itself, before it asks for full screen: on X11
@@ -304,8 +325,13 @@ void QtWindowHost::showWindowed()
     window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
     view_->setVirtualScreen(false, 0, 0);
     window_->setFullScreenShown(false);
-    fitWindowToContents();
-    window_->move(normalPlace_);
+    constrainToContents();
+    // The client area's own place: the frame's size may not be known yet
+    // as the window comes out of full screen.
+    window_->setGeometry(QRect(normalPlace_, window_->minimumSize()));
+    if (grew(normalSize_)) {
+        window_->keepOnScreen();
+    }
     window_->setManaging(false);
 }
 

@@ -4,7 +4,8 @@
 # screen, the maximise box enters it, Esc leaves it (also after
 # --fullscreen), and the window manager holds the window as full screen
 # all the while; minimised, windowed or full screen, the window stays
-# minimised and comes back as it was; a resize snaps back, a scale too
+# minimised and comes back as it was; a resize snaps back; a larger scale
+# keeps the window on the screen, also after full screen; a scale too
 # large is reduced, Alt opens the menu, the information dialog asks for no
 # close box, Ctrl+Q quits.
 # RunWindowManager.sh PROGRAM WORK; run inside an X server (xvfb-run).
@@ -39,6 +40,21 @@ states() { xprop -id "$1" _NET_WM_STATE | sed -n 's/^_NET_WM_STATE(ATOM) = //p' 
 seen() { echo "$(size "$1") $(states "$1")"; }
 # "yes" once something is written to the file.
 written() { [[ -s $1 ]] && echo yes; }
+# Whether the window with its frame lies in the screen's available area
+# (the work area), or where the frame reaches instead.
+on_screen() {
+    local l r t b ax ay aw ah
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+    read -r ax ay aw ah _ < <(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ,)
+    xwininfo -id "$1" | awk -v l="${l:-0}" -v r="${r:-0}" -v t="${t:-0}" -v b="${b:-0}" \
+        -v ax="$ax" -v ay="$ay" -v aw="$aw" -v ah="$ah" '
+        /Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2}
+        END {
+            left = x - l; top = y - t; right = x + w + r; bottom = y + h + b
+            if (left >= ax && top >= ay && right <= ax + aw && bottom <= ay + ah) print "on the screen"
+            else print "from " left "," top " to " right "," bottom " on a work area of " aw "x" ah
+        }'
+}
 # expect WHAT WANT COMMAND...: waits up to 5 s for COMMAND to print WANT.
 expect() {
     local what=$1 want=$2 now
@@ -116,6 +132,34 @@ quit() {
     fi
     wait "$pid" || fail "the program ended with $?"
 }
+# The program's menu that is open, by its window, which the window
+# manager does not manage; nothing when none is.
+open_menu() {
+    local id
+    for id in $(xdotool search --onlyvisible --class velsker-vidurezar 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" && echo "$id"
+    done
+}
+# choose_scale N: View, the last menu, then its Nth item, from the keyboard.
+choose_scale() {
+    local first
+    xdotool key alt
+    for _ in $(seq 50); do
+        first=$(open_menu)
+        [[ -n $first ]] && break
+        sleep 0.1
+    done
+    xdotool key Left
+    for _ in $(seq 50); do
+        [[ -n $(open_menu) && $(open_menu) != "$first" ]] && break
+        sleep 0.1
+    done
+    for ((i = 1; i < $1; i++)); do
+        xdotool key Down
+    done
+    xdotool key Return
+    expect "the View menu closes" "" open_menu
+}
 
 start
 windowed=$(size "$window")
@@ -124,10 +168,13 @@ xprop -id "$window" WM_NORMAL_HINTS | grep -q "maximum size" && fail "the window
 xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_HORZ ||
     fail "the window manager offers no maximise"
 
+# Leaving full screen puts the window back where it was.
+before=$(place "$window")
 xdotool key F11
 expect_full_screen "F11"
 xdotool key F11
 expect_windowed "F11 again"
+expect "after F11 the window's place" "$before" place "$window"
 xdotool key alt+Return
 expect_full_screen "Alt+Enter"
 xdotool key Escape
@@ -170,6 +217,34 @@ for mode in windowed full-screen; do
     fi
     expect_windowed "windowed after minimising $mode"
 done
+
+# A larger scale keeps the window and its frame on the screen's available
+# area, moved as the window manager places a new window: chosen after a
+# trip through full screen, and chosen in full screen, where the window
+# grows as it leaves. The picture view is 300 pixels high at 1x.
+read -r windowed_w windowed_h <<<"${windowed/x/ }"
+doubled="$((2 * windowed_w))x$((windowed_h + 300))"
+xdotool key F11
+expect_full_screen "F11 before 2x"
+xdotool key F11
+expect_windowed "F11 again before 2x"
+choose_scale 2
+expect_windowed "2x after full screen" "$doubled"
+expect "2x after full screen" "on the screen" on_screen "$window"
+choose_scale 1
+expect_windowed "1x"
+middle="$(((screen_w - windowed_w) / 2)),$(((screen_h - windowed_h) / 2))"
+xdotool windowmove "$window" "${middle%,*}" "${middle#*,}"
+expect "moved to the middle" "$middle" place "$window"
+xdotool key F11
+expect_full_screen "F11 before 2x in full screen"
+choose_scale 2
+xdotool key Escape
+expect_windowed "2x chosen in full screen" "$doubled"
+expect "2x chosen in full screen" "on the screen" on_screen "$window"
+[[ -n ${SHOTS:-} ]] && import -window root "$SHOTS/grown.png"
+choose_scale 1
+expect_windowed "1x again"
 
 # Alt opens the Game menu; Right walks to Info, Enter chooses its first
 # item: the information dialog, which has no close box.
