@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace velsker {
@@ -180,7 +182,30 @@ void GameMainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (!fullScreenShown_ && windowState() == Qt::WindowNoState) {
-        windowedPlace_ = pos();
+        windowedPlace_ = geometry().topLeft();
+        // None while the window manager has yet to frame the window.
+        const QRect frame = frameGeometry();
+        const QRect client = geometry();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom());
+        if (!margins.isNull()) {
+            windowedFrame_ = margins;
+        }
+    }
+}
+
+void GameMainWindow::keepOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QRect frame = geometry().marginsAdded(windowedFrame_);
+    const QPoint place(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
+        std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    if (place != frame.topLeft()) {
+        setGeometry(geometry().translated(place - frame.topLeft()));
     }
 }
 

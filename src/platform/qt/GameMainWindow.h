@@ -16,6 +16,7 @@
 #include "platform/WindowHost.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <functional>
 
@@ -38,9 +39,16 @@ public:
     // Whether the window shows full screen, where Esc leaves it and the
     // window keeps the size it is given.
     void setFullScreenShown(bool shown);
-    // Where the window last stood while windowed, neither maximised nor
-    // full screen.
+    // Where the window's client area last stood while windowed, neither
+    // maximised nor full screen: its own place, which the frame around it
+    // does not change.
     QPoint windowedPlace() const { return windowedPlace_; }
+    // Moves the window, frame and all, the least it takes to lie in its
+    // screen's available area (to the area's top left corner when larger),
+    // as window managers place a new window. The frame is taken as it was
+    // when last seen windowed: just out of full screen, the window manager
+    // may not have put it back yet.
+    void keepOnScreen();
     // Opens the menu bar's first menu, as Alt or F10 does.
     void openMenuBar();
     // Starts watching the keys for Alt alone; once the window is shown,
@@ -64,6 +72,8 @@ private:
     bool fullScreenShown_ = false;
     bool snapPending_ = false;
     QPoint windowedPlace_;
+    // The frame around the window when last seen windowed.
+    QMargins windowedFrame_;
     // Alt went down with no other key or button since.
     bool altAlone_ = false;
 };

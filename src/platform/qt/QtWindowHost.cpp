@@ -4,6 +4,7 @@
 #include "platform/qt/PictureView.h"
 #include "platform/qt/TextConversion.h"
 #include "platform/qt/WindowDecorations.h"
+#include "platform/qt/X11WindowManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRect>
 #include <QScreen>
 
 namespace velsker {
@@ -82,7 +84,7 @@ bool QtWindowHost::create(std::string_view title, std::int32_t clientWidth, std:
     return true;
 }
 
-void QtWindowHost::fitWindowToContents()
+void QtWindowHost::constrainToContents()
 {
     // The window takes its contents' size, the fixed picture view and the
     // menu bar above it, as its smallest; no largest, so that window
@@ -90,7 +92,23 @@ void QtWindowHost::fitWindowToContents()
     window_->layout()->setSizeConstraint(QLayout::SetMinimumSize);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_->layout()->activate();
+}
+
+void QtWindowHost::fitWindowToContents()
+{
+    const QSize before = window_->size();
+    constrainToContents();
     window_->resize(window_->minimumSize());
+    // A hidden window is placed by the window manager when it is shown.
+    if (window_->isVisible() && grew(before)) {
+        window_->keepOnScreen();
+    }
+}
+
+bool QtWindowHost::grew(QSize before) const
+{
+    const QSize now = window_->size();
+    return now.width() > before.width() || now.height() > before.height();
 }
 
 void QtWindowHost::setScale(std::int32_t scale)
@@ -98,7 +116,7 @@ void QtWindowHost::setScale(std::int32_t scale)
     scale_ = scale;
     if (view_) {
         view_->setScale(scale);
-        if (!fullScreen_) {
+        if (laidOutWindowed()) {
             fitWindowToContents();
         }
     }
@@ -139,7 +157,7 @@ void QtWindowHost::setMenuBar(const std::vector<MenuEntry>& bar)
             actions_[next++]->setText(menuText(item.caption));
         }
     }
-    if (!fullScreen_) {
+    if (laidOutWindowed()) {
         fitWindowToContents();
     }
 }
@@ -233,6 +251,11 @@ bool QtWindowHost::nextEvent(WindowEvent& event)
 
 void QtWindowHost::present(const PresentedFrame& frame)
 {
+    // Restored after leaving full screen while minimised, and not back to
+    // full screen.
+    if (windowedPending_ && !window_->isMinimized()) {
+        showWindowed();
+    }
     if (view_) {
         view_->showFrame(frame);
     }
@@ -250,19 +273,28 @@ bool QtWindowHost::enterFullScreen(std::int32_t width, std::int32_t height, std:
         return false;
     }
     window_->setManaging(true);
+    // Not where a maximise box just put it; the size is the contents'.
+    // After full screen was left while minimised, both still hold.
+    if (!windowedPending_) {
+        normalPlace_ = window_->windowedPlace();
+        normalSize_ = window_->minimumSize();
+    }
     window_->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     view_->setVirtualScreen(true, width, height - FullScreenBarRows);
     window_->setFullScreenShown(true);
-    // Not where a maximise box just put it.
-    normalPlace_ = window_->windowedPlace();
-    window_->showFullScreen();
-    // Without a window manager nobody else makes the window cover the
-    // screen.
-    if (const QScreen* screen = window_->screen()) {
-        window_->setGeometry(screen->geometry());
+    windowedPending_ = false;
+    // Where no window manager makes a full-screen window cover the screen,
+    // the window covers it itself, before it asks for full screen: on X11
+    // the toolkit takes a window out of full screen at any move or resize,
+    // so none may follow while a window manager keeps the window so.
+    if (!windowManagerShowsFullScreen(window_)) {
+        if (const QScreen* screen = window_->screen()) {
+            window_->setGeometry(screen->geometry());
+        }
     }
+    window_->showFullScreen();
     window_->setManaging(false);
     fullScreen_ = true;
     return true;
@@ -274,13 +306,32 @@ void QtWindowHost::leaveFullScreen()
         return;
     }
     fullScreen_ = false;
+    // Qt's X11 window shows a minimised window again at any change of its
+    // state, size or place (and minimises it once more after a state
+    // change): a minimised window has the window manager alone take it out
+    // of full screen, and is laid out windowed once it is restored.
+    if (window_->isMinimized() && askToLeaveFullScreen(window_)) {
+        windowedPending_ = true;
+        return;
+    }
+    showWindowed();
+}
+
+void QtWindowHost::showWindowed()
+{
+    windowedPending_ = false;
     window_->setManaging(true);
     // A minimised window stays minimised; it comes back windowed.
     window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
     view_->setVirtualScreen(false, 0, 0);
     window_->setFullScreenShown(false);
-    fitWindowToContents();
-    window_->move(normalPlace_);
+    constrainToContents();
+    // The client area's own place: the frame's size may not be known yet
+    // as the window comes out of full screen.
+    window_->setGeometry(QRect(normalPlace_, window_->minimumSize()));
+    if (grew(normalSize_)) {
+        window_->keepOnScreen();
+    }
     window_->setManaging(false);
 }
 

@@ -4,11 +4,17 @@
 // window system are delivered when the loop asks for the next event, so
 // the game's own loop stays in charge; the toolkit never runs a loop of
 // its own except inside modal dialogs.
+//
+// On X11 the toolkit takes a window out of full screen whenever it is
+// moved or resized, and shows a minimised window again at any change of
+// its state, size or place; so the host changes none of these while the
+// window is full screen or minimised.
 
 #include "platform/WindowHost.h"
 
 #include <QObject>
 #include <QPoint>
+#include <QSize>
 
 #include <cstdint>
 #include <deque>
@@ -64,7 +70,18 @@ public:
 
 private:
     void buildMenuBar(const std::vector<MenuEntry>& bar);
+    // The window's smallest size becomes its contents', with no largest.
+    void constrainToContents();
+    // The window takes its contents' size; grown, it is kept on the screen.
     void fitWindowToContents();
+    // Out of full screen: the windowed picture, the contents' size and the
+    // place from before, kept on the screen when larger than before.
+    void showWindowed();
+    // Neither full screen nor still laid out for it after leaving it while
+    // minimised.
+    bool laidOutWindowed() const { return !fullScreen_ && !windowedPending_; }
+    // Whether the window is now wider or higher than that.
+    bool grew(QSize before) const;
     void showTick(QAction* action, std::uint16_t id);
 
     std::int32_t scale_;
@@ -83,8 +100,12 @@ private:
     bool pumped_ = false;
     bool created_ = false;
     bool fullScreen_ = false;
-    // Where the window was before full screen.
+    // Where the window was before full screen, and its size there.
     QPoint normalPlace_;
+    QSize normalSize_;
+    // Full screen was left while minimised: the window manager has the
+    // window out of full screen, the window is still laid out for it.
+    bool windowedPending_ = false;
 };
 
 } // namespace velsker

@@ -1,16 +1,12 @@
 #include "platform/qt/WindowDecorations.h"
 
-#include <QGuiApplication>
+#include "platform/qt/X11WindowManager.h"
+
 #include <QIcon>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 namespace velsker {
 
@@ -27,27 +23,20 @@ constexpr std::uint32_t DecorationTitle = 8;
 
 void askForCaptionOnly(QWidget* window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
-    constexpr const char* Name = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr);
-    if (!atom) {
+    const xcb_atom_t atom = x11Atom(connection, "_MOTIF_WM_HINTS");
+    if (atom == XCB_ATOM_NONE) {
         return;
     }
     // flags, functions, decorations, input mode, status
     const std::array<std::uint32_t, 5> hints{
         HintFunctions | HintDecorations, FunctionMove, DecorationBorder | DecorationTitle, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom->atom, atom->atom, 32,
-        static_cast<std::uint32_t>(hints.size()), hints.data());
-    std::free(atom);
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, id, atom, atom, 32, static_cast<std::uint32_t>(hints.size()), hints.data());
     xcb_flush(connection);
 }
 
