@@ -22,13 +22,27 @@ fail() {
     command -v import >/dev/null && import -window root "$work/failure-$failures.png"
 }
 
+# The X server answers before the window manager starts, and the window
+# manager has taken the screen before any window opens: a window mapped
+# before it is never framed, and every check after would fail for that.
+for _ in $(seq 100); do
+    xprop -root >/dev/null 2>&1 && break
+    sleep 0.1
+done
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null' EXIT
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+managed=false
+for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && { managed=true; break; }
+    kill -0 "$wm" 2>/dev/null || break
     sleep 0.1
 done
+if ! $managed; then
+    echo "FAIL: the window manager did not start:"
+    sed 's/^/  openbox: /' "$work/openbox.log"
+    exit 1
+fi
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 
 size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
