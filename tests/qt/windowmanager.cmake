@@ -10,7 +10,7 @@ find_program(VELSKER_WMCTRL wmctrl)
 find_program(VELSKER_XWININFO xwininfo)
 if(VELSKER_XVFB_RUN AND VELSKER_OPENBOX AND VELSKER_XDOTOOL AND VELSKER_WMCTRL AND VELSKER_XWININFO)
     add_test(NAME Desktop.WindowManager
-        COMMAND ${VELSKER_XVFB_RUN} -a -s "-screen 0 1280x800x24" ${CMAKE_CURRENT_LIST_DIR}/scripts/RunWindowManager.sh
+        COMMAND ${VELSKER_XVFB_RUN} -a -s "-screen 0 1280x800x24 -noreset" ${CMAKE_CURRENT_LIST_DIR}/scripts/RunWindowManager.sh
             $<TARGET_FILE:velsker-vidurezar> ${CMAKE_CURRENT_BINARY_DIR}/window-manager-work)
     set_tests_properties(Desktop.WindowManager PROPERTIES TIMEOUT 180)
 else()

@@ -1,5 +1,7 @@
 #include "platform/qt/GameMainWindow.h"
 
+#include "platform/qt/X11WindowManager.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -194,19 +196,22 @@ void GameMainWindow::moveEvent(QMoveEvent* event)
     }
 }
 
-void GameMainWindow::keepOnScreen()
+void GameMainWindow::placeGrown(const QRect& client)
+{
+    setGeometry(onScreen(client));
+}
+
+QRect GameMainWindow::onScreen(const QRect& client) const
 {
     const QScreen* screen = this->screen();
     if (!screen) {
-        return;
+        return client;
     }
     const QRect area = screen->availableGeometry();
-    const QRect frame = geometry().marginsAdded(windowedFrame_);
+    const QRect frame = client.marginsAdded(windowedFrame_);
     const QPoint place(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
         std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    if (place != frame.topLeft()) {
-        setGeometry(geometry().translated(place - frame.topLeft()));
-    }
+    return client.translated(place - frame.topLeft());
 }
 
 void GameMainWindow::snapBack()
@@ -214,7 +219,10 @@ void GameMainWindow::snapBack()
     if (fullScreenShown_ || (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))) {
         return;
     }
-    if (size() != minimumSize()) {
+    // The size alone: a resize reported just now may be an old one, from
+    // before a move the window manager has made since, and the toolkit's
+    // resize would ask for the window back at that old place.
+    if (size() != minimumSize() && !askForSize(this, minimumSize())) {
         resize(minimumSize());
     }
 }

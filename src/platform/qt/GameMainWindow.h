@@ -43,12 +43,15 @@ public:
     // maximised nor full screen: its own place, which the frame around it
     // does not change.
     QPoint windowedPlace() const { return windowedPlace_; }
-    // Moves the window, frame and all, the least it takes to lie in its
-    // screen's available area (to the area's top left corner when larger),
-    // as window managers place a new window. The frame is taken as it was
-    // when last seen windowed: just out of full screen, the window manager
-    // may not have put it back yet.
-    void keepOnScreen();
+    // Lays out a window that grows at the client area given, moved, frame
+    // and all, the least it takes to lie in its screen's available area
+    // (to the area's top left corner when larger), as window managers
+    // place a new window. The frame is taken as it was when last seen
+    // windowed: just out of full screen, the window manager may not have
+    // put it back yet. Place and size go in one request: a second request
+    // right after a first may be answered by the window manager's reply
+    // to the first, which puts the window back where it was.
+    void placeGrown(const QRect& client);
     // Opens the menu bar's first menu, as Alt or F10 does.
     void openMenuBar();
     // Starts watching the keys for Alt alone; once the window is shown,
@@ -64,6 +67,8 @@ protected:
 
 private:
     void snapBack();
+    // The client area moved onto the available area; see placeGrown.
+    QRect onScreen(const QRect& client) const;
 
     EventSink sink_;
     QAction* leaveFullScreenKey_ = nullptr;

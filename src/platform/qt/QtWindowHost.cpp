@@ -98,16 +98,17 @@ void QtWindowHost::fitWindowToContents()
 {
     const QSize before = window_->size();
     constrainToContents();
-    window_->resize(window_->minimumSize());
+    const QRect fitted(window_->geometry().topLeft(), window_->minimumSize());
     // A hidden window is placed by the window manager when it is shown.
-    if (window_->isVisible() && grew(before)) {
-        window_->keepOnScreen();
+    if (window_->isVisible() && grew(before, fitted.size())) {
+        window_->placeGrown(fitted);
+    } else {
+        window_->resize(fitted.size());
     }
 }
 
-bool QtWindowHost::grew(QSize before) const
+bool QtWindowHost::grew(QSize before, QSize now)
 {
-    const QSize now = window_->size();
     return now.width() > before.width() || now.height() > before.height();
 }
 
@@ -328,9 +329,11 @@ void QtWindowHost::showWindowed()
     constrainToContents();
     // The client area's own place: the frame's size may not be known yet
     // as the window comes out of full screen.
-    window_->setGeometry(QRect(normalPlace_, window_->minimumSize()));
-    if (grew(normalSize_)) {
-        window_->keepOnScreen();
+    const QRect windowed(normalPlace_, window_->minimumSize());
+    if (grew(normalSize_, windowed.size())) {
+        window_->placeGrown(windowed);
+    } else {
+        window_->setGeometry(windowed);
     }
     window_->setManaging(false);
 }

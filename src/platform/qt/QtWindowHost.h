@@ -80,8 +80,8 @@ private:
     // Neither full screen nor still laid out for it after leaving it while
     // minimised.
     bool laidOutWindowed() const { return !fullScreen_ && !windowedPending_; }
-    // Whether the window is now wider or higher than that.
-    bool grew(QSize before) const;
+    // Whether a window of size now is wider or higher than before.
+    static bool grew(QSize before, QSize now);
     void showTick(QAction* action, std::uint16_t id);
 
     std::int32_t scale_;

@@ -5,6 +5,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -118,6 +119,21 @@ bool askToLeaveFullScreen(const QWidget* window)
     event.data.data32[3] = 1;
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
         reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    return true;
+}
+
+bool askForSize(const QWidget* window, QSize size)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) {
+        return false;
+    }
+    const qreal ratio = window->devicePixelRatioF();
+    const std::array<std::uint32_t, 2> values{static_cast<std::uint32_t>(std::max(1, qRound(size.width() * ratio))),
+        static_cast<std::uint32_t>(std::max(1, qRound(size.height() * ratio)))};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
+        XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values.data());
     xcb_flush(connection);
     return true;
 }

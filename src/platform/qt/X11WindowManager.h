@@ -1,8 +1,10 @@
 #pragma once
 // The little of the X11 window manager that the toolkit does not cover:
 // the display connection and atoms for the hints written directly,
-// whether a window manager runs that lays out full-screen windows, and a
-// request to it that the toolkit cannot make without side effects.
+// whether a window manager runs that lays out full-screen windows, and
+// requests to it that the toolkit cannot make without side effects.
+
+#include <QSize>
 
 #include <xcb/xcb.h>
 
@@ -32,5 +34,11 @@ bool windowManagerShowsFullScreen(const QWidget* window);
 // learns the new state from the window manager. False elsewhere than on
 // X11.
 bool askToLeaveFullScreen(const QWidget* window);
+
+// Asks for the window's size alone, in the toolkit's pixels: the toolkit
+// sends the place it last knew of with every resize, and that may be one
+// the window manager has moved the window from since, its report still on
+// the way. False elsewhere than on X11.
+bool askForSize(const QWidget* window, QSize size);
 
 } // namespace velsker

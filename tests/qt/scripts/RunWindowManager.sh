@@ -25,6 +25,8 @@ fail() {
 # The X server answers before the window manager starts, and the window
 # manager has taken the screen before any window opens: a window mapped
 # before it is never framed, and every check after would fail for that.
+# (The server runs with -noreset: one that resets as its last client
+# leaves refuses the next one for a moment.)
 for _ in $(seq 100); do
     xprop -root >/dev/null 2>&1 && break
     sleep 0.1
@@ -305,6 +307,9 @@ start --fullscreen
 expect_full_screen "--fullscreen"
 xdotool key Escape
 expect_windowed "Esc after --fullscreen"
+# Never windowed before, the window stands where the window manager puts
+# it, its frame on the screen.
+expect "Esc after --fullscreen" "on the screen" on_screen "$window"
 quit
 
 if ((failures > 0)); then
