@@ -17,6 +17,29 @@ bool hasControlOrSpace(std::string_view text, bool spaceAllowed)
     return false;
 }
 
+// A C1 control (U+0080 to U+009F) or a character that turns the direction
+// of the text around it (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066
+// to U+2069): invisible on a page, they would let one login pass for
+// another. The text is UTF-8.
+bool hasHiddenControl(std::string_view text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if ((lead == 0xC2 && next <= 0x9F) || (lead == 0xD8 && next == 0x9C)) {
+            return true;
+        }
+        if (lead == 0xE2 && i + 2 < text.size()) {
+            const auto last = static_cast<unsigned char>(text[i + 2]);
+            if ((next == 0x80 && (last == 0x8E || last == 0x8F || (last >= 0xAA && last <= 0xAE))) ||
+                (next == 0x81 && last >= 0xA6 && last <= 0xA9)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // One '@' with something before it and a domain with a dot after it.
 bool shapedLikeAddress(std::string_view login)
 {
@@ -34,7 +57,7 @@ bool shapedLikeAddress(std::string_view login)
 bool MemberRules::loginValid(std::string_view login)
 {
     return !login.empty() && login.size() <= MaxLoginBytes && !hasControlOrSpace(login, false) &&
-        shapedLikeAddress(login);
+        TextEncoding::isUtf8(login) && !hasHiddenControl(login) && shapedLikeAddress(login);
 }
 
 bool MemberRules::addressValid(std::string_view address)

@@ -14,7 +14,8 @@ public:
     static constexpr std::size_t MaxAddressBytes = 254;
 
     // An e-mail-like text: something, one '@', a domain with a dot, no
-    // spaces or control characters, at most MaxLoginBytes.
+    // spaces or control characters (C1 controls and the characters that
+    // turn the text's direction included), UTF-8, at most MaxLoginBytes.
     static bool loginValid(std::string_view login);
     // One mail address as the outbox takes it: shaped like a login, at most
     // MaxAddressBytes of UTF-8, and none of the characters that would make

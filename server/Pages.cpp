@@ -2,6 +2,7 @@
 
 #include "Html.h"
 #include "PlayFiles.h"
+#include "PublicName.h"
 #include "online/ScoreProtocol.h"
 
 namespace velsker::service {
@@ -70,8 +71,8 @@ std::string Pages::highScores(std::string_view gameId, const std::vector<HighSco
                 true);
         int place = 0;
         for (const HighScore& score : scores) {
-            body += row({std::to_string(++place), Html::escape(score.login), std::to_string(score.score),
-                Html::escape(score.receivedAt)});
+            body += row({std::to_string(++place), Html::escape(PublicName::of(score.login)),
+                std::to_string(score.score), Html::escape(score.receivedAt)});
         }
         body += "</table>\n";
     }

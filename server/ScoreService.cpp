@@ -29,7 +29,11 @@ namespace {
 
 // Longest value of a query or form field the pages take.
 constexpr std::size_t MaxParameterBytes = 256;
+// Largest body of a page's form (the sign-up's): a form of two short values
+// has no need of the report's room.
+constexpr std::size_t MaxFormBodyBytes = 8 * 1024;
 constexpr int ListLimit = 100;
+constexpr std::string_view MemberPagePath = "/user/default.asp";
 constexpr const char* HtmlType = "text/html; charset=utf-8";
 constexpr const char* TextType = "text/plain; charset=utf-8";
 // Long enough for a database restart, short enough for a person to wait.
@@ -205,7 +209,7 @@ private:
             {"POST", ScoreProtocol::Target, true, &Routes::report},
             {"GET", "/redirect.asp", false, &Routes::redirect},
             {"GET", "/highscores.asp", true, &Routes::highScores},
-            {"GET", "/user/default.asp", true, &Routes::memberPage},
+            {"GET", MemberPagePath, true, &Routes::memberPage},
             {"GET", "/signup.asp", false, &Routes::signUpForm},
             {"POST", "/signup.asp", true, &Routes::signUp},
             {"GET", "/sendgamefromgame.asp", true, &Routes::sendGame},
@@ -249,6 +253,14 @@ private:
         response.setHeader("Content-Security-Policy",
             std::string(PlayFiles::serves(request.path) ? PlayFiles::ContentSecurityPolicy : ContentSecurityPolicy));
         response.setHeader("X-Content-Type-Options", "nosniff");
+        // A link followed from a page tells the next site nothing of it: the
+        // member page's address carries the password.
+        response.setHeader("Referrer-Policy", "no-referrer");
+        if (request.path == MemberPagePath) {
+            // Its address carries the password: no cache keeps the page,
+            // whatever it says.
+            response.setHeader("Cache-Control", "no-store");
+        }
         return response;
     }
 
@@ -401,6 +413,11 @@ private:
 
     void signUp(const HttpRequest& request, HttpResponse& response)
     {
+        if (request.body.size() > MaxFormBodyBytes) {
+            response.status = 413;
+            response.close = true;
+            return;
+        }
         const Pages pages = pagesFor(request);
         const FormValues values = valuesOf(request);
         const std::optional<std::string> login = parameter(values, "login");

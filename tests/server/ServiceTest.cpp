@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "Html.h"
 #include "LanguageChoice.h"
+#include "PublicName.h"
 #include "ReportHandler.h"
 #include "StorageTest.h"
 
@@ -123,6 +124,36 @@ TEST_F(ServiceTest, TheMemberPageNeedsTheRightPassword)
     const auto [status, body] = get(page + "pw1");
     EXPECT_EQ(status, 200);
     EXPECT_NE(body.find("<td>4321</td>"), std::string::npos);
+    // The page's address carries the password: neither a cache nor the
+    // next site's Referer may keep it, whatever the answer.
+    for (const char* password : {"pw1", "pw2"}) {
+        const httplib::Result answer = client().Get(page + password);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->get_header_value("Cache-Control"), "no-store") << password;
+        EXPECT_EQ(answer->get_header_value("Referrer-Policy"), "no-referrer") << password;
+    }
+    const httplib::Result scores = client().Get("/highscores.asp?gameid=73");
+    ASSERT_TRUE(scores);
+    EXPECT_EQ(scores->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_FALSE(scores->has_header("Cache-Control"));
+}
+
+TEST_F(ServiceTest, ThePublicPagesDoNotShowALoginsAddress)
+{
+    ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
+    ASSERT_EQ(sendReport("ann@bar.example", "pw1", 4321).resultCode, 0);
+    const std::string page = get("/highscores.asp?gameid=73").second;
+    EXPECT_NE(page.find("<td>ann@b…</td><td>4321</td>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("bar.example"), std::string::npos) << page;
+    const std::pair<const char*, const char*> names[] = {
+        {"ann@bar.example", "ann@b…"},
+        {"\xC3\xB6z@\xC3\xA4rger.example", "\xC3\xB6z@\xC3\xA4…"},
+        {"no-at-sign", "no-at-sign"},
+        {"ends-at@", "ends-at@"},
+    };
+    for (const auto& [login, shown] : names) {
+        EXPECT_EQ(PublicName::of(login), shown) << login;
+    }
 }
 
 TEST_F(ServiceTest, AHostileLoginIsEscapedOnEveryPage)
@@ -143,7 +174,7 @@ TEST_F(ServiceTest, AHostileLoginIsEscapedOnEveryPage)
         EXPECT_EQ(status, expected) << target;
         EXPECT_EQ(body.find("<script>"), std::string::npos) << target;
     }
-    EXPECT_NE(get(pages[0].first).second.find("&lt;script&gt;alert(1)&lt;/script&gt;@x.example"), std::string::npos);
+    EXPECT_NE(get(pages[0].first).second.find("&lt;script&gt;alert(1)&lt;/script&gt;@x…"), std::string::npos);
     EXPECT_NE(get(pages[1].first).second.find("&lt;script&gt;"), std::string::npos);
     const httplib::Result again =
         client().Post("/signup.asp", httplib::Params{{"login", Hostile}, {"password", "pw1"}});
@@ -171,10 +202,21 @@ TEST_F(ServiceTest, SignUpTakesOnlyGoodLoginsAndPasswords)
         {"two@at@bar.example", "pw", 400},
         {"space @bar.example", "pw", 400},
         {"", "pw", 400},
+        // C1 controls and direction overrides would let one login pass for
+        // another on a page.
+        {"next\xC2\x85line@bar.example", "pw", 400},
+        {"ann\xE2\x80\xAE" "elpmaxe@bar.example", "pw", 400},
+        {"iso\xE2\x81\xA6" "late@bar.example", "pw", 400},
+        {"z\xC3\xB6" "e@bar.example", "pw", 200},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(signUp(c.login, c.password), c.status) << c.login << " / " << c.password;
     }
+    // A page's form is small: a body past 8 KiB is refused before it is read
+    // as a form.
+    const std::string padded = "login=big%40bar.example&password=pw&pad=" + std::string(8 * 1024, 'x');
+    EXPECT_EQ(post("/signup.asp", padded, "application/x-www-form-urlencoded").first, 413);
+    EXPECT_FALSE(storage->findMember("big@bar.example"));
     EXPECT_FALSE(storage->findMember("bob@bar.example"));
     const auto ann = storage->findMember("ann@bar.example");
     ASSERT_TRUE(ann);

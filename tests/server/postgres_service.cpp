@@ -146,7 +146,7 @@ TEST(PostgresService, TwoInstancesOnOneDatabaseTakeAMembersReports)
 
     const httplib::Result page = first.client().Get("/highscores.asp?gameid=73");
     ASSERT_TRUE(page);
-    EXPECT_NE(page->body.find("<td>ann@bar.example</td><td>700</td>"), std::string::npos) << page->body;
+    EXPECT_NE(page->body.find("<td>ann@b…</td><td>700</td>"), std::string::npos) << page->body;
     EXPECT_EQ(found(second.storage.memberReports("ann@bar.example", "73", 10)).size(), 3u);
 }
 
@@ -190,7 +190,7 @@ std::vector<Probe> probe(const Instance& instance)
         instance.client().Get("/user/default.asp?gameid=73&loginname=ann%40bar.example&loginpassword=pw1&showable=1");
     probes.push_back({"member page", pageOutcome(page, "<td>500</td>"), pageAnswer(page)});
     const httplib::Result scores = instance.client().Get("/highscores.asp?gameid=73");
-    probes.push_back({"high scores", pageOutcome(scores, "<td>ann@bar.example</td><td>500</td>"), pageAnswer(scores)});
+    probes.push_back({"high scores", pageOutcome(scores, "<td>ann@b…</td><td>500</td>"), pageAnswer(scores)});
     return probes;
 }
 

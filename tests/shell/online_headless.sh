@@ -53,6 +53,6 @@ grep -q '^ann@bar.example$' <(find "$work/settings" -type f -exec sed -n 's/^las
     fail "the login was not remembered"
 
 page=$(curl -s --max-time 10 "$origin/highscores.asp?gameid=73")
-grep -q '<td>1</td><td>ann@bar.example</td><td>125</td>' <<<"$page" ||
+grep -q '<td>1</td><td>ann@b…</td><td>125</td>' <<<"$page" ||
     fail "the score is not on the high-score page: $page"
 echo "online_headless: ann@bar.example's 125 registered and listed"

@@ -245,7 +245,10 @@ await check("a best score registered through the page's dialogs shows on the hig
   await page.waitForFunction(() => !document.querySelector("dialog[open]"), { timeout: 10000 });
   await page.close();
   const scores = await (await fetch(`${origin}/highscores.asp?gameid=73`)).text();
-  assert(scores.includes(login), "the login is not on the high-score page; the page said: " + thanks.slice(0, 120));
+  // The public page names a member by the login's part before the domain.
+  const shown = login.slice(0, login.indexOf("@") + 2) + "…";
+  assert(scores.includes(shown), "the member is not on the high-score page; the page said: " + thanks.slice(0, 120));
+  assert(!scores.includes(login), "the high-score page shows the whole login");
   return `"${thanks.replace(/\s+/g, " ").slice(0, 60)}…", and the score is listed`;
 });
 
