@@ -14,7 +14,18 @@
 //     Prints table rows; exits 1 when a p99 is over 100 ms, a request failed,
 //     or a held connection stayed open for more than 15 s.
 //
-// Both exit 2 on a usage error or when something they need is missing. The
+//   bench_service_hostile burst PORT BODY_DIR COUNT
+//     COUNT members' first reports (BODY_DIR/burst-K.body) sent at once, each
+//     on a connection of its own, while GET /ping is timed on fresh
+//     connections every 10 ms. Exits 1 unless every report is answered 0
+//     within 2 s and the /ping p99 is at most 100 ms.
+//
+//   bench_service_hostile lockout PORT BODY_DIR
+//     The ways a member could be locked out by others, from source addresses
+//     of 127.0.0.0/8 (see lockout() below). Exits 1 when a member's genuine
+//     report is not answered 0, or not within 2 s during the flood.
+//
+// All exit 2 on a usage error or when something they need is missing. The
 // flood stops a client after 256 MiB and the whole run once the service's
 // memory passes 3 GB, so that a service without limits cannot take the
 // machine's memory.

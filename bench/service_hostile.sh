@@ -93,7 +93,8 @@ start_service() {
     local name=$1
     shift
     local options=("$@")
-    [[ ${#options[@]} -gt 0 ]] || options=(--report-limit 0 --guess-limit 0 --duplicate-window 0)
+    [[ ${#options[@]} -gt 0 ]] ||
+        options=(--report-limit 0 --guess-limit 0 --address-guess-limit 0 --login-guess-limit 0 --duplicate-window 0)
     port=$(free_port) || need "no free port"
     "${runner[@]}" "$service" --listen "127.0.0.1:$port" --db "$work/$name.sqlite" "${options[@]}" \
         2>"$work/$name-service.log" &

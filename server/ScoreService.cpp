@@ -162,16 +162,27 @@ public:
     void answerLater(const HttpRequest& request, Reply reply, Resume resume) override
     {
         const Route* route = find(request);
-        const Later later{request, std::move(reply), std::move(resume)};
         if (!route || !route->later) {
-            later(answer(request));
+            reply(answer(request));
             return;
         }
         HttpResponse response;
         if (refused(request, route, response)) {
-            later(finished(request, std::move(response)));
+            reply(finished(request, std::move(response)));
             return;
         }
+        // Each part of the answer that goes on on a worker is answered 500
+        // when it throws, as the first part is.
+        Resume guardedResume = [resume = std::move(resume), reply, &request](std::function<void()> part) {
+            resume([part = std::move(part), reply, &request] {
+                try {
+                    part();
+                } catch (const std::exception&) {
+                    reply(finished(request, internalError()));
+                }
+            });
+        };
+        const Later later{request, std::move(reply), std::move(guardedResume)};
         later.guarded([&] { (this->*(route->later))(request, later); });
     }
 
@@ -212,11 +223,6 @@ private:
             } catch (const std::exception&) {
                 (*this)(internalError());
             }
-        }
-        // A part of the answer for a worker.
-        void onWorker(std::function<void()> part) const
-        {
-            resume([later = *this, part = std::move(part)] { later.guarded(part); });
         }
     };
 
@@ -462,9 +468,7 @@ private:
         passwords_.check(*login, member ? member->passwordHash : std::string(), *password, clientAddress(request),
             later.resume,
             [this, later, pages, login = member ? member->login : std::string(), game = gameParameter(values)](
-                PasswordCheck::Result checked) {
-                later.guarded([&] { later(memberPageAfter(pages, checked, login, game)); });
-            });
+                PasswordCheck::Result checked) { later(memberPageAfter(pages, checked, login, game)); });
     }
 
     // The member page once the password is checked.
@@ -511,7 +515,7 @@ private:
             html(response, 409, pages.signUpForm(pages.loginTaken(), shownLogin));
         } else {
             hasher_.hash(*password, [this, later, pages, login = *login](std::optional<std::string> hash) {
-                later.onWorker([this, later, pages, login, hash] { later(signedUp(pages, login, hash)); });
+                later.resume([this, later, pages, login, hash] { later(signedUp(pages, login, hash)); });
             });
             return;
         }
@@ -523,8 +527,13 @@ private:
     HttpResponse signedUp(const Pages& pages, const std::string& login, const std::optional<std::string>& hash)
     {
         HttpResponse response;
-        const Storage::CreateResult created =
-            hash ? storage_.createMember(login, *hash) : Storage::CreateResult::Failed;
+        if (!hash) {
+            // The hashes are all taken: soon again, like every refused hash.
+            storageFailed(response, pages.signUpForm(pages.tryLater(), login));
+            response.setHeader("Retry-After", "1");
+            return response;
+        }
+        const Storage::CreateResult created = storage_.createMember(login, *hash);
         switch (created) {
         case Storage::CreateResult::Created: html(response, 200, pages.signedUp(login)); break;
         case Storage::CreateResult::Exists: html(response, 409, pages.signUpForm(pages.loginTaken(), login)); break;
