@@ -1,6 +1,7 @@
 // The score service against a hostile client on loopback: floods that must
 // leave the database bounded, the per-address limits and their 429, the
-// password guessing limits, the outbox's address checks, and the smaller
+// password guessing limits and that nobody else can lock a member out with
+// them, the hash queue's bounds, the outbox's address checks, and the smaller
 // rules of the request's reading (the form's first '=', one Content-Length,
 // the pages' security headers, the logins' encoding and case, repeated
 // reports). The service trusts X-Forwarded-For here, so that one loopback
