@@ -12,10 +12,10 @@ namespace {
 
 constexpr std::size_t MaxOtherKeyBytes = 64;
 
-// The counters' key of a login from an address.
-std::string pairKey(const std::string& login, const std::string& address)
+// The counters' key of a login (case folded) from an address (its key).
+std::string pairKey(const std::string& who, const std::string& where)
 {
-    return TextEncoding::foldCase(login) + '|' + GuessLimit::addressKey(address);
+    return who + '|' + where;
 }
 
 } // namespace
@@ -50,10 +50,12 @@ std::string GuessLimit::addressKey(const std::string& address)
 
 long GuessLimit::admit(const std::string& login, const std::string& address)
 {
-    const std::string pair = pairKey(login, address);
+    const std::string who = TextEncoding::foldCase(login);
+    const std::string where = addressKey(address);
+    const std::string pair = pairKey(who, where);
     const bool known = knownAddresses_.seen(pair) > 0;
     if (!known) {
-        if (const long wait = byAddress_.take(addressKey(address))) {
+        if (const long wait = byAddress_.take(where)) {
             return wait;
         }
     }
@@ -61,7 +63,7 @@ long GuessLimit::admit(const std::string& login, const std::string& address)
         return wait;
     }
     if (!known) {
-        if (const long wait = byLogin_.take(TextEncoding::foldCase(login))) {
+        if (const long wait = byLogin_.take(who)) {
             return wait;
         }
     }
@@ -70,7 +72,7 @@ long GuessLimit::admit(const std::string& login, const std::string& address)
 
 void GuessLimit::matched(const std::string& login, const std::string& address)
 {
-    const std::string pair = pairKey(login, address);
+    const std::string pair = pairKey(TextEncoding::foldCase(login), addressKey(address));
     // Counted once a window: a member's every report asks, and only a read.
     if (knownAddresses_.seen(pair) == 0) {
         knownAddresses_.count(pair);
