@@ -5,7 +5,9 @@
 // A body that does not read as a report is answered and never stored; nor
 // is a report for a login that has no member (it is only counted), nor an
 // exact repeat of a report the login sent within the duplicate window (it
-// is answered as the first was).
+// is answered as the first was). The password is checked by PasswordCheck:
+// when that needs the slow hash, the answer is given later, and no thread
+// waits for it meanwhile.
 
 #include "MemberCache.h"
 #include "PasswordCheck.h"
