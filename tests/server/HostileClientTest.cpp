@@ -204,6 +204,16 @@ TEST_F(HostileClientTest, NobodyElseCanLockAMemberOut)
     EXPECT_EQ(getFrom("10.8.9.9", page + "pw1&loginname=cy%40bar.example")->status, 200);
 }
 
+TEST_F(HostileClientTest, AnIpv6ClientCountsByItsSlash64)
+{
+    const std::string guess = "/user/default.asp?gameid=73&loginname=y%40bar.example&loginpassword=bad";
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(getFrom("2001:db8:7:7::" + std::to_string(i), guess)->status, 403) << i;
+    }
+    EXPECT_EQ(getFrom("2001:db8:7:7:ffff:ffff:ffff:ffff", guess)->status, 429);
+    EXPECT_EQ(getFrom("2001:db8:7:8::1", guess)->status, 403) << "another /64";
+}
+
 TEST_F(HostileClientTest, AnUnknownLoginTakesAsLongAsAWrongPassword)
 {
     ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
