@@ -14,7 +14,18 @@
 //     Prints table rows; exits 1 when a p99 is over 100 ms, a request failed,
 //     or a held connection stayed open for more than 15 s.
 //
-// Both exit 2 on a usage error or when something they need is missing. The
+//   bench_service_hostile burst PORT BODY_DIR COUNT
+//     COUNT members' first reports (BODY_DIR/burst-K.body) sent at once, each
+//     on a connection of its own, while GET /ping is timed on fresh
+//     connections every 10 ms. Exits 1 unless every report is answered 0
+//     within 2 s and the /ping p99 is at most 100 ms.
+//
+//   bench_service_hostile lockout PORT BODY_DIR
+//     The ways a member could be locked out by others, from source addresses
+//     of 127.0.0.0/8 (see lockout() below). Exits 1 when a member's genuine
+//     report is not answered 0, or not within 2 s during the flood.
+//
+// All exit 2 on a usage error or when something they need is missing. The
 // flood stops a client after 256 MiB and the whole run once the service's
 // memory passes 3 GB, so that a service without limits cannot take the
 // machine's memory.
@@ -61,18 +72,31 @@ constexpr double HeldWatchSeconds = 30;
 constexpr double ConnectWaitSeconds = 15;
 constexpr double HeldGoalSeconds = 15;
 constexpr double LatencyGoalMs = 100;
+constexpr double BurstGoalMs = 2000;
+constexpr int FloodGuesses = 200;
 
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A non-blocking socket connecting to 127.0.0.1:PORT; -1 when it cannot.
-int connectTo(int port)
+// A non-blocking socket connecting to 127.0.0.1:PORT, from the loopback
+// address SOURCE when one is given (the service then sees a client of that
+// address); -1 when it cannot.
+int connectTo(int port, const char* source = nullptr)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
+    }
+    if (source) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, source, &local.sin_addr) != 1 ||
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) < 0) {
+            ::close(fd);
+            return -1;
+        }
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -294,14 +318,14 @@ struct Reply {
     double ms = 0;
 };
 
-Reply exchange(int port, const std::string& request, double timeoutSeconds)
+Reply exchange(int port, const std::string& request, double timeoutSeconds, const char* source = nullptr)
 {
     Reply reply;
     const Clock::time_point start = Clock::now();
     const auto remainingMs = [&] {
         return static_cast<int>(std::max(0.0, (timeoutSeconds - secondsSince(start)) * 1000));
     };
-    const int fd = connectTo(port);
+    const int fd = connectTo(port, source);
     if (fd < 0) {
         return reply;
     }
@@ -580,6 +604,240 @@ int slow(int port, const char* bodyFile)
     return pings && reports && closed ? 0 : 1;
 }
 
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream body;
+    body << file.rdbuf();
+    return file ? body.str() : std::string();
+}
+
+std::string reportRequest(const std::string& body)
+{
+    return "POST /r0005.asp HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nUser-Agent: RuzaRiva\r\n"
+           "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// What a reply was: its status, and for a 200 the report's result.
+std::string shown(const Reply& reply)
+{
+    if (!reply.done) {
+        return reply.timedOut ? "time-out" : "no answer";
+    }
+    if (reply.status == 200 && !reply.body.empty()) {
+        return "200 " + reply.body.substr(0, reply.body.find('\r'));
+    }
+    return std::to_string(reply.status);
+}
+
+// GET /ping on fresh connections every 10 ms until stopped; the latencies.
+class Pinger {
+public:
+    explicit Pinger(int port)
+        : thread_([this, port] {
+            const std::string ping = "GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+            while (!stop_) {
+                const Reply reply = exchange(port, ping, 10);
+                if (reply.done && reply.status == 200) {
+                    ms_.push_back(reply.ms);
+                } else {
+                    ++failed_;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        })
+    {
+    }
+    // Stops, and prints the row; true when the p99 is within the goal.
+    bool report()
+    {
+        stop_ = true;
+        thread_.join();
+        std::sort(ms_.begin(), ms_.end());
+        const bool met = failed_ == 0 && !ms_.empty() && percentile(ms_, 0.99) <= LatencyGoalMs;
+        std::printf("%-34s %5zu %8d", "GET /ping meanwhile", ms_.size(), failed_);
+        if (ms_.empty()) {
+            std::printf(" %9s %9s %9s", "-", "-", "-");
+        } else {
+            std::printf(" %9.2f %9.2f %9.2f", percentile(ms_, 0.5), percentile(ms_, 0.99), ms_.back());
+        }
+        std::printf("  %s\n", met ? "met" : "missed");
+        return met;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<double> ms_;
+    int failed_ = 0;
+    std::thread thread_;
+};
+
+// The requests sent at once, each on a connection of its own from its own
+// source address (none: 127.0.0.1); the replies in their order.
+std::vector<Reply> atOnce(int port, const std::vector<std::string>& requests, const std::vector<std::string>& sources)
+{
+    std::vector<Reply> replies(requests.size());
+    std::vector<std::thread> threads;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (!go) {
+                std::this_thread::yield();
+            }
+            replies[i] =
+                exchange(port, requests[i], RequestTimeoutSeconds, sources.empty() ? nullptr : sources[i].c_str());
+        });
+    }
+    while (ready < static_cast<int>(requests.size())) {
+        std::this_thread::yield();
+    }
+    go = true;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return replies;
+}
+
+// Prints one row of the burst's replies: how many were answered each way,
+// and their latencies; true when every one is `expect` within goalMs.
+bool burstRow(const char* label, const std::vector<Reply>& replies, const std::string& expect, double goalMs)
+{
+    std::map<std::string, int> answers;
+    std::vector<double> ms;
+    for (const Reply& reply : replies) {
+        ++answers[shown(reply)];
+        ms.push_back(reply.ms);
+    }
+    std::sort(ms.begin(), ms.end());
+    const bool met = answers[expect] == static_cast<int>(replies.size()) && ms.back() <= goalMs;
+    std::printf("%-34s %5zu %8d %9.2f %9.2f %9.2f  %s\n", label, replies.size(),
+        static_cast<int>(replies.size()) - answers[expect], percentile(ms, 0.5), percentile(ms, 0.99), ms.back(),
+        met ? "met" : "missed");
+    for (const auto& [how, count] : answers) {
+        std::printf("          %4d x %s\n", count, how.c_str());
+    }
+    return met;
+}
+
+// COUNT members' first reports (BODY_DIR/burst-K.body) sent at once, while
+// GET /ping is timed.
+int burst(int port, const std::string& folder, int count)
+{
+    std::vector<std::string> requests;
+    for (int k = 0; k < count; ++k) {
+        const std::string body = readFile(folder + "/burst-" + std::to_string(k) + ".body");
+        if (body.empty()) {
+            std::fprintf(stderr, "bench_service_hostile: cannot read %s/burst-%d.body\n", folder.c_str(), k);
+            return 2;
+        }
+        requests.push_back(reportRequest(body));
+    }
+    std::printf("%-34s %5s %8s %9s %9s %9s  %s\n", "burst of first reports", "sent", "not 0", "p50 ms", "p99 ms",
+        "max ms", "goal");
+    Pinger pinger(port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<Reply> replies = atOnce(port, requests, {});
+    const bool reports =
+        burstRow((std::to_string(count) + " first reports at once").c_str(), replies, "200 0", BurstGoalMs);
+    const bool pings = pinger.report();
+    return reports && pings ? 0 : 1;
+}
+
+// The ways a member could be locked out, each from addresses of its own
+// (127.0.0.x bound as the source): the member's reply after others guessed
+// its password, a shared address after guesses for other logins, and a
+// flood of guesses spread over many addresses while members send their first
+// reports. BODY_DIR holds owner.body, wrong.body (the owner's login, a wrong
+// password), shared.body, carl.body, carl-again.body (another score) and
+// member-K.body.
+int lockout(int port, const std::string& folder)
+{
+    const auto body = [&](const std::string& name) { return readFile(folder + "/" + name + ".body"); };
+    for (const char* name : {"owner", "wrong", "shared", "carl", "carl-again", "member-0"}) {
+        if (body(name).empty()) {
+            std::fprintf(stderr, "bench_service_hostile: cannot read %s/%s.body\n", folder.c_str(), name);
+            return 2;
+        }
+    }
+    bool met = true;
+    std::printf("%-58s %-12s %s\n", "lock-out", "answer", "goal");
+    // Five wrong reports for ann, each from another address; then ann's own.
+    for (int i = 0; i < 5; ++i) {
+        exchange(
+            port, reportRequest(body("wrong")), RequestTimeoutSeconds, ("127.0.0." + std::to_string(11 + i)).c_str());
+    }
+    const std::string owner = shown(exchange(port, reportRequest(body("owner")), RequestTimeoutSeconds, "127.0.0.2"));
+    std::printf("%-58s %-12s %s\n", "ann's report after 5 wrong ones from 5 other addresses", owner.c_str(),
+        owner == "200 0" ? "met" : "missed");
+    met = met && owner == "200 0";
+    // Five mistyped logins on the member page from one shared address.
+    for (int i = 0; i < 5; ++i) {
+        exchange(port,
+            "GET /user/default.asp?gameid=73&loginname=typo" + std::to_string(i) +
+                "%40bar.example&loginpassword=pw1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+            RequestTimeoutSeconds, "127.0.0.3");
+    }
+    const std::string shared = shown(exchange(port, reportRequest(body("shared")), RequestTimeoutSeconds, "127.0.0.3"));
+    std::printf("%-58s %-12s %s\n", "bob's report from an address 5 mistyped logins came from", shared.c_str(),
+        shared == "200 0" ? "met" : "missed");
+    met = met && shared == "200 0";
+    // Carl reports from home; then wrong guesses for carl, each from an
+    // address of its own, 40 at a time, while 10 members send their first
+    // reports.
+    const std::string home = shown(exchange(port, reportRequest(body("carl")), RequestTimeoutSeconds, "127.0.0.4"));
+    std::vector<std::string> requests;
+    std::vector<std::string> sources;
+    for (int i = 0; i < FloodGuesses; ++i) {
+        requests.push_back("GET /user/default.asp?gameid=73&loginname=carl%40bar.example&loginpassword=guess" +
+            std::to_string(i) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        sources.push_back("127.0.1." + std::to_string(1 + i));
+    }
+    std::vector<Reply> guesses;
+    std::thread flood([&] {
+        for (std::size_t at = 0; at < requests.size(); at += 40) {
+            const std::size_t end = std::min(requests.size(), at + 40);
+            const std::vector<Reply> some =
+                atOnce(port, std::vector<std::string>(requests.begin() + at, requests.begin() + end),
+                    std::vector<std::string>(sources.begin() + at, sources.begin() + end));
+            guesses.insert(guesses.end(), some.begin(), some.end());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::string> firsts;
+    std::vector<std::string> theirs;
+    for (int k = 0; k < 10; ++k) {
+        const std::string first = body("member-" + std::to_string(k));
+        if (!first.empty()) {
+            firsts.push_back(reportRequest(first));
+            theirs.push_back("127.0.3." + std::to_string(1 + k));
+        }
+    }
+    const std::vector<Reply> members = atOnce(port, firsts, theirs);
+    flood.join();
+    const std::string again =
+        shown(exchange(port, reportRequest(body("carl-again")), RequestTimeoutSeconds, "127.0.0.4"));
+    std::map<std::string, int> answers;
+    for (const Reply& reply : guesses) {
+        ++answers[shown(reply)];
+    }
+    std::printf("%-58s %-12s\n", "carl's report from home, before the flood", home.c_str());
+    std::printf(
+        "%-58s", (std::to_string(FloodGuesses) + " wrong guesses for carl, as many addresses, 40 at once").c_str());
+    for (const auto& [how, count] : answers) {
+        std::printf(" %d x %s;", count, how.c_str());
+    }
+    std::printf("\n");
+    met = burstRow("10 members' first reports meanwhile", members, "200 0", BurstGoalMs) && met;
+    std::printf("%-58s %-12s %s\n", "carl's report from home after the flood", again.c_str(),
+        again == "200 0" ? "met" : "missed");
+    met = met && again == "200 0";
+    return met ? 0 : 1;
+}
+
 bool toInt(const char* text, int& value)
 {
     const char* end = text + std::strlen(text);
@@ -607,9 +865,17 @@ int main(int argc, char** argv)
     if (mode == "slow" && argc == 4 && toInt(argv[2], port)) {
         return slow(port, argv[3]);
     }
+    if (mode == "burst" && argc == 5 && toInt(argv[2], port) && toInt(argv[4], clients)) {
+        return burst(port, argv[3], clients);
+    }
+    if (mode == "lockout" && argc == 4 && toInt(argv[2], port)) {
+        return lockout(port, argv[3]);
+    }
     std::fprintf(stderr,
         "usage: %s flood PORT PID CLIENTS SECONDS\n"
-        "       %s slow PORT BODY_FILE\n",
-        argv[0], argv[0]);
+        "       %s slow PORT BODY_FILE\n"
+        "       %s burst PORT BODY_DIR COUNT\n"
+        "       %s lockout PORT BODY_DIR\n",
+        argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

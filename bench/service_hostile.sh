@@ -18,8 +18,21 @@
 #   reports, one after the other; then how long the held connections stayed
 #   open. Goal: both p99 at most 100 ms, every held connection closed
 #   within 15 s. Each measurement stops after 90 s.
+# - Burst: BURST_REPORTS (default 30) members, just signed up, send their
+#   first report at once (each needs a password hash), on a service run
+#   with taskset on the cores BURST_CPUS (default 0,1; "all": no taskset),
+#   while GET /ping is timed on fresh connections every 10 ms. Goal: every
+#   report answered 0 within 2 s, the /ping p99 at most 100 ms.
+# - Lock-out: with the default guess limits, clients bound to addresses of
+#   127.0.0.0/8: a member's genuine report after 5 wrong ones from 5 other
+#   addresses, and another's from an address that 5 mistyped logins came
+#   from (goal: both answered 0); then 200 wrong guesses for a third member,
+#   each from an address of its own, 40 at a time, while 10 members send
+#   their first reports (goal: all 0 within 2 s) and the third member
+#   reports from home again (goal: 0).
 #
-# It builds nothing: BUILD_DIR (default build) must hold velsker-service,
+# HOSTILE_ROWS (default "flood slow burst lockout") chooses the rows. It
+# builds nothing: BUILD_DIR (default build) must hold velsker-service,
 # bench_service_report_body and bench_service_hostile. The script exits with
 # 1 when a goal is missed, 2 when something it needs is missing.
 set -uo pipefail
@@ -28,6 +41,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 [[ $build = /* ]] || build=$PWD/$build
 seconds=${HOSTILE_SECONDS:-8}
+burst_reports=${BURST_REPORTS:-30}
+burst_cpus=${BURST_CPUS:-0,1}
+rows=${HOSTILE_ROWS:-flood slow burst lockout}
 
 service=$build/server/velsker-service
 body_tool=$build/bench/bench_service_report_body
@@ -45,6 +61,8 @@ need() {
 [[ -x $tool ]] || need "$tool is not built (ninja -C $build bench_service_hostile)"
 command -v curl >/dev/null || need "curl is not installed"
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || need "HOSTILE_SECONDS is not a whole number of seconds: $seconds"
+[[ $burst_reports =~ ^[1-9][0-9]*$ ]] || need "BURST_REPORTS is not a whole number: $burst_reports"
+[[ $burst_cpus == all || $burst_cpus =~ ^[0-9,-]+$ ]] || need "BURST_CPUS is not a list of cores: $burst_cpus"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velsker-hostile.XXXXXX")
 pid=
@@ -62,17 +80,24 @@ stop_service() {
 }
 trap 'stop_service; [[ -n ${KEEP_WORK:-} ]] && echo "service_hostile: kept $work" || rm -rf "$work"' EXIT
 
+runner=()
 # shellcheck source=bench/free_port.sh
 source "$root/bench/free_port.sh"
 
-# start_service NAME: a service on a new SQLite file; sets port and pid.
+# start_service NAME [OPTION...]: a service on a new SQLite file, run by
+# the command in the array "runner" when it is set (taskset); sets port and
+# pid. Without options, one address sends everything: the per-address
+# limits and the repeat filter are off, so that every report is checked and
+# stored.
 start_service() {
     local name=$1
+    shift
+    local options=("$@")
+    [[ ${#options[@]} -gt 0 ]] ||
+        options=(--report-limit 0 --guess-limit 0 --address-guess-limit 0 --login-guess-limit 0 --duplicate-window 0)
     port=$(free_port) || need "no free port"
-    # One address sends everything: the per-address limits and the repeat
-    # filter are off, so that every report is checked and stored.
-    "$service" --listen "127.0.0.1:$port" --db "$work/$name.sqlite" --report-limit 0 --guess-limit 0 \
-        --duplicate-window 0 2>"$work/$name-service.log" &
+    "${runner[@]}" "$service" --listen "127.0.0.1:$port" --db "$work/$name.sqlite" "${options[@]}" \
+        2>"$work/$name-service.log" &
     pid=$!
     for _ in $(seq 1 100); do
         curl -sf -o /dev/null "http://127.0.0.1:$port/ping" && return 0
@@ -92,6 +117,12 @@ note() {
     [[ $1 == 0 ]] || status=1
 }
 
+# wants ROW: whether HOSTILE_ROWS (default all) names the row.
+wants() {
+    [[ " $rows " == *" $1 "* ]]
+}
+
+if wants flood; then
 echo "service_hostile: header flood, ${seconds}s per run"
 printf '%7s %7s %9s %8s %9s %9s %12s %9s %12s  %s\n' clients seconds "peak MB" "HWM MB" "after MB" "cut off" \
     "MiB at cut" "last s" "MiB sent" goal
@@ -109,7 +140,9 @@ for clients in 1 3 200; do
     stop_service
     note "$rc"
 done
+fi
 
+if wants slow; then
 echo
 echo "service_hostile: slow clients"
 start_service slow
@@ -123,6 +156,56 @@ reply=$(curl -s -H 'Content-Type: application/x-www-form-urlencoded' --data-bina
 rc=$?
 stop_service
 note "$rc"
+fi
+
+# sign_up LOGIN PASSWORD: a member of the running service.
+sign_up() {
+    curl -s -o /dev/null --data-urlencode "login=$1" --data-urlencode "password=$2" "http://127.0.0.1:$port/signup.asp"
+}
+
+# body NAME LOGIN PASSWORD [SCORE]: a genuine report's body in $work/bodies.
+body() {
+    local name=$1
+    shift
+    "$body_tool" "$@" >"$work/bodies/$name.body" || need "bench_service_report_body failed"
+}
+
+mkdir -p "$work/bodies"
+if wants burst; then
+echo
+echo "service_hostile: a burst of first reports, the service on cores ${burst_cpus}"
+if [[ $burst_cpus != all ]] && command -v taskset >/dev/null; then runner=(taskset -c "$burst_cpus"); fi
+start_service burst
+runner=()
+for k in $(seq 0 $((burst_reports - 1))); do
+    sign_up "first$k@bar.example" "pw$k"
+    body "burst-$k" "first$k@bar.example" "pw$k"
+done
+"$tool" burst "$port" "$work/bodies" "$burst_reports"
+rc=$?
+stop_service
+note "$rc"
+fi
+
+if wants lockout; then
+echo
+echo "service_hostile: lock-out, clients from addresses of 127.0.0.0/8, the default guess limits"
+start_service lockout --report-limit 0 --duplicate-window 0
+for member in ann bob carl; do sign_up "$member@bar.example" "pw-$member"; done
+for k in $(seq 0 9); do
+    sign_up "dan$k@bar.example" "pw-dan$k"
+    body "member-$k" "dan$k@bar.example" "pw-dan$k"
+done
+body owner ann@bar.example pw-ann
+body wrong ann@bar.example not-ann
+body shared bob@bar.example pw-bob
+body carl carl@bar.example pw-carl
+body carl-again carl@bar.example pw-carl 4321
+"$tool" lockout "$port" "$work/bodies"
+rc=$?
+stop_service
+note "$rc"
+fi
 
 echo
 if [[ $status == 0 ]]; then echo "service_hostile: every goal met"; else echo "service_hostile: a goal was missed"; fi

@@ -24,10 +24,34 @@ constexpr CountOption CountOptions[] = {
     {"--report-limit", &ServiceSettings::reportsPerMinute},
     {"--sendgame-limit", &ServiceSettings::sendGamesPerMinute},
     {"--getpass-limit", &ServiceSettings::passwordMailsPerMinute},
-    {"--guess-limit", &ServiceSettings::failedChecksPerMinute},
-    {"--hash-queue", &ServiceSettings::hashQueue},
     {"--max-connections", &ServiceSettings::maxConnections},
 };
+
+// The options that take a whole number within bounds, and where it goes.
+struct BoundedOption {
+    const char* name;
+    std::size_t ServiceSettings::*field;
+    std::size_t least;
+    std::size_t most;
+};
+constexpr BoundedOption BoundedOptions[] = {
+    {"--guess-limit", &ServiceSettings::guessesPerLoginAndAddress, 0, 1000},
+    {"--address-guess-limit", &ServiceSettings::guessesPerAddress, 0, 100000},
+    {"--login-guess-limit", &ServiceSettings::guessesPerLogin, 0, 100000},
+    {"--hash-threads", &ServiceSettings::hashThreads, 1, 256},
+    {"--hash-queue", &ServiceSettings::hashQueue, 0, 65536},
+    {"--hash-wait", &ServiceSettings::hashWaitSeconds, 1, 60},
+};
+
+const BoundedOption* boundedOption(const std::string& name)
+{
+    for (const BoundedOption& option : BoundedOptions) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
 
 const CountOption* countOption(const std::string& name)
 {
@@ -55,8 +79,9 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
             continue;
         }
         const CountOption* count = countOption(name);
-        if (!count && name != "--listen" && name != "--db" && name != "--announce-game" && name != "--field-key" &&
-            name != "--outbox-cap" && name != "--duplicate-window" && name != "--access-log" &&
+        const BoundedOption* bounded = boundedOption(name);
+        if (!count && !bounded && name != "--listen" && name != "--db" && name != "--announce-game" &&
+            name != "--field-key" && name != "--outbox-cap" && name != "--duplicate-window" && name != "--access-log" &&
             name != "--access-log-max" && name != "--request-deadline" && name != "--web-root") {
             options.error = "unknown option " + TerminalText::quoted(name);
             return options;
@@ -71,6 +96,14 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
                 options.error = name + " takes a count";
                 return options;
             }
+        } else if (bounded) {
+            std::size_t number = 0;
+            if (!readNumber(value, number) || number < bounded->least || number > bounded->most) {
+                options.error = name + " takes a whole number from " + std::to_string(bounded->least) + " to " +
+                    std::to_string(bounded->most);
+                return options;
+            }
+            options.settings.*(bounded->field) = number;
         } else if (name == "--outbox-cap" || name == "--duplicate-window") {
             const bool read = name == "--outbox-cap" ? readNumber(value, options.settings.outboxCap)
                                                      : readNumber(value, options.settings.duplicateWindowSeconds);
@@ -141,8 +174,16 @@ std::string CommandLine::usage()
            "  --report-limit N       reports a client address may send a minute (default 60; 0: any)\n"
            "  --sendgame-limit N     sendgamefromgame.asp requests an address may make a minute (default 10)\n"
            "  --getpass-limit N      getpass.asp requests an address may make a minute (default 10)\n"
-           "  --guess-limit N        failed password checks a minute per login and per address (default 5)\n"
-           "  --hash-queue N         password hashes that may wait; more get 503 (default 8)\n"
+           "  --guess-limit N        password checks a minute per login from one address (default 5;\n"
+           "                         0-1000, 0: any)\n"
+           "  --address-guess-limit N  password checks a minute per address, all logins (default 30;\n"
+           "                         0-100000, 0: any)\n"
+           "  --login-guess-limit N  password checks in 10 minutes per login from the addresses its\n"
+           "                         right password has not come from (default 20; 0-100000, 0: any)\n"
+           "  --hash-threads N       threads that run password hashes (default one a core; 1-256)\n"
+           "  --hash-queue N         password hashes that may wait; more get 503 (default 1024;\n"
+           "                         0-65536, 0: no bound)\n"
+           "  --hash-wait S          seconds a hash may wait for a thread; then 503 (default 5; 1-60)\n"
            "  --outbox-cap N         messages the outbox holds at most (default 10000; 0: no cap)\n"
            "  --duplicate-window S   seconds a repeated report is answered as before, not stored (default 600)\n"
            "  --request-deadline S   seconds a client has for a whole request (default 10)\n"

@@ -7,17 +7,31 @@
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 
+#include <functional>
+
 namespace velsker::service {
 
 class HttpHandler {
 public:
+    // Takes the answer of one request, once, from any thread.
+    using Reply = std::function<void(HttpResponse)>;
+    // Hands a job to a worker thread: the rest of an answer after a wait
+    // that held no worker (a password hash). It is always taken.
+    using Resume = std::function<void(std::function<void()>)>;
+
     virtual ~HttpHandler() = default;
 
     // Whether answering may wait on the storage or a password hash: such
-    // answers are made on the worker threads, never on the threads that
-    // read and write the connections.
+    // answers are begun on the worker threads (answerLater), never on the
+    // threads that read and write the connections.
     virtual bool blocks(const HttpRequest& request) const = 0;
+    // The answer to a request that does not block, made at once.
     virtual HttpResponse answer(const HttpRequest& request) = 0;
+    // The answer to a request that blocks, begun on a worker thread. The
+    // answer goes to reply, perhaps after this has returned: an answer that
+    // waits for a password hash frees the worker meanwhile and goes on
+    // through resume. The request stays as it is until reply is called.
+    virtual void answerLater(const HttpRequest& request, Reply reply, Resume resume) = 0;
     // The answer with the status the server chose for a request it did not
     // pass on: 400 (unreadable), 413 (body too large), 414 (target too
     // long), 431 (header too large), 503 (every worker busy). The request holds what was read of

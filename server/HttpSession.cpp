@@ -6,8 +6,11 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 namespace velsker::service {
@@ -150,9 +153,23 @@ void HttpSession::dispatch()
     }
     auto self = shared_from_this();
     const bool taken = context_.workers.submit([self] {
-        HttpResponse response = self->answer();
-        asio::post(self->stream_.get_executor(),
-            [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+        // The answer is sent on the connection's strand, whichever thread
+        // makes it, and only the first one if a handler gave two.
+        auto replied = std::make_shared<std::atomic<bool>>(false);
+        const HttpHandler::Reply reply = [self, replied](HttpResponse response) {
+            if (replied->exchange(true)) {
+                return;
+            }
+            asio::post(self->stream_.get_executor(),
+                [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+        };
+        WorkerPool& workers = self->context_.workers;
+        try {
+            self->context_.handler.answerLater(
+                self->request_, reply, [&workers](std::function<void()> job) { workers.resume(std::move(job)); });
+        } catch (const std::exception&) {
+            reply(self->context_.handler.refusal(self->request_, 500));
+        }
     });
     if (!taken) {
         send(context_.handler.refusal(request_, 503));

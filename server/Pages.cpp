@@ -80,10 +80,15 @@ std::string Pages::highScores(std::string_view gameId, const std::vector<HighSco
 }
 
 std::string Pages::memberReports(
-    std::string_view login, std::string_view gameId, const std::vector<ReportRow>& rows) const
+    std::string_view login, std::string_view gameId, const std::vector<ReportRow>& rows, std::int64_t refused) const
 {
     std::string body = "<p>" + text("Mitglied: ", "Member: ") + Html::escape(login) + " · " + text("Spiel ", "Game ") +
         Html::escape(gameId) + "</p>\n";
+    if (refused > 0) {
+        body += "<p class=\"note\">" +
+            text("Abgewiesene Meldungen mit falschem Passwort: ", "Reports refused for a wrong password: ") +
+            std::to_string(refused) + "</p>\n";
+    }
     if (rows.empty()) {
         body += "<p>" + text("Noch keine Meldungen.", "No reports yet.") + "</p>\n";
     } else {

@@ -23,8 +23,10 @@ public:
     static std::string highScoresAddress();
 
     std::string highScores(std::string_view gameId, const std::vector<HighScore>& scores) const;
-    std::string memberReports(
-        std::string_view login, std::string_view gameId, const std::vector<ReportRow>& rows) const;
+    // The member's own reports, and how many with a wrong password were
+    // refused (they are not shown: anybody could have sent them).
+    std::string memberReports(std::string_view login, std::string_view gameId, const std::vector<ReportRow>& rows,
+        std::int64_t refused) const;
     std::string loginRefused() const;
     // The sign-up form, with a message above it when there is one and the
     // login filled in again.

@@ -1,5 +1,6 @@
 #include "PostgresStorage.h"
 
+#include "online/ScoreProtocol.h"
 #include "platform/TerminalText.h"
 
 #include <array>
@@ -226,9 +227,11 @@ StorageResult<std::vector<ReportRow>> PostgresStorage::memberReports(
     if (!connection)
         return StorageResult<std::vector<ReportRow>>::failure();
     const std::string sql = std::string("SELECT ") + ReportColumns +
-        " FROM reports WHERE login = $1 AND game_id = $2 ORDER BY received_at DESC, id DESC LIMIT $3";
-    const PostgresResult result =
-        connection->run(sql.c_str(), {PostgresParam::raw(login), PostgresParam::raw(gameId), limitParam(limit)});
+        " FROM reports WHERE login = $1 AND game_id = $2 AND result_code <> $3"
+        " ORDER BY received_at DESC, id DESC LIMIT $4";
+    const PostgresResult result = connection->run(sql.c_str(),
+        {PostgresParam::raw(login), PostgresParam::raw(gameId), PostgresParam::number(ScoreProtocol::WrongPassword),
+            limitParam(limit)});
     if (!PostgresConnection::succeeded(result))
         return StorageResult<std::vector<ReportRow>>::failure();
     const PGresult* rows = result.get();
@@ -302,6 +305,19 @@ std::vector<Member> PostgresStorage::membersIgnoringCase(const std::string& logi
             PostgresConnection::text(rows, i, 2), PostgresConnection::text(rows, i, 3)});
     }
     return members;
+}
+
+StorageResult<std::int64_t> PostgresStorage::wrongPasswordReports(const std::string& login, const std::string& gameId)
+{
+    PostgresPool::Lease connection = pool_.borrow();
+    if (!connection)
+        return StorageResult<std::int64_t>::failure();
+    const PostgresResult result = connection->run(
+        "SELECT count(*) FROM reports WHERE login = $1 AND game_id = $2 AND result_code = $3",
+        {PostgresParam::raw(login), PostgresParam::raw(gameId), PostgresParam::number(ScoreProtocol::WrongPassword)});
+    if (!PostgresConnection::succeeded(result) || PQntuples(result.get()) != 1)
+        return StorageResult<std::int64_t>::failure();
+    return StorageResult<std::int64_t>::found(PostgresConnection::number(result.get(), 0, 0));
 }
 
 std::int64_t PostgresStorage::outboxSize()

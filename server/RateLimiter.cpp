@@ -55,6 +55,17 @@ void RateLimiter::count(const std::string& key)
     ++windowOf(key, now).events;
 }
 
+std::size_t RateLimiter::seen(const std::string& key)
+{
+    if (allowance_ == 0) {
+        return 0;
+    }
+    const auto now = clock_();
+    const std::lock_guard lock(mutex_);
+    const auto known = windows_.find(key);
+    return known == windows_.end() || now - known->second.start >= window_ ? 0 : known->second.events;
+}
+
 long RateLimiter::take(const std::string& key)
 {
     if (allowance_ == 0) {

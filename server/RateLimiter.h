@@ -29,6 +29,9 @@ public:
     // Counts one event when the key may go on; the wait otherwise (then
     // nothing is counted).
     long take(const std::string& key);
+    // The events of the key counted in its current window (0 when its
+    // window has passed); changes nothing.
+    std::size_t seen(const std::string& key);
 
 private:
     struct Window {

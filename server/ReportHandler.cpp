@@ -1,11 +1,12 @@
 #include "ReportHandler.h"
 
-#include "GuessLimit.h"
 #include "LoginMatch.h"
-#include "PasswordHasher.h"
 #include "Storage.h"
 #include "UtcTime.h"
 #include "online/Windows1252.h"
+
+#include <memory>
+#include <utility>
 
 namespace velsker::service {
 
@@ -29,67 +30,76 @@ constexpr long BusyRetrySeconds = 1;
 
 } // namespace
 
-ReportHandler::ReportHandler(Storage& storage, PasswordHasher& hasher, GuessLimit& guesses, FieldKey key,
-    std::int32_t announcedGame, std::chrono::seconds duplicateWindow)
+ReportHandler::ReportHandler(Storage& storage, PasswordCheck& passwords, FieldKey key, std::int32_t announcedGame,
+    std::chrono::seconds duplicateWindow)
     : storage_(storage)
     , members_(storage)
-    , hasher_(hasher)
-    , guesses_(guesses)
+    , passwords_(passwords)
     , recent_(duplicateWindow)
     , key_(key)
     , announcedGame_(announcedGame)
 {
 }
 
-ReportHandler::Answer ReportHandler::answer(std::string_view body, const std::string& address)
+void ReportHandler::answer(
+    std::string_view body, const std::string& address, const PasswordCheck::Resume& resume, Done done)
 {
     const std::optional<ReportForm> form = ScoreProtocol::parseBody(body, key_);
     if (!form) {
-        return Answer{Malformed};
+        done(Answer{Malformed});
+        return;
     }
     if (const std::optional<std::int32_t> seen = recent_.answered(form->login, body)) {
-        return Answer{*seen};
+        done(Answer{*seen});
+        return;
     }
-    const Answer answer = checked(*form, address);
-    if (answer.status == 200 && answer.result != NotStored) {
-        recent_.remember(form->login, body, answer.result);
-    }
-    return answer;
+    checked(*form, address, resume, [this, login = form->login, body, done = std::move(done)](Answer answer) {
+        if (answer.status == 200 && answer.result != NotStored) {
+            recent_.remember(login, body, answer.result);
+        }
+        done(answer);
+    });
 }
 
-ReportHandler::Answer ReportHandler::checked(const ReportForm& form, const std::string& address)
+void ReportHandler::checked(
+    const ReportForm& form, const std::string& address, const PasswordCheck::Resume& resume, Done done)
 {
-    ReportRow row = rowFor(form);
+    auto row = std::make_shared<ReportRow>(rowFor(form));
     // The check values cover the login's bytes as the game sent them.
-    row.verified = ScoreProtocol::verify(form, key_);
+    row->verified = ScoreProtocol::verify(form, key_);
     // The game sends Windows-1252; the pages and the storage speak UTF-8.
-    row.login = Windows1252::toUtf8(form.login);
-    if (const long wait = guesses_.waitFor(row.login, address)) {
-        return Answer{0, 429, wait};
-    }
-    const StorageResult<Member> member = LoginMatch::resolve(members_.find(row.login), storage_, row.login);
+    row->login = Windows1252::toUtf8(form.login);
+    const StorageResult<Member> member = LoginMatch::resolve(members_.find(row->login), storage_, row->login);
     if (member.failed()) {
         // Whether the login is a member is not known: no answer about it,
         // and no row that would say it is not one.
-        return Answer{NotStored};
+        done(Answer{NotStored});
+        return;
     }
-    if (!member) {
-        // As slow as a member's wrong password, and not stored.
-        if (hasher_.checkNobody(form.password) == PasswordHasher::Check::Busy) {
-            return Answer{0, 503, BusyRetrySeconds};
-        }
-        guesses_.failed(row.login, address);
-        ++unknownLogins_;
-        return Answer{ScoreProtocol::UnknownLogin};
+    const std::string typed = row->login;
+    if (member) {
+        // Filed under the member's own login, whatever its case in the report.
+        row->login = member->login;
     }
-    // Filed under the member's own login, whatever its case in the report.
-    row.login = member->login;
-    const PasswordHasher::Check password = hasher_.check(member->passwordHash, form.password);
-    if (password == PasswordHasher::Check::Busy) {
-        return Answer{0, 503, BusyRetrySeconds};
-    }
-    if (password == PasswordHasher::Check::Mismatch) {
-        guesses_.failed(row.login, address);
+    passwords_.check(typed, member ? member->passwordHash : std::string(), form.password, address, resume,
+        [this, row, isMember = bool(member), done = std::move(done)](PasswordCheck::Result password) {
+            if (password.outcome == PasswordCheck::Outcome::Limited) {
+                done(Answer{0, 429, password.retryAfterSeconds});
+            } else if (password.outcome == PasswordCheck::Outcome::Busy) {
+                done(Answer{0, 503, BusyRetrySeconds});
+            } else if (!isMember) {
+                // As slow as a member's wrong password, and not stored.
+                ++unknownLogins_;
+                done(Answer{ScoreProtocol::UnknownLogin});
+            } else {
+                done(stored(*row, password));
+            }
+        });
+}
+
+ReportHandler::Answer ReportHandler::stored(ReportRow& row, PasswordCheck::Result password)
+{
+    if (password.outcome == PasswordCheck::Outcome::Mismatch) {
         row.resultCode = ScoreProtocol::WrongPassword;
     } else if (!row.verified) {
         row.resultCode = FailedChecks;

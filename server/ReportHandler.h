@@ -5,22 +5,24 @@
 // A body that does not read as a report is answered and never stored; nor
 // is a report for a login that has no member (it is only counted), nor an
 // exact repeat of a report the login sent within the duplicate window (it
-// is answered as the first was).
+// is answered as the first was). The password is checked by PasswordCheck:
+// when that needs the slow hash, the answer is given later, and no thread
+// waits for it meanwhile.
 
 #include "MemberCache.h"
+#include "PasswordCheck.h"
 #include "RecentReports.h"
 #include "online/ScoreProtocol.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace velsker::service {
 
-class GuessLimit;
-class PasswordHasher;
 class Storage;
 
 class ReportHandler {
@@ -32,31 +34,36 @@ public:
     static constexpr std::int32_t NotStored = 7;
 
     // What the report is answered: the result, or, when the report could
-    // not be looked at, an HTTP status (429: too many failed password
-    // checks; 503: the password hashes are all taken) and when to try again.
+    // not be looked at, an HTTP status (429: too many password checks; 503:
+    // the password hashes are all taken) and when to try again.
     struct Answer {
         std::int32_t result = 0;
         int status = 200;
         long retryAfterSeconds = 0;
     };
+    using Done = std::function<void(Answer)>;
 
-    ReportHandler(Storage& storage, PasswordHasher& hasher, GuessLimit& guesses, FieldKey key,
-        std::int32_t announcedGame, std::chrono::seconds duplicateWindow);
+    ReportHandler(Storage& storage, PasswordCheck& passwords, FieldKey key, std::int32_t announcedGame,
+        std::chrono::seconds duplicateWindow);
 
-    // address: the client's, which failed password checks count against.
-    Answer answer(std::string_view body, const std::string& address);
+    // Called on a worker; done is called once, on a worker too, perhaps
+    // after this has returned (when the password needs the slow hash: see
+    // PasswordCheck). The body must stay as it is until then. address: the
+    // client's, which the guess limits count.
+    void answer(std::string_view body, const std::string& address, const PasswordCheck::Resume& resume, Done done);
     // "<result>\r\n<announced game>\r\n", the text the game reads.
     std::string replyText(std::int32_t result) const;
     // The reports answered 2 (no such member) since the start.
     std::uint64_t unknownLogins() const { return unknownLogins_.load(); }
 
 private:
-    Answer checked(const ReportForm& form, const std::string& address);
+    void checked(const ReportForm& form, const std::string& address, const PasswordCheck::Resume& resume, Done done);
+    // The report stored with the result its password check gave.
+    Answer stored(ReportRow& row, PasswordCheck::Result password);
 
     Storage& storage_;
     MemberCache members_;
-    PasswordHasher& hasher_;
-    GuessLimit& guesses_;
+    PasswordCheck& passwords_;
     RecentReports recent_;
     FieldKey key_;
     std::int32_t announcedGame_;

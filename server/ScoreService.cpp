@@ -9,6 +9,7 @@
 #include "LoginMatch.h"
 #include "MemberRules.h"
 #include "Pages.h"
+#include "PasswordCheck.h"
 #include "PasswordHasher.h"
 #include "PlayFiles.h"
 #include "RateLimiter.h"
@@ -20,8 +21,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velsker::service {
 
@@ -119,18 +123,25 @@ public:
     Routes(Storage& storage, ServiceSettings settings)
         : storage_(storage)
         , settings_(std::move(settings))
-        , hasher_(settings_.hashQueue)
-        , guesses_(settings_.failedChecksPerMinute)
+        , hasher_(settings_.hashThreads, settings_.hashQueue, std::chrono::seconds(settings_.hashWaitSeconds))
+        , guesses_(GuessLimit::Allowances{
+              settings_.guessesPerLoginAndAddress, settings_.guessesPerAddress, settings_.guessesPerLogin})
+        , passwords_(hasher_, guesses_)
         , reportLimit_(settings_.reportsPerMinute, std::chrono::minutes(1))
         , sendGameLimit_(settings_.sendGamesPerMinute, std::chrono::minutes(1))
         , passwordMailLimit_(settings_.passwordMailsPerMinute, std::chrono::minutes(1))
-        , reports_(storage, hasher_, guesses_, settings_.fieldKey, settings_.announcedGame,
+        , reports_(storage, passwords_, settings_.fieldKey, settings_.announcedGame,
               std::chrono::seconds(settings_.duplicateWindowSeconds))
         , accessLog_(settings_.accessLogPath, settings_.accessLogMaxBytes)
         , play_(settings_.webRoot)
         , server(*this, limitsOf(settings_))
     {
     }
+    // The hashes end first: the rest of an answer after its hash goes on
+    // on the server's workers, which go next.
+    ~Routes() override { hasher_.stop(); }
+    Routes(const Routes&) = delete;
+    Routes& operator=(const Routes&) = delete;
 
     const ServiceSettings& settings() const { return settings_; }
     std::uint64_t unknownLogins() const { return reports_.unknownLogins(); }
@@ -145,23 +156,38 @@ public:
     {
         HttpResponse response;
         const Route* route = find(request);
-        if (!route) {
-            response.status = 404;
-        } else if (request.headerCount("Content-Length") > 1) {
-            // Two lengths make the body's end a matter of which one a proxy
-            // in front believes.
-            response.status = 400;
-            response.close = true;
-        } else {
-            try {
-                (this->*(route->answer))(request, response);
-            } catch (const std::exception&) {
-                response = HttpResponse{};
-                response.status = 500;
-                response.setContent("internal error\n", TextType);
-            }
+        if (refused(request, route, response)) {
+            return finished(request, std::move(response));
         }
+        guarded(response, [&] { (this->*(route->answer))(request, response); });
         return finished(request, std::move(response));
+    }
+
+    void answerLater(const HttpRequest& request, Reply reply, Resume resume) override
+    {
+        const Route* route = find(request);
+        if (!route || !route->later) {
+            reply(answer(request));
+            return;
+        }
+        HttpResponse response;
+        if (refused(request, route, response)) {
+            reply(finished(request, std::move(response)));
+            return;
+        }
+        // Each part of the answer that goes on on a worker is answered 500
+        // when it throws, as the first part is.
+        Resume guardedResume = [resume = std::move(resume), reply, &request](std::function<void()> part) {
+            resume([part = std::move(part), reply, &request] {
+                try {
+                    part();
+                } catch (const std::exception&) {
+                    reply(finished(request, internalError()));
+                }
+            });
+        };
+        const Later later{request, std::move(reply), std::move(guardedResume)};
+        later.guarded([&] { (this->*(route->later))(request, later); });
     }
 
     HttpResponse refusal(const HttpRequest& request, int status) override
@@ -185,12 +211,67 @@ public:
     }
 
 private:
+    // An answer made later, perhaps on another thread than the one it
+    // began on: it is sent with what every answer carries.
+    struct Later {
+        const HttpRequest& request;
+        Reply reply;
+        Resume resume;
+
+        void operator()(HttpResponse response) const { reply(finished(request, std::move(response))); }
+        // Runs a part of the answer; one that throws is answered 500.
+        void guarded(const std::function<void()>& part) const
+        {
+            try {
+                part();
+            } catch (const std::exception&) {
+                (*this)(internalError());
+            }
+        }
+    };
+
     struct Route {
         std::string_view method;
         std::string_view path;
         bool blocks;
         void (Routes::*answer)(const HttpRequest&, HttpResponse&);
+        // The answers that wait for a password hash, made later.
+        void (Routes::*later)(const HttpRequest&, const Later&) = nullptr;
     };
+
+    static HttpResponse internalError()
+    {
+        HttpResponse response;
+        response.status = 500;
+        response.setContent("internal error\n", TextType);
+        return response;
+    }
+
+    static void guarded(HttpResponse& response, const std::function<void()>& part)
+    {
+        try {
+            part();
+        } catch (const std::exception&) {
+            response = internalError();
+        }
+    }
+
+    // True, with the answer, when the request is refused before its route.
+    static bool refused(const HttpRequest& request, const Route* route, HttpResponse& response)
+    {
+        if (!route) {
+            response.status = 404;
+            return true;
+        }
+        if (request.headerCount("Content-Length") > 1) {
+            // Two lengths make the body's end a matter of which one a proxy
+            // in front believes.
+            response.status = 400;
+            response.close = true;
+            return true;
+        }
+        return false;
+    }
 
     static HttpLimits limitsOf(const ServiceSettings& settings)
     {
@@ -206,12 +287,12 @@ private:
     static const Route* find(const HttpRequest& request)
     {
         static const Route routes[] = {
-            {"POST", ScoreProtocol::Target, true, &Routes::report},
+            {"POST", ScoreProtocol::Target, true, nullptr, &Routes::report},
             {"GET", "/redirect.asp", false, &Routes::redirect},
             {"GET", "/highscores.asp", true, &Routes::highScores},
-            {"GET", MemberPagePath, true, &Routes::memberPage},
+            {"GET", MemberPagePath, true, nullptr, &Routes::memberPage},
             {"GET", "/signup.asp", false, &Routes::signUpForm},
-            {"POST", "/signup.asp", true, &Routes::signUp},
+            {"POST", "/signup.asp", true, nullptr, &Routes::signUp},
             {"GET", "/sendgamefromgame.asp", true, &Routes::sendGame},
             {"GET", "/getpass.asp", true, &Routes::forgottenPassword},
             {"GET", "/version.asp", false, &Routes::newerVersion},
@@ -331,17 +412,23 @@ private:
         return wait == 0;
     }
 
-    void report(const HttpRequest& request, HttpResponse& response)
+    void report(const HttpRequest& request, const Later& later)
     {
-        if (!allowed(reportLimit_, request, response)) {
+        HttpResponse limited;
+        if (!allowed(reportLimit_, request, limited)) {
+            later(std::move(limited));
             return;
         }
-        const ReportHandler::Answer answer = reports_.answer(request.body, clientAddress(request));
-        if (answer.status != 200) {
-            tooMany(response, answer.status, answer.retryAfterSeconds);
-            return;
-        }
-        response.setContent(reports_.replyText(answer.result), TextType);
+        reports_.answer(
+            request.body, clientAddress(request), later.resume, [this, later](ReportHandler::Answer answer) {
+                HttpResponse response;
+                if (answer.status != 200) {
+                    tooMany(response, answer.status, answer.retryAfterSeconds);
+                } else {
+                    response.setContent(reports_.replyText(answer.result), TextType);
+                }
+                later(std::move(response));
+            });
     }
 
     void redirect(const HttpRequest& request, HttpResponse& response)
@@ -367,55 +454,69 @@ private:
         response.redirect(target);
     }
 
-    void memberPage(const HttpRequest& request, HttpResponse& response)
+    void memberPage(const HttpRequest& request, const Later& later)
     {
         const Pages pages = pagesFor(request);
         const FormValues values = valuesOf(request);
+        HttpResponse response;
         if (!values.allUtf8()) {
             html(response, 400, pages.badRequest("UTF-8"));
+            later(std::move(response));
             return;
         }
         const std::optional<std::string> login = parameter(values, "loginname");
         const std::optional<std::string> password = parameter(values, "loginpassword");
         if (!login || !password || login->empty()) {
             html(response, 403, pages.loginRefused());
-            return;
-        }
-        const std::string address = clientAddress(request);
-        if (const long wait = guesses_.waitFor(*login, address)) {
-            tooMany(response, 429, wait);
+            later(std::move(response));
             return;
         }
         const StorageResult<Member> member = LoginMatch::resolve(storage_.findMember(*login), storage_, *login);
         if (member.failed()) {
             storageFailed(response, pages.unavailable());
+            later(std::move(response));
             return;
         }
-        const PasswordHasher::Check checked =
-            member ? hasher_.check(member->passwordHash, *password) : hasher_.checkNobody(*password);
-        if (checked == PasswordHasher::Check::Busy) {
-            tooMany(response, 503, 1);
-            return;
-        }
-        if (checked != PasswordHasher::Check::Match) {
-            guesses_.failed(*login, address);
-            html(response, 403, pages.loginRefused());
-            return;
-        }
-        const std::string game = gameParameter(values);
-        const StorageResult<std::vector<ReportRow>> rows = storage_.memberReports(member->login, game, ListLimit);
-        if (rows.failed()) {
-            storageFailed(response, pages.unavailable());
-            return;
-        }
-        html(response, 200, pages.memberReports(member->login, game, *rows));
+        passwords_.check(*login, member ? member->passwordHash : std::string(), *password, clientAddress(request),
+            later.resume,
+            [this, later, pages, login = member ? member->login : std::string(), game = gameParameter(values)](
+                PasswordCheck::Result checked) { later(memberPageAfter(pages, checked, login, game)); });
     }
 
-    void signUp(const HttpRequest& request, HttpResponse& response)
+    // The member page once the password is checked.
+    HttpResponse memberPageAfter(
+        const Pages& pages, PasswordCheck::Result checked, const std::string& login, const std::string& game)
+    {
+        HttpResponse response;
+        if (checked.outcome == PasswordCheck::Outcome::Limited) {
+            tooMany(response, 429, checked.retryAfterSeconds);
+            return response;
+        }
+        if (checked.outcome == PasswordCheck::Outcome::Busy) {
+            tooMany(response, 503, 1);
+            return response;
+        }
+        if (checked.outcome != PasswordCheck::Outcome::Match) {
+            html(response, 403, pages.loginRefused());
+            return response;
+        }
+        const StorageResult<std::vector<ReportRow>> rows = storage_.memberReports(login, game, ListLimit);
+        const StorageResult<std::int64_t> refused = storage_.wrongPasswordReports(login, game);
+        if (rows.failed() || refused.failed()) {
+            storageFailed(response, pages.unavailable());
+            return response;
+        }
+        html(response, 200, pages.memberReports(login, game, *rows, *refused));
+        return response;
+    }
+
+    void signUp(const HttpRequest& request, const Later& later)
     {
         if (request.body.size() > MaxFormBodyBytes) {
-            response.status = 413;
-            response.close = true;
+            HttpResponse tooLarge;
+            tooLarge.status = 413;
+            tooLarge.close = true;
+            later(std::move(tooLarge));
             return;
         }
         const Pages pages = pagesFor(request);
@@ -423,34 +524,41 @@ private:
         const std::optional<std::string> login = parameter(values, "login");
         const std::optional<std::string> password = parameter(values, "password");
         const std::string shownLogin = login ? *login : std::string();
+        HttpResponse response;
         if (!values.allUtf8() || !login || !MemberRules::loginValid(*login)) {
             html(response, 400, pages.signUpForm(pages.loginInvalid(), ""));
-            return;
-        }
-        if (!password || !MemberRules::passwordValid(*password)) {
+        } else if (!password || !MemberRules::passwordValid(*password)) {
             html(response, 400, pages.signUpForm(pages.passwordInvalid(), shownLogin));
-            return;
-        }
-        // A login that differs from a member's only in case is taken too.
-        if (!storage_.membersIgnoringCase(*login, 1).empty()) {
+        } else if (!storage_.membersIgnoringCase(*login, 1).empty()) {
+            // A login that differs from a member's only in case is taken too.
             html(response, 409, pages.signUpForm(pages.loginTaken(), shownLogin));
+        } else {
+            hasher_.hash(*password, [this, later, pages, login = *login](std::optional<std::string> hash) {
+                later.resume([this, later, pages, login, hash] { later(signedUp(pages, login, hash)); });
+            });
             return;
         }
-        const std::optional<std::string> hash = hasher_.hash(*password);
+        later(std::move(response));
+    }
+
+    // The sign-up's answer once the password is hashed (nothing: it was
+    // not).
+    HttpResponse signedUp(const Pages& pages, const std::string& login, const std::optional<std::string>& hash)
+    {
+        HttpResponse response;
         if (!hash) {
+            // The hashes are all taken: soon again, like every refused hash.
+            storageFailed(response, pages.signUpForm(pages.tryLater(), login));
             response.setHeader("Retry-After", "1");
+            return response;
         }
-        const Storage::CreateResult created =
-            hash ? storage_.createMember(*login, *hash) : Storage::CreateResult::Failed;
+        const Storage::CreateResult created = storage_.createMember(login, *hash);
         switch (created) {
-        case Storage::CreateResult::Created: html(response, 200, pages.signedUp(*login)); break;
-        case Storage::CreateResult::Exists:
-            html(response, 409, pages.signUpForm(pages.loginTaken(), shownLogin));
-            break;
-        case Storage::CreateResult::Failed:
-            storageFailed(response, pages.signUpForm(pages.tryLater(), shownLogin));
-            break;
+        case Storage::CreateResult::Created: html(response, 200, pages.signedUp(login)); break;
+        case Storage::CreateResult::Exists: html(response, 409, pages.signUpForm(pages.loginTaken(), login)); break;
+        case Storage::CreateResult::Failed: storageFailed(response, pages.signUpForm(pages.tryLater(), login)); break;
         }
+        return response;
     }
 
     void sendGame(const HttpRequest& request, HttpResponse& response)
@@ -513,6 +621,7 @@ private:
     ServiceSettings settings_;
     PasswordHasher hasher_;
     GuessLimit guesses_;
+    PasswordCheck passwords_;
     RateLimiter reportLimit_;
     RateLimiter sendGameLimit_;
     RateLimiter passwordMailLimit_;

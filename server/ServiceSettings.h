@@ -30,11 +30,19 @@ struct ServiceSettings {
     std::size_t reportsPerMinute = 60;
     std::size_t sendGamesPerMinute = 10;
     std::size_t passwordMailsPerMinute = 10;
-    // Failed password checks a minute for each login and each client
-    // address (0: no limit).
-    std::size_t failedChecksPerMinute = 5;
-    // Password hashes that may wait for their turn; more get HTTP 503.
-    std::size_t hashQueue = 8;
+    // Password checks that run the hash (GuessLimit; 0: no limit): a minute
+    // for each login from one client address, a minute for each address,
+    // and in ten minutes for each login from the addresses its right
+    // password has not come from.
+    std::size_t guessesPerLoginAndAddress = 5;
+    std::size_t guessesPerAddress = 30;
+    std::size_t guessesPerLogin = 20;
+    // The threads that run the password hashes (0: one a core), the hashes
+    // that may wait for one (0: no bound), and the seconds one may wait;
+    // beyond either the request gets HTTP 503.
+    std::size_t hashThreads = 0;
+    std::size_t hashQueue = 1024;
+    std::size_t hashWaitSeconds = 5;
     // Messages the outbox holds at most (0: no cap).
     std::int64_t outboxCap = 10000;
     // How long an exact repeat of a report from the same login is answered

@@ -1,5 +1,7 @@
 #include "SqliteStorage.h"
 
+#include "online/ScoreProtocol.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -433,9 +435,9 @@ StorageResult<std::vector<ReportRow>> SqliteStorage::memberReports(
         return StorageResult<std::vector<ReportRow>>::failure();
     }
     const std::string sql = std::string("SELECT ") + ReportColumns +
-        " FROM reports WHERE login = ? AND game_id = ? ORDER BY received_at DESC, id DESC LIMIT ?";
+        " FROM reports WHERE login = ? AND game_id = ? AND result_code <> ? ORDER BY received_at DESC, id DESC LIMIT ?";
     Statement select(connection.prepared(sql));
-    select.text(login).text(gameId).integer(limit);
+    select.text(login).text(gameId).integer(ScoreProtocol::WrongPassword).integer(limit);
     int rc = SQLITE_ROW;
     while ((rc = select.step()) == SQLITE_ROW) {
         ReportRow row;
@@ -504,6 +506,22 @@ std::vector<Member> SqliteStorage::membersIgnoringCase(const std::string& login,
         members.push_back(Member{select.columnInteger(0), select.column(1), select.column(2), select.column(3)});
     }
     return members;
+}
+
+StorageResult<std::int64_t> SqliteStorage::wrongPasswordReports(const std::string& login, const std::string& gameId)
+{
+    Connection& connection = reader();
+    const std::lock_guard lock(connection.mutex);
+    if (!connection.db) {
+        return StorageResult<std::int64_t>::failure();
+    }
+    Statement count(
+        connection.prepared("SELECT count(*) FROM reports WHERE login = ? AND game_id = ? AND result_code = ?"));
+    count.text(login).text(gameId).integer(ScoreProtocol::WrongPassword);
+    if (count.step() != SQLITE_ROW) {
+        return StorageResult<std::int64_t>::failure();
+    }
+    return StorageResult<std::int64_t>::found(count.columnInteger(0));
 }
 
 std::int64_t SqliteStorage::outboxSize()

@@ -43,6 +43,7 @@ public:
     StorageResult<std::vector<HighScore>> highScores(const std::string& gameId, int limit) override;
     StorageResult<std::vector<ReportRow>> memberReports(
         const std::string& login, const std::string& gameId, int limit) override;
+    StorageResult<std::int64_t> wrongPasswordReports(const std::string& login, const std::string& gameId) override;
     bool addOutboxMessage(const OutboxMessage& message) override;
     StorageResult<std::vector<OutboxMessage>> outbox(int limit) override;
     std::vector<Member> membersIgnoringCase(const std::string& login, int limit) override;

@@ -100,10 +100,14 @@ public:
     // tie), at most limit lines.
     virtual StorageResult<std::vector<HighScore>> highScores(const std::string& gameId, int limit) = 0;
 
-    // The reports stored under the login for the game, newest first, at
-    // most limit rows.
+    // The reports stored under the login for the game whose password was
+    // right (any result but 3), newest first, at most limit rows: a report
+    // with a wrong password is anybody's, whatever login it names.
     virtual StorageResult<std::vector<ReportRow>> memberReports(
         const std::string& login, const std::string& gameId, int limit) = 0;
+    // How many reports stored under the login for the game had a wrong
+    // password (result 3).
+    virtual StorageResult<std::int64_t> wrongPasswordReports(const std::string& login, const std::string& gameId) = 0;
 
     virtual bool addOutboxMessage(const OutboxMessage& message) = 0;
 

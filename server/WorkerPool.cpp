@@ -1,7 +1,6 @@
 #include "WorkerPool.h"
 
-#include <future>
-#include <memory>
+#include <utility>
 
 namespace velsker::service {
 
@@ -15,14 +14,24 @@ WorkerPool::WorkerPool(std::size_t threads, std::size_t capacity)
 
 WorkerPool::~WorkerPool()
 {
+    stop();
+}
+
+void WorkerPool::stop()
+{
+    // Dropped outside the lock: a job's last owner may end a connection.
     std::deque<std::function<void()>> dropped;
+    std::deque<std::function<void()>> droppedResumed;
+    std::vector<std::thread> threads;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
         dropped.swap(jobs_);
+        droppedResumed.swap(resumed_);
+        threads.swap(threads_);
     }
     queued_.notify_all();
-    for (std::thread& thread : threads_) {
+    for (std::thread& thread : threads) {
         thread.join();
     }
 }
@@ -31,7 +40,7 @@ bool WorkerPool::submit(std::function<void()> job)
 {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_ || jobs_.size() >= capacity_) {
+        if (stopping_ || (capacity_ > 0 && jobs_.size() >= capacity_)) {
             return false;
         }
         jobs_.push_back(std::move(job));
@@ -40,32 +49,23 @@ bool WorkerPool::submit(std::function<void()> job)
     return true;
 }
 
-bool WorkerPool::run(const std::function<void()>& job)
+void WorkerPool::resume(std::function<void()> job)
 {
-    // The worker's copy of the job holds the promise, so that it outlives
-    // set_value() however soon this caller returns; a job dropped by the
-    // destructor breaks the promise instead.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    if (!submit([&job, done] {
-            job();
-            done->set_value();
-        })) {
-        return false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) {
+            // Dropped when this returns, outside the lock.
+            return;
+        }
+        resumed_.push_back(std::move(job));
     }
-    try {
-        finished.get();
-    } catch (const std::future_error&) {
-        // Dropped unrun: the pool is going away.
-        return false;
-    }
-    return true;
+    queued_.notify_one();
 }
 
 std::size_t WorkerPool::waiting()
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.size();
+    return jobs_.size() + resumed_.size();
 }
 
 void WorkerPool::work()
@@ -74,12 +74,13 @@ void WorkerPool::work()
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            queued_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            queued_.wait(lock, [this] { return stopping_ || !resumed_.empty() || !jobs_.empty(); });
             if (stopping_) {
                 return;
             }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            std::deque<std::function<void()>>& from = resumed_.empty() ? jobs_ : resumed_;
+            job = std::move(from.front());
+            from.pop_front();
         }
         job();
     }

@@ -1,6 +1,7 @@
 // The score service against a hostile client on loopback: floods that must
 // leave the database bounded, the per-address limits and their 429, the
-// password guessing limits, the outbox's address checks, and the smaller
+// password guessing limits and that nobody else can lock a member out with
+// them, the hash queue's bounds, the outbox's address checks, and the smaller
 // rules of the request's reading (the form's first '=', one Content-Length,
 // the pages' security headers, the logins' encoding and case, repeated
 // reports). The service trusts X-Forwarded-For here, so that one loopback
@@ -10,6 +11,8 @@
 #include "StorageTest.h"
 
 #include "FormValues.h"
+#include "GuessLimit.h"
+#include "PasswordHasher.h"
 #include "RateLimiter.h"
 #include "RecentReports.h"
 #include "ReportHandler.h"
@@ -44,7 +47,9 @@ protected:
         settings.reportsPerMinute = 20;
         settings.sendGamesPerMinute = 5;
         settings.passwordMailsPerMinute = 5;
-        settings.failedChecksPerMinute = 5;
+        settings.guessesPerLoginAndAddress = 5;
+        settings.guessesPerAddress = 10;
+        settings.guessesPerLogin = 8;
         settings.outboxCap = 8;
         settings.trustProxy = true;
     }
@@ -126,10 +131,16 @@ TEST_F(HostileClientTest, EachLimitAnswers429WithRetryAfterForItsAddressAlone)
                 return t.getFrom(a, "/getpass.asp?mail=c%40d.example");
             },
             5},
-        {"member page",
+        {"member page, many logins",
             [](HostileClientTest& t, const std::string& a, int i) {
                 return t.getFrom(a,
                     "/user/default.asp?gameid=73&loginname=x" + std::to_string(i) + "%40bar.example&loginpassword=pw");
+            },
+            10},
+        {"member page, one login",
+            [](HostileClientTest& t, const std::string& a, int i) {
+                return t.getFrom(
+                    a, "/user/default.asp?gameid=73&loginname=y%40bar.example&loginpassword=pw" + std::to_string(i));
             },
             5},
     };
@@ -152,23 +163,55 @@ TEST_F(HostileClientTest, EachLimitAnswers429WithRetryAfterForItsAddressAlone)
     }
 }
 
-TEST_F(HostileClientTest, GuessingIsLimitedPerLoginAndPerAddress)
+TEST_F(HostileClientTest, NobodyElseCanLockAMemberOut)
 {
-    ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
-    ASSERT_EQ(signUp("bob@bar.example", "pw1"), 200);
-    const std::string page = "/user/default.asp?gameid=73&loginpassword=";
-    // Wrong passwords for ann from five addresses, one by a report.
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(getFrom("10.5.0." + std::to_string(i), page + "bad&loginname=ann%40bar.example")->status, 403);
+    for (const char* member : {"ann@bar.example", "bob@bar.example", "cy@bar.example"}) {
+        ASSERT_EQ(signUp(member, "pw1"), 200);
     }
-    EXPECT_EQ(postFrom("10.5.0.9", "/r0005.asp", genuineBody("ann@bar.example", "bad", 1))->body, "3\r\n80\r\n");
-    // Now ann waits from everywhere, even with the right password and in
-    // another case; bob does not.
-    const httplib::Result limited = getFrom("10.6.0.1", page + "pw1&loginname=ANN%40bar.example");
-    EXPECT_EQ(limited->status, 429);
-    EXPECT_GE(retryAfter(limited), 1);
-    EXPECT_EQ(postFrom("10.6.0.2", "/r0005.asp", genuineBody("ann@bar.example", "pw1", 2))->status, 429);
-    EXPECT_EQ(getFrom("10.6.0.1", page + "pw1&loginname=bob%40bar.example")->status, 200);
+    const std::string page = "/user/default.asp?gameid=73&loginpassword=";
+    // Wrong passwords for ann from six addresses, by reports and the page;
+    // then ann's own first report and page from her own address.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(postFrom("10.5.0." + std::to_string(i), "/r0005.asp", genuineBody("ann@bar.example", "bad", i))->body,
+            "3\r\n80\r\n");
+        EXPECT_EQ(getFrom("10.5.1." + std::to_string(i), page + "bad&loginname=ann%40bar.example")->status, 403);
+    }
+    EXPECT_EQ(postFrom("10.6.0.1", "/r0005.asp", genuineBody("ann@bar.example", "pw1", 9))->body, "0\r\n80\r\n");
+    EXPECT_EQ(getFrom("10.6.0.1", page + "pw1&loginname=ANN%40bar.example")->status, 200);
+
+    // Mistyped and unknown logins from an address many players share: the
+    // next player's first report from it is taken.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(getFrom("10.7.0.1", page + "pw1&loginname=typo" + std::to_string(i) + "%40bar.example")->status, 403);
+    }
+    EXPECT_EQ(postFrom("10.7.0.1", "/r0005.asp", genuineBody("bob@bar.example", "pw1", 1))->body, "0\r\n80\r\n");
+
+    // Guesses for cy spread over many addresses: past the login's ceiling
+    // (8 checks here, cy's own first one among them) they are refused
+    // before any hash, from every new address, while cy, whose password
+    // matched once, goes on from anywhere.
+    ASSERT_EQ(postFrom("10.8.0.1", "/r0005.asp", genuineBody("cy@bar.example", "pw1", 1))->body, "0\r\n80\r\n");
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        const httplib::Result guess = getFrom("10.9.0." + std::to_string(i), page + "bad&loginname=cy%40bar.example");
+        ASSERT_TRUE(guess);
+        EXPECT_EQ(guess->status, i < 7 ? 403 : 429) << i;
+        refused += guess->status == 429 ? 1 : 0;
+    }
+    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(postFrom("10.8.0.1", "/r0005.asp", genuineBody("cy@bar.example", "pw1", 2))->body, "0\r\n80\r\n");
+    EXPECT_EQ(postFrom("10.8.9.9", "/r0005.asp", genuineBody("cy@bar.example", "pw1", 3))->body, "0\r\n80\r\n");
+    EXPECT_EQ(getFrom("10.8.9.9", page + "pw1&loginname=cy%40bar.example")->status, 200);
+}
+
+TEST_F(HostileClientTest, AnIpv6ClientCountsByItsSlash64)
+{
+    const std::string guess = "/user/default.asp?gameid=73&loginname=y%40bar.example&loginpassword=bad";
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(getFrom("2001:db8:7:7::" + std::to_string(i), guess)->status, 403) << i;
+    }
+    EXPECT_EQ(getFrom("2001:db8:7:7:ffff:ffff:ffff:ffff", guess)->status, 429);
+    EXPECT_EQ(getFrom("2001:db8:7:8::1", guess)->status, 403) << "another /64";
 }
 
 TEST_F(HostileClientTest, AnUnknownLoginTakesAsLongAsAWrongPassword)
@@ -293,10 +336,11 @@ TEST_F(HostileClientTest, AReportSentAgainIsStoredOnceAndAnsweredAlike)
         EXPECT_EQ(post("/r0005.asp", body, FormType).second, reply);
         EXPECT_EQ(post("/r0005.asp", body, FormType).second, reply);
     }
-    EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 2u);
+    EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 1u);
+    EXPECT_EQ(found(storage->wrongPasswordReports("ann@bar.example", "73")), 1);
     // Another score is another report.
     EXPECT_EQ(post("/r0005.asp", genuineBody("ann@bar.example", "pw1", 1235), FormType).second, "0\r\n80\r\n");
-    EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 3u);
+    EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 2u);
 }
 
 TEST(ServiceParts, FormValuesSplitAtTheFirstEquals)
@@ -365,31 +409,119 @@ TEST(ServiceParts, WindowsPassAndMemoryStaysBounded)
     EXPECT_EQ(recent.answered("ann", "body"), std::nullopt);
 }
 
-TEST(ServiceParts, AFullHashQueueRefusesAtOnce)
+TEST(ServiceParts, GuessLimitsRefuseGuessesButNotTheMemberAtHome)
+{
+    auto now = std::chrono::steady_clock::time_point();
+    GuessLimit limit(GuessLimit::Allowances{2, 4, 3}, [&now] { return now; });
+    // Per login from one address: 2 a minute; other logins go on.
+    EXPECT_EQ(limit.admit("ann", "10.0.0.1"), 0);
+    EXPECT_EQ(limit.admit("ANN", "10.0.0.1"), 0);
+    EXPECT_GT(limit.admit("ann", "10.0.0.1"), 0);
+    // Per address, every login together: 4 a minute, the refused one too.
+    EXPECT_EQ(limit.admit("bob", "10.0.0.1"), 0);
+    EXPECT_GT(limit.admit("cy", "10.0.0.1"), 0);
+    // Per login from everywhere: 3 in ten minutes, then every new address
+    // waits; the address dan's right password came from does not, nor does
+    // another in its IPv6 /64, up to the limit per login from one address.
+    limit.matched("dan", "2001:db8:1:2::7");
+    EXPECT_EQ(limit.admit("dan", "10.1.0.1"), 0);
+    EXPECT_EQ(limit.admit("dan", "10.1.0.2"), 0);
+    EXPECT_EQ(limit.admit("dan", "10.1.0.3"), 0);
+    const long wait = limit.admit("dan", "10.1.0.4");
+    EXPECT_GT(wait, 60);
+    EXPECT_LE(wait, 600);
+    EXPECT_EQ(limit.admit("dan", "2001:db8:1:2:ffff::1"), 0);
+    EXPECT_EQ(limit.admit("Dan", "2001:db8:1:2::7"), 0);
+    EXPECT_GT(limit.admit("dan", "2001:db8:1:2::7"), 0);
+    EXPECT_GT(limit.admit("dan", "2001:db8:1:3::7"), 0) << "another /64 is another address";
+    // The windows pass: the minute ones first, then the login's.
+    now += std::chrono::minutes(1);
+    EXPECT_EQ(limit.admit("ann", "10.0.0.1"), 0);
+    EXPECT_GT(limit.admit("dan", "10.1.0.5"), 0);
+    now += GuessLimit::LoginWindow;
+    EXPECT_EQ(limit.admit("dan", "10.1.0.5"), 0);
+
+    const std::pair<const char*, const char*> keys[] = {
+        {"10.0.0.1", "10.0.0.1"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:DB8:1:2::", "2001:db8:1:2::/64"},
+        {"::ffff:10.0.0.1", "10.0.0.1"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, key] : keys) {
+        EXPECT_EQ(GuessLimit::addressKey(address), key) << address;
+    }
+    EXPECT_EQ(GuessLimit::addressKey(std::string(300, 'x')).size(), 64u);
+}
+
+TEST(ServiceParts, AFullQueueRefusesAtOnceAndResumedWorkGoesFirst)
 {
     WorkerPool queue(1, 1);
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> started{0};
-    const std::function<void()> hold = [&] {
+    std::vector<int> order;
+    ASSERT_TRUE(queue.submit([&] {
         ++started;
         released.wait();
-    };
-    auto running = std::async(std::launch::async, [&] { return queue.run(hold); });
+    }));
     while (started == 0) {
         std::this_thread::yield();
     }
-    auto waiting = std::async(std::launch::async, [&] { return queue.run(hold); });
-    while (queue.waiting() == 0) {
+    // One runs, one waits: a third is refused; resumed work is always
+    // taken, and runs before the waiting job.
+    ASSERT_TRUE(queue.submit([&] { order.push_back(1); }));
+    EXPECT_FALSE(queue.submit([&] { order.push_back(9); }));
+    queue.resume([&] { order.push_back(2); });
+    queue.resume([&] { order.push_back(3); });
+    EXPECT_EQ(queue.waiting(), 3u);
+    release.set_value();
+    while (queue.waiting() > 0) {
         std::this_thread::yield();
     }
-    // One runs, one waits: a third is refused without waiting.
+    queue.stop();
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 1}));
+    EXPECT_FALSE(queue.submit([] {})) << "stopped";
+
+    // Capacity 0 bounds nothing.
+    WorkerPool unbounded(1, 0);
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(unbounded.submit([&] { ++ran; }));
+    }
+    while (ran < 100) {
+        std::this_thread::yield();
+    }
+}
+
+TEST(ServiceParts, AHashNotStartedInTimeIsRefused)
+{
+    ASSERT_TRUE(PasswordHasher::initialise());
+    PasswordHasher maker(1, 0, std::chrono::milliseconds(0));
+    const std::optional<std::string> hash = maker.hash("pw1");
+    ASSERT_TRUE(hash);
+    // One thread, checks that may wait 100 ms: the first runs at once; by
+    // the time the second hash is done the rest have waited too long, and
+    // are refused without a hash (30 hashes would take over 2 s).
+    PasswordHasher hasher(1, 0, std::chrono::milliseconds(100));
+    constexpr int Checks = 30;
+    std::vector<std::promise<PasswordHasher::Check>> results(Checks);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(queue.run([] {}));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    release.set_value();
-    EXPECT_TRUE(running.get());
-    EXPECT_TRUE(waiting.get());
+    for (int i = 0; i < Checks; ++i) {
+        hasher.check(
+            *hash, i == 0 ? "pw1" : "bad", [&results, i](PasswordHasher::Check c) { results[i].set_value(c); });
+    }
+    std::vector<PasswordHasher::Check> checks;
+    for (auto& result : results) {
+        checks.push_back(result.get_future().get());
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(checks.front(), PasswordHasher::Check::Match);
+    EXPECT_EQ(checks.back(), PasswordHasher::Check::Busy);
+    EXPECT_LT(took, std::chrono::seconds(2)) << "refused ones run no hash";
+    // A matched password is remembered: no hash, even with every thread busy.
+    EXPECT_TRUE(hasher.remembered(*hash, "pw1"));
+    EXPECT_FALSE(hasher.remembered(*hash, "bad"));
 }
 
 } // namespace

@@ -34,6 +34,7 @@ public:
     {
         return {};
     }
+    StorageResult<std::int64_t> wrongPasswordReports(const std::string&, const std::string&) override { return {}; }
     bool addOutboxMessage(const OutboxMessage&) override { return false; }
     StorageResult<std::vector<OutboxMessage>> outbox(int) override { return {}; }
     std::vector<Member> membersIgnoringCase(const std::string&, int) override { return {}; }

@@ -63,7 +63,9 @@ protected:
         settings.reportsPerMinute = 0;
         settings.sendGamesPerMinute = 0;
         settings.passwordMailsPerMinute = 0;
-        settings.failedChecksPerMinute = 0;
+        settings.guessesPerLoginAndAddress = 0;
+        settings.guessesPerAddress = 0;
+        settings.guessesPerLogin = 0;
         adjust(settings);
         service.emplace(*storage, settings);
         ASSERT_TRUE(service->bind());

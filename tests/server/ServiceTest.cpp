@@ -43,8 +43,10 @@ TEST_F(ServiceTest, TheGamesReportGetsEachReply)
         const std::string page = get("/highscores.asp?gameid=73").second;
         EXPECT_EQ(page.find("<td>" + std::to_string(c.score) + "</td>") != std::string::npos, c.listed) << c.what;
     }
+    // The report with the wrong password is stored, but not as ann's.
+    EXPECT_EQ(found(storage->wrongPasswordReports("ann@bar.example", "73")), 1);
     const std::vector<ReportRow> rows = found(storage->memberReports("ann@bar.example", "73", 10));
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].score, "X98765");
     EXPECT_TRUE(rows[0].marked);
     EXPECT_TRUE(rows[0].verified);
@@ -113,6 +115,9 @@ TEST_F(ServiceTest, TheMemberPageNeedsTheRightPassword)
 {
     ASSERT_EQ(signUp("ann@bar.example", "pw1"), 200);
     ASSERT_EQ(sendReport("ann@bar.example", "pw1", 4321).resultCode, 0);
+    // Anybody may send a report in ann's name with a wrong password: it is
+    // not listed as hers, only counted.
+    ASSERT_EQ(sendReport("ann@bar.example", "guess", 987654).resultCode, ScoreProtocol::WrongPassword);
     const std::string page =
         "/user/default.asp?computerid=X&gameid=73&loginname=ann%40bar.example&showable=1&loginpassword=";
     for (const char* wrong : {"pw2", "", "pw1%20", "PW1"}) {
@@ -124,6 +129,8 @@ TEST_F(ServiceTest, TheMemberPageNeedsTheRightPassword)
     const auto [status, body] = get(page + "pw1");
     EXPECT_EQ(status, 200);
     EXPECT_NE(body.find("<td>4321</td>"), std::string::npos);
+    EXPECT_EQ(body.find("987654"), std::string::npos);
+    EXPECT_NE(body.find("Reports refused for a wrong password: 1"), std::string::npos);
     // The page's address carries the password: neither a cache nor the
     // next site's Referer may keep it, whatever the answer.
     for (const char* password : {"pw1", "pw2"}) {
@@ -205,9 +212,15 @@ TEST_F(ServiceTest, SignUpTakesOnlyGoodLoginsAndPasswords)
         // C1 controls and direction overrides would let one login pass for
         // another on a page.
         {"next\xC2\x85line@bar.example", "pw", 400},
-        {"ann\xE2\x80\xAE" "elpmaxe@bar.example", "pw", 400},
-        {"iso\xE2\x81\xA6" "late@bar.example", "pw", 400},
-        {"z\xC3\xB6" "e@bar.example", "pw", 200},
+        {"ann\xE2\x80\xAE"
+         "elpmaxe@bar.example",
+            "pw", 400},
+        {"iso\xE2\x81\xA6"
+         "late@bar.example",
+            "pw", 400},
+        {"z\xC3\xB6"
+         "e@bar.example",
+            "pw", 200},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(signUp(c.login, c.password), c.status) << c.login << " / " << c.password;
@@ -374,6 +387,16 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
         {{"--outbox-cap", "-5"}, false},
         {{"--duplicate-window", "-1"}, false},
         {{"--hash-queue", "x"}, false},
+        {{"--hash-queue", "0", "--hash-threads", "1", "--hash-wait", "60", "--guess-limit", "0"}, true},
+        {{"--hash-queue", "65537"}, false},
+        {{"--hash-threads", "0"}, false},
+        {{"--hash-threads", "257"}, false},
+        {{"--hash-wait", "0"}, false},
+        {{"--hash-wait", "61"}, false},
+        {{"--guess-limit", "1001"}, false},
+        {{"--address-guess-limit", "-1"}, false},
+        {{"--login-guess-limit", "100001"}, false},
+        {{"--address-guess-limit", "100", "--login-guess-limit", "50"}, true},
     };
     for (const Case& c : cases) {
         const CommandLine::Options options = CommandLine::parse(c.arguments);
@@ -387,10 +410,15 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
     EXPECT_EQ(options.database, "x.db");
     const ServiceSettings limits = CommandLine::parse(cases[9].arguments).settings;
     EXPECT_EQ(limits.reportsPerMinute, 0u);
-    EXPECT_EQ(limits.failedChecksPerMinute, 3u);
+    EXPECT_EQ(limits.guessesPerLoginAndAddress, 3u);
     EXPECT_EQ(limits.outboxCap, 5);
     EXPECT_EQ(limits.duplicateWindowSeconds, 0);
     EXPECT_TRUE(limits.trustProxy);
+    const ServiceSettings hashes = CommandLine::parse(cases[14].arguments).settings;
+    EXPECT_EQ(hashes.hashQueue, 0u);
+    EXPECT_EQ(hashes.hashThreads, 1u);
+    EXPECT_EQ(hashes.hashWaitSeconds, 60u);
+    EXPECT_EQ(CommandLine::parse({"--hash-wait", "61"}).error, "--hash-wait takes a whole number from 1 to 60");
     EXPECT_FALSE(options.settings.trustProxy);
     EXPECT_TRUE(CommandLine::isPostgres("postgresql://localhost/scores"));
     EXPECT_TRUE(CommandLine::isPostgres("host=/tmp dbname=scores"));

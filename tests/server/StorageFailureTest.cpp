@@ -64,6 +64,11 @@ public:
         return fails(Call::MemberReports) ? StorageResult<std::vector<ReportRow>>::failure()
                                           : real.memberReports(login, gameId, limit);
     }
+    StorageResult<std::int64_t> wrongPasswordReports(const std::string& login, const std::string& gameId) override
+    {
+        return fails(Call::MemberReports) ? StorageResult<std::int64_t>::failure()
+                                          : real.wrongPasswordReports(login, gameId);
+    }
     bool addOutboxMessage(const OutboxMessage& message) override
     {
         return !fails(Call::AddOutbox) && real.addOutboxMessage(message);

@@ -4,6 +4,7 @@
 #include "StorageTest.h"
 
 #include "SqliteStorage.h"
+#include "online/ScoreProtocol.h"
 
 #include <unistd.h>
 
@@ -87,11 +88,18 @@ TEST_P(StorageTest, AReportComesBackAsItWasStored)
     EXPECT_TRUE(found(storage->memberReports("ann@bar.example", "74", 10)).empty());
 }
 
-TEST_P(StorageTest, AMembersReportsComeNewestFirstUpToTheLimit)
+TEST_P(StorageTest, AMembersReportsComeNewestFirstUpToTheLimitWithoutWrongPasswords)
 {
     for (int i = 1; i <= 4; ++i) {
         ASSERT_TRUE(
             storage->storeReport(reportRow("ann@bar.example", i, "2024-05-0" + std::to_string(i) + "T00:00:00Z")));
+    }
+    // Reports in ann's name with a wrong password, newer than hers: anybody
+    // could have sent them.
+    for (const char* at : {"2024-05-03T12:00:00Z", "2024-05-08T00:00:00Z"}) {
+        ReportRow guess = reportRow("ann@bar.example", 777777, at);
+        guess.resultCode = ScoreProtocol::WrongPassword;
+        ASSERT_TRUE(storage->storeReport(guess));
     }
     ASSERT_TRUE(storage->storeReport(reportRow("bob@bar.example", 99, "2024-05-09T00:00:00Z")));
     const std::vector<ReportRow> rows = found(storage->memberReports("ann@bar.example", "73", 3));
@@ -99,6 +107,9 @@ TEST_P(StorageTest, AMembersReportsComeNewestFirstUpToTheLimit)
     EXPECT_EQ(rows[0].scoreValue, 4);
     EXPECT_EQ(rows[1].scoreValue, 3);
     EXPECT_EQ(rows[2].scoreValue, 2);
+    EXPECT_EQ(found(storage->wrongPasswordReports("ann@bar.example", "73")), 2);
+    EXPECT_EQ(found(storage->wrongPasswordReports("ann@bar.example", "74")), 0);
+    EXPECT_EQ(found(storage->wrongPasswordReports("bob@bar.example", "73")), 0);
 }
 
 TEST_P(StorageTest, ReportsStoredFromManyThreadsAtOnceAreEachKeptWhole)

@@ -53,7 +53,9 @@ struct Instance {
         settings.reportsPerMinute = 0;
         settings.sendGamesPerMinute = 0;
         settings.passwordMailsPerMinute = 0;
-        settings.failedChecksPerMinute = 0;
+        settings.guessesPerLoginAndAddress = 0;
+        settings.guessesPerAddress = 0;
+        settings.guessesPerLogin = 0;
         settings.duplicateWindowSeconds = 0;
         service = std::make_unique<ScoreService>(storage, settings);
     }
@@ -147,7 +149,8 @@ TEST(PostgresService, TwoInstancesOnOneDatabaseTakeAMembersReports)
     const httplib::Result page = first.client().Get("/highscores.asp?gameid=73");
     ASSERT_TRUE(page);
     EXPECT_NE(page->body.find("<td>ann@b…</td><td>700</td>"), std::string::npos) << page->body;
-    EXPECT_EQ(found(second.storage.memberReports("ann@bar.example", "73", 10)).size(), 3u);
+    EXPECT_EQ(found(second.storage.memberReports("ann@bar.example", "73", 10)).size(), 2u);
+    EXPECT_EQ(found(second.storage.wrongPasswordReports("ann@bar.example", "73")), 1);
 }
 
 // How a request fared while the database went away and came back: the
