@@ -6,9 +6,9 @@
 
 namespace velsker::service {
 
-GuessLimit::GuessLimit(std::size_t allowance, RateLimiter::Clock clock)
-    : byLogin_(allowance, std::chrono::minutes(1), clock)
-    , byAddress_(allowance, std::chrono::minutes(1), clock)
+GuessLimit::GuessLimit(LimitStore& store, std::size_t allowance)
+    : byLogin_(store, "guess-login", allowance, std::chrono::minutes(1))
+    , byAddress_(store, "guess-address", allowance, std::chrono::minutes(1))
 {
 }
 

@@ -12,9 +12,9 @@ namespace velsker::service {
 
 class GuessLimit {
 public:
-    // allowance failed checks a minute for each login and each address;
-    // 0 limits nothing.
-    explicit GuessLimit(std::size_t allowance, RateLimiter::Clock clock = std::chrono::steady_clock::now);
+    // allowance failed checks a minute for each login and each address,
+    // counted in the store; 0 limits nothing.
+    GuessLimit(LimitStore& store, std::size_t allowance);
 
     // Seconds until the login may be checked from the address again; 0
     // when it may now.

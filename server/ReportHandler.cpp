@@ -29,13 +29,13 @@ constexpr long BusyRetrySeconds = 1;
 
 } // namespace
 
-ReportHandler::ReportHandler(Storage& storage, PasswordHasher& hasher, GuessLimit& guesses, FieldKey key,
-    std::int32_t announcedGame, std::chrono::seconds duplicateWindow)
+ReportHandler::ReportHandler(Storage& storage, PasswordHasher& hasher, GuessLimit& guesses, RecentReports& recent,
+    FieldKey key, std::int32_t announcedGame)
     : storage_(storage)
     , members_(storage)
     , hasher_(hasher)
     , guesses_(guesses)
-    , recent_(duplicateWindow)
+    , recent_(recent)
     , key_(key)
     , announcedGame_(announcedGame)
 {
@@ -53,6 +53,9 @@ ReportHandler::Answer ReportHandler::answer(std::string_view body, const std::st
     const Answer answer = checked(*form, address);
     if (answer.status == 200 && answer.result != NotStored) {
         recent_.remember(form->login, body, answer.result);
+    } else {
+        // Not answered for good: the same report may come again at once.
+        recent_.forget(form->login, body);
     }
     return answer;
 }

@@ -12,7 +12,6 @@
 #include "online/ScoreProtocol.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,8 +39,9 @@ public:
         long retryAfterSeconds = 0;
     };
 
-    ReportHandler(Storage& storage, PasswordHasher& hasher, GuessLimit& guesses, FieldKey key,
-        std::int32_t announcedGame, std::chrono::seconds duplicateWindow);
+    // recent: the repeat filter, which may be shared with other instances.
+    ReportHandler(Storage& storage, PasswordHasher& hasher, GuessLimit& guesses, RecentReports& recent, FieldKey key,
+        std::int32_t announcedGame);
 
     // address: the client's, which failed password checks count against.
     Answer answer(std::string_view body, const std::string& address);
@@ -57,7 +57,7 @@ private:
     MemberCache members_;
     PasswordHasher& hasher_;
     GuessLimit& guesses_;
-    RecentReports recent_;
+    RecentReports& recent_;
     FieldKey key_;
     std::int32_t announcedGame_;
     std::atomic<std::uint64_t> unknownLogins_{0};

@@ -6,12 +6,14 @@
 #include "HttpHandler.h"
 #include "HttpServer.h"
 #include "LanguageChoice.h"
+#include "LocalLimitStore.h"
 #include "LoginMatch.h"
 #include "MemberRules.h"
 #include "Pages.h"
 #include "PasswordHasher.h"
 #include "PlayFiles.h"
 #include "RateLimiter.h"
+#include "RecentReports.h"
 #include "ReportHandler.h"
 #include "Storage.h"
 #include "UtcTime.h"
@@ -112,16 +114,19 @@ void storageFailed(HttpResponse& response, const std::string& body)
 // too), and whether its answer waits on the storage or a password hash.
 class ScoreService::Routes : public HttpHandler {
 public:
-    Routes(Storage& storage, ServiceSettings settings)
+    // limits: the shared store, or none for one of the routes' own.
+    Routes(Storage& storage, LimitStore* limits, ServiceSettings settings)
         : storage_(storage)
         , settings_(std::move(settings))
+        , ownLimits_(limits ? nullptr : std::make_unique<LocalLimitStore>())
+        , limits_(limits ? *limits : *ownLimits_)
         , hasher_(settings_.hashQueue)
-        , guesses_(settings_.failedChecksPerMinute)
-        , reportLimit_(settings_.reportsPerMinute, std::chrono::minutes(1))
-        , sendGameLimit_(settings_.sendGamesPerMinute, std::chrono::minutes(1))
-        , passwordMailLimit_(settings_.passwordMailsPerMinute, std::chrono::minutes(1))
-        , reports_(storage, hasher_, guesses_, settings_.fieldKey, settings_.announcedGame,
-              std::chrono::seconds(settings_.duplicateWindowSeconds))
+        , guesses_(limits_, settings_.failedChecksPerMinute)
+        , reportLimit_(limits_, "report", settings_.reportsPerMinute, std::chrono::minutes(1))
+        , sendGameLimit_(limits_, "sendgame", settings_.sendGamesPerMinute, std::chrono::minutes(1))
+        , passwordMailLimit_(limits_, "getpass", settings_.passwordMailsPerMinute, std::chrono::minutes(1))
+        , recent_(limits_, "report", std::chrono::seconds(settings_.duplicateWindowSeconds))
+        , reports_(storage, hasher_, guesses_, recent_, settings_.fieldKey, settings_.announcedGame)
         , accessLog_(settings_.accessLogPath, settings_.accessLogMaxBytes)
         , play_(settings_.webRoot)
         , server(*this, limitsOf(settings_))
@@ -494,11 +499,14 @@ private:
 
     Storage& storage_;
     ServiceSettings settings_;
+    std::unique_ptr<LocalLimitStore> ownLimits_;
+    LimitStore& limits_;
     PasswordHasher hasher_;
     GuessLimit guesses_;
     RateLimiter reportLimit_;
     RateLimiter sendGameLimit_;
     RateLimiter passwordMailLimit_;
+    RecentReports recent_;
     ReportHandler reports_;
     AccessLog accessLog_;
     PlayFiles play_;
@@ -509,7 +517,12 @@ public:
 };
 
 ScoreService::ScoreService(Storage& storage, ServiceSettings settings)
-    : routes_(std::make_unique<Routes>(storage, std::move(settings)))
+    : routes_(std::make_unique<Routes>(storage, nullptr, std::move(settings)))
+{
+}
+
+ScoreService::ScoreService(Storage& storage, LimitStore& limits, ServiceSettings settings)
+    : routes_(std::make_unique<Routes>(storage, &limits, std::move(settings)))
 {
 }
 

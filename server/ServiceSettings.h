@@ -38,8 +38,10 @@ struct ServiceSettings {
     // Messages the outbox holds at most (0: no cap).
     std::int64_t outboxCap = 10000;
     // How long an exact repeat of a report from the same login is answered
-    // as the first was and not stored (0: every report is stored).
+    // as the first was and not stored (0: every report is stored), at most
+    // MaxDuplicateWindowSeconds.
     long duplicateWindowSeconds = 600;
+    static constexpr long MaxDuplicateWindowSeconds = 86400;
     // Whether the client's address is the last one in X-Forwarded-For (set
     // behind a reverse proxy that appends it) rather than the peer's.
     bool trustProxy = false;

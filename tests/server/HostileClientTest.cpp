@@ -10,6 +10,7 @@
 #include "StorageTest.h"
 
 #include "FormValues.h"
+#include "LocalLimitStore.h"
 #include "RateLimiter.h"
 #include "RecentReports.h"
 #include "ReportHandler.h"
@@ -341,26 +342,36 @@ TEST(ServiceParts, TextEncodings)
 TEST(ServiceParts, WindowsPassAndMemoryStaysBounded)
 {
     auto now = std::chrono::steady_clock::time_point();
-    const auto clock = [&now] { return now; };
-    RateLimiter limit(2, std::chrono::seconds(60), clock);
+    LocalLimitStore store([&now] { return now; });
+    RateLimiter limit(store, "a", 2, std::chrono::seconds(60));
+    RateLimiter other(store, "b", 1, std::chrono::seconds(60));
     EXPECT_EQ(limit.take("a"), 0);
     EXPECT_EQ(limit.take("a"), 0);
     now += std::chrono::seconds(15);
     EXPECT_EQ(limit.take("a"), 45);
+    EXPECT_EQ(limit.seen("a"), 2u) << "a refused take counts nothing";
+    EXPECT_EQ(limit.waitFor("a"), 45);
     EXPECT_EQ(limit.take("b"), 0);
+    // Another limiter's keys are its own.
+    EXPECT_EQ(other.take("a"), 0);
+    EXPECT_EQ(other.waitFor("a"), 60);
     now += std::chrono::seconds(45);
     EXPECT_EQ(limit.take("a"), 0);
+    EXPECT_EQ(limit.seen("a"), 1u);
     // More keys than it keeps: it starts afresh rather than grow.
-    for (std::size_t i = 0; i <= RateLimiter::Capacity; ++i) {
+    for (std::size_t i = 0; i <= LocalLimitStore::Capacity; ++i) {
         limit.count(std::to_string(i));
     }
     EXPECT_EQ(limit.take("a"), 0);
 
-    RecentReports recent(std::chrono::seconds(600), clock);
+    RecentReports recent(store, "report", std::chrono::seconds(600));
+    EXPECT_EQ(recent.answered("ann", "body"), std::nullopt);
     recent.remember("ann", "body", 0);
     EXPECT_EQ(recent.answered("ann", "body"), 0);
     EXPECT_EQ(recent.answered("bob", "body"), std::nullopt);
     EXPECT_EQ(recent.answered("ann", "body2"), std::nullopt);
+    recent.forget("ann", "body2");
+    EXPECT_EQ(recent.answered("ann", "body2"), std::nullopt) << "a report given up may come again at once";
     now += std::chrono::seconds(600);
     EXPECT_EQ(recent.answered("ann", "body"), std::nullopt);
 }
