@@ -30,4 +30,18 @@ if(VELSKER_POSTGRES)
     add_test(NAME Service.Postgres COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/postgres.sh
         $<TARGET_FILE:test_service_postgres> --gtest_filter=Postgres/*:PostgresStorage.*:PostgresService.*:PostgresInstances.*:PostgresLimitStore.*)
     set_tests_properties(Service.Postgres PROPERTIES TIMEOUT 120)
+    # The service started before its database serves once the database is
+    # up.
+    add_test(NAME Service.PostgresStartsBeforeItsDatabase COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/postgres.sh
+        ${CMAKE_CURRENT_SOURCE_DIR}/server/postgres_start.sh $<TARGET_FILE:velsker-service>)
+    set_tests_properties(Service.PostgresStartsBeforeItsDatabase PROPERTIES TIMEOUT 60)
+    # Two instances behind nginx with the shipped configuration; skipped
+    # where nginx is not installed. The report's body comes from the load
+    # benchmark's tool.
+    if(VELSKER_BENCH)
+        add_test(NAME Service.BehindNginx COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/postgres.sh
+            ${CMAKE_CURRENT_SOURCE_DIR}/server/nginx_proxy.sh $<TARGET_FILE:velsker-service>
+            $<TARGET_FILE:bench_service_report_body>)
+        set_tests_properties(Service.BehindNginx PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+    endif()
 endif()
