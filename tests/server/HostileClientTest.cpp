@@ -27,6 +27,8 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -295,8 +297,16 @@ TEST_F(HostileClientTest, AReportSentAgainIsStoredOnceAndAnsweredAlike)
         EXPECT_EQ(post("/r0005.asp", body, FormType).second, reply);
     }
     EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 2u);
-    // Another score is another report.
-    EXPECT_EQ(post("/r0005.asp", genuineBody("ann@bar.example", "pw1", 1235), FormType).second, "0\r\n80\r\n");
+    // Another score is another report, stored once however many clients
+    // send it at the same moment.
+    const std::string body = genuineBody("ann@bar.example", "pw1", 1235);
+    std::vector<std::future<std::string>> replies;
+    for (int i = 0; i < 8; ++i) {
+        replies.push_back(std::async(std::launch::async, [&] { return post("/r0005.asp", body, FormType).second; }));
+    }
+    for (std::future<std::string>& reply : replies) {
+        EXPECT_EQ(reply.get(), "0\r\n80\r\n");
+    }
     EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 3u);
 }
 
@@ -372,6 +382,13 @@ TEST(ServiceParts, WindowsPassAndMemoryStaysBounded)
     EXPECT_EQ(recent.answered("ann", "body2"), std::nullopt);
     recent.forget("ann", "body2");
     EXPECT_EQ(recent.answered("ann", "body2"), std::nullopt) << "a report given up may come again at once";
+    // A report being answered is waited for, and its answer given.
+    std::thread first([&recent] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        recent.remember("ann", "body2", 3);
+    });
+    EXPECT_EQ(recent.answered("ann", "body2"), 3);
+    first.join();
     now += std::chrono::seconds(600);
     EXPECT_EQ(recent.answered("ann", "body"), std::nullopt);
 }

@@ -332,6 +332,14 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
         {{"--outbox-cap", "-5"}, false},
         {{"--duplicate-window", "-1"}, false},
         {{"--hash-queue", "x"}, false},
+        {{"--duplicate-window", "86400"}, true},
+        {{"--duplicate-window", "86401"}, false},
+        {{"--duplicate-window", "10000000000"}, false},
+        {{"--db-connections", "8", "--duplicate-key-file", "key"}, true},
+        {{"--db-connections", "0"}, false},
+        {{"--db-connections", "65"}, false},
+        {{"--db-connections", "-1"}, false},
+        {{"--duplicate-key-file", ""}, false},
     };
     for (const Case& c : cases) {
         const CommandLine::Options options = CommandLine::parse(c.arguments);
@@ -350,6 +358,12 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
     EXPECT_EQ(limits.duplicateWindowSeconds, 0);
     EXPECT_TRUE(limits.trustProxy);
     EXPECT_FALSE(options.settings.trustProxy);
+    EXPECT_EQ(options.databaseConnections, 16u);
+    const CommandLine::Options database = CommandLine::parse(cases[17].arguments);
+    EXPECT_EQ(database.databaseConnections, 8u);
+    EXPECT_EQ(database.duplicateKeyFile, "key");
+    EXPECT_NE(CommandLine::parse(cases[16].arguments).error.find("86400"), std::string::npos)
+        << "the message tells the bound";
     EXPECT_TRUE(CommandLine::isPostgres("postgresql://localhost/scores"));
     EXPECT_TRUE(CommandLine::isPostgres("host=/tmp dbname=scores"));
     EXPECT_FALSE(CommandLine::isPostgres("scores.db"));
