@@ -139,9 +139,10 @@ bool PostgresLimitStore::open()
     return true;
 }
 
-bool PostgresLimitStore::shared() const
+bool PostgresLimitStore::shared()
 {
-    return usable();
+    const std::lock_guard lock(mutex_);
+    return ready_ && !failing_;
 }
 
 bool PostgresLimitStore::usable() const

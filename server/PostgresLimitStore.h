@@ -54,8 +54,9 @@ public:
     // Deletes the rows whose window or claim is over; false when that
     // failed.
     bool cleanUp();
-    // True while the counts go to the database.
-    bool shared() const;
+    // True once open() succeeded and while the database answered the last
+    // time it was asked.
+    bool shared();
 
     Window add(const std::string& key, std::chrono::seconds window, std::size_t allowance) override;
     Window peek(const std::string& key) override;

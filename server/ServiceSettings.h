@@ -53,8 +53,8 @@ struct ServiceSettings {
     // the game is not built here).
     std::string webRoot;
 
-    // The threads that answer requests (at least one); the storage keeps a
-    // connection for each.
+    // The threads that answer requests (at least one); the SQLite storage
+    // keeps a connection for each.
     std::size_t workerThreads() const { return threads == 0 ? 1 : threads; }
 };
 

@@ -240,6 +240,17 @@ std::int64_t rows(PostgresConnection& connection, const char* table)
     return PostgresConnection::succeeded(result) ? PostgresConnection::number(result.get(), 0, 0) : -1;
 }
 
+// Time passes for the rows: their windows and claims end the given
+// seconds sooner.
+void age(PostgresConnection& connection, int seconds)
+{
+    const std::vector<PostgresParam> by{PostgresParam::number(seconds)};
+    ASSERT_TRUE(connection.execute(
+        "UPDATE limit_windows SET window_end = window_end - make_interval(secs => $1::integer)", by));
+    ASSERT_TRUE(connection.execute(
+        "UPDATE recent_reports SET expires_at = expires_at - make_interval(secs => $1::integer)", by));
+}
+
 TEST(PostgresLimitStore, WindowsPassInTheDatabaseAndTheirRowsAreCleanedUp)
 {
     ASSERT_NO_FATAL_FAILURE(startAfresh());
@@ -249,18 +260,19 @@ TEST(PostgresLimitStore, WindowsPassInTheDatabaseAndTheirRowsAreCleanedUp)
     ASSERT_TRUE(store.open());
     const auto side = sideConnection();
     ASSERT_TRUE(side);
-    const std::chrono::seconds second{1};
+    const std::chrono::seconds minute{60};
 
-    EXPECT_TRUE(store.add("a", second, 2).counted);
-    const LimitStore::Window full = store.add("a", second, 2);
+    EXPECT_TRUE(store.add("a", minute, 2).counted);
+    ASSERT_NO_FATAL_FAILURE(age(*side, 15));
+    const LimitStore::Window full = store.add("a", minute, 2);
     EXPECT_TRUE(full.counted);
     EXPECT_EQ(full.events, 2u);
-    EXPECT_EQ(full.secondsLeft, 1);
-    EXPECT_FALSE(store.add("a", second, 2).counted);
+    EXPECT_EQ(full.secondsLeft, 45);
+    EXPECT_FALSE(store.add("a", minute, 2).counted);
     EXPECT_EQ(store.peek("a").events, 2u) << "a refused event is not counted";
     EXPECT_EQ(store.peek("b").events, 0u);
     EXPECT_EQ(store.claim("report one").claim, LimitStore::Claim::Mine);
-    store.settle("report one", 3, second);
+    store.settle("report one", 3, minute);
     EXPECT_EQ(store.claim("report two").claim, LimitStore::Claim::Mine);
     const LimitStore::ClaimState again = store.claim("report one");
     EXPECT_EQ(again.claim, LimitStore::Claim::Answered);
@@ -271,12 +283,19 @@ TEST(PostgresLimitStore, WindowsPassInTheDatabaseAndTheirRowsAreCleanedUp)
     EXPECT_EQ(rows(*side, "limit_windows"), 1);
     EXPECT_EQ(rows(*side, "recent_reports"), 2);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // The minute is over: a new window, and the answer is forgotten.
+    ASSERT_NO_FATAL_FAILURE(age(*side, 60));
     EXPECT_EQ(store.peek("a").events, 0u);
+    EXPECT_TRUE(store.add("a", minute, 2).counted);
+    EXPECT_EQ(store.peek("a").events, 1u);
     EXPECT_EQ(store.claim("report one").claim, LimitStore::Claim::Mine) << "its answer's time is over";
+    // Past the claims' lease too: a claim never answered is taken over,
+    // and the rows that are over go.
+    ASSERT_NO_FATAL_FAILURE(age(*side, 60));
+    EXPECT_EQ(store.claim("report two").claim, LimitStore::Claim::Mine) << "a lapsed claim is taken over";
     ASSERT_TRUE(store.cleanUp());
     EXPECT_EQ(rows(*side, "limit_windows"), 0);
-    EXPECT_EQ(rows(*side, "recent_reports"), 2) << "the claims' lease is longer than the window";
+    EXPECT_EQ(rows(*side, "recent_reports"), 1);
     // No report's text is kept, only its 32-byte digest.
     const PostgresResult digests = side->run("SELECT count(*) FROM recent_reports WHERE length(digest) <> 32");
     EXPECT_EQ(PostgresConnection::number(digests.get(), 0, 0), 0);
