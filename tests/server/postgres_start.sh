@@ -70,6 +70,11 @@ for _ in $(seq 80); do
     sleep 0.1
 done
 kill -0 "$pid" 2>/dev/null || fail "the service exited"
+# The members' table may serve a moment before the try that made it ends.
+for _ in $(seq 40); do
+    grep -q 'the database is ready' "$log" && break
+    sleep 0.05
+done
 grep -q 'the database is ready' "$log" || fail "the service did not log that the database is ready"
 [[ $(status /highscores.asp?gameid=73) == 200 ]] || fail "the high scores were not served once the database was up"
 [[ $(status /signup.asp "${signup[@]}") == 409 ]] || fail "the member signed up was not kept"
