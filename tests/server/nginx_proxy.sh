@@ -7,7 +7,8 @@
 # replaced; the test fails when a line it replaces is gone). nginx runs
 # from a folder of its own (its pid, logs and temporary files there, no
 # daemon), over plain HTTP and TLS. Through it: a sign-up and a genuine
-# report (made by bench_service_report_body), a page, the browser game
+# report (made by bench_service_report_body), sent twice and stored once
+# (the instances share the repeat filter's key file), a page, the browser game
 # below /play/, a body too large; the per-address limits count the
 # clients 127.0.0.2 and 127.0.0.3 apart, across both instances. Exits 77
 # (skipped) when nginx is not installed.
@@ -60,11 +61,13 @@ mkdir -p "$work/play"
 echo '<!doctype html><title>Velsker</title>' >"$work/play/index.html"
 head -c 4096 /dev/zero >"$work/play/game.wasm"
 
+# The repeat filter's key, the same file for both instances.
+head -c 32 /dev/urandom >"$work/digest.key"
 instance_ports=()
 for name in a b; do
     port=$(free_port) || fail "no free port"
     "$service" --listen "127.0.0.1:$port" --db "$VELSKER_POSTGRES_URL" --trust-proxy --web-root "$work/play" \
-        --getpass-limit 2 2>"$work/instance-$name.log" &
+        --getpass-limit 2 --duplicate-key-file "$work/digest.key" 2>"$work/instance-$name.log" &
     pids+=($!)
     instance_ports+=("$port")
     until_ok "instance $name did not start" curl -sf "http://127.0.0.1:$port/ping"
@@ -140,6 +143,14 @@ body=$("$body_tool" ann@bar.example pw1 4321) || fail "no report body"
 [[ $(request 127.0.0.2 /r0005.asp -H 'Content-Type: application/x-www-form-urlencoded' -A RuzaRiva \
     --data-binary "$body") == 200 ]] || fail "the report did not go through"
 [[ $(tr -d '\r' <"$work/body" | head -n 1) == 0 ]] || fail "the report was answered '$(head -c 40 "$work/body")', not 0"
+# Sent again, it reaches the other instance, which answers it alike and
+# does not store it twice.
+[[ $(request 127.0.0.2 /r0005.asp -H 'Content-Type: application/x-www-form-urlencoded' -A RuzaRiva \
+    --data-binary "$body") == 200 ]] || fail "the repeated report did not go through"
+[[ $(tr -d '\r' <"$work/body" | head -n 1) == 0 ]] || fail "the repeated report was answered otherwise"
+[[ $(request 127.0.0.3 '/user/default.asp?gameid=73&loginname=ann%40bar.example&loginpassword=pw1') == 200 ]] ||
+    fail "the member page did not come"
+[[ $(grep -o '<td>4321</td>' "$work/body" | wc -l) -eq 1 ]] || fail "the repeated report was stored again"
 [[ $(request 127.0.0.3 /highscores.asp?gameid=73) == 200 ]] || fail "the high scores did not come"
 grep -q '<td>ann@bar.example</td><td>4321</td>' "$work/body" || fail "the high scores do not list the report"
 [[ $(curl -s --insecure -o /dev/null -w '%{http_code}' --max-time 10 "https://127.0.0.1:$https_port/about.asp") == 200 ]] ||
