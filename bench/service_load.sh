@@ -10,8 +10,11 @@
 # handler that does nothing. Each is measured in WRK_ROUNDS slices (3) of
 # WRK_SECONDS (4), and on SQLite the slices of the report and of the empty
 # handler take turns, so that a change in the machine's load falls on both
-# alike. It builds nothing: BUILD_DIR (default build) must hold
-# velsker-service and bench_service_report_body.
+# alike. SERVICE_OPTIONS adds options to the service's (they come last, so
+# they override): "--report-limit 1000000000 --guess-limit 1000000000"
+# measures the report with its limits counted but never reached. It builds
+# nothing: BUILD_DIR (default build) must hold velsker-service and
+# bench_service_report_body.
 #
 # The table gives requests per second (the mean of the slices) and the
 # worst slice's 99th percentile of latency; then the ratio of the report to
@@ -103,8 +106,10 @@ run_backend() {
     port=$(free_port) || { echo "service_load: no free port" >&2; return 1; }
     # One address sends the same body again and again: the per-address
     # limits and the repeat filter are off, so that every report is stored.
+    local extra=()
+    read -ra extra <<<"${SERVICE_OPTIONS:-}"
     "$service" --listen "127.0.0.1:$port" --db "$storage" --report-limit 0 --guess-limit 0 --duplicate-window 0 \
-        2>"$work/$name-service.log" &
+        "${extra[@]}" 2>"$work/$name-service.log" &
     pid=$!
     for _ in $(seq 1 100); do
         curl -sf -o /dev/null "http://127.0.0.1:$port/about.asp" && break

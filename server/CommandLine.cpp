@@ -82,7 +82,8 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
         const BoundedOption* bounded = boundedOption(name);
         if (!count && !bounded && name != "--listen" && name != "--db" && name != "--announce-game" &&
             name != "--field-key" && name != "--outbox-cap" && name != "--duplicate-window" && name != "--access-log" &&
-            name != "--access-log-max" && name != "--request-deadline" && name != "--web-root") {
+            name != "--access-log-max" && name != "--request-deadline" && name != "--web-root" &&
+            name != "--db-connections" && name != "--duplicate-key-file") {
             options.error = "unknown option " + TerminalText::quoted(name);
             return options;
         }
@@ -104,13 +105,31 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
                 return options;
             }
             options.settings.*(bounded->field) = number;
-        } else if (name == "--outbox-cap" || name == "--duplicate-window") {
-            const bool read = name == "--outbox-cap" ? readNumber(value, options.settings.outboxCap)
-                                                     : readNumber(value, options.settings.duplicateWindowSeconds);
-            if (!read || value[0] == '-') {
+        } else if (name == "--outbox-cap") {
+            if (!readNumber(value, options.settings.outboxCap) || value[0] == '-') {
                 options.error = name + " takes a count";
                 return options;
             }
+        } else if (name == "--duplicate-window") {
+            // Bounded, so that the window's end is a time the clocks hold.
+            long& window = options.settings.duplicateWindowSeconds;
+            if (!readNumber(value, window) || window < 0 || window > ServiceSettings::MaxDuplicateWindowSeconds) {
+                options.error = "--duplicate-window takes a number of seconds from 0 to " +
+                    std::to_string(ServiceSettings::MaxDuplicateWindowSeconds) + " (a day)";
+                return options;
+            }
+        } else if (name == "--db-connections") {
+            std::size_t& connections = options.databaseConnections;
+            if (!readNumber(value, connections) || connections < 1 || connections > MaxDatabaseConnections) {
+                options.error = "--db-connections takes a count from 1 to " + std::to_string(MaxDatabaseConnections);
+                return options;
+            }
+        } else if (name == "--duplicate-key-file") {
+            if (value.empty()) {
+                options.error = "--duplicate-key-file needs a file";
+                return options;
+            }
+            options.duplicateKeyFile = value;
         } else if (name == "--request-deadline") {
             if (!readNumber(value, options.settings.requestDeadlineSeconds) ||
                 options.settings.requestDeadlineSeconds < 1) {
@@ -169,6 +188,10 @@ std::string CommandLine::usage()
            "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8073)\n"
            "  --db FILE              SQLite file (default scores.db), or a PostgreSQL\n"
            "                         connection string (postgresql://... or host=...)\n"
+           "  --db-connections N     PostgreSQL connections an instance keeps at most (default 16, 1 to 64);\n"
+           "                         N x instances + a reserve must stay under max_connections\n"
+           "  --duplicate-key-file F the file of the secret that keys the repeat filter's digests (default:\n"
+           "                         kept in the PostgreSQL database, or made at each start with SQLite)\n"
            "  --announce-game N      newer game id the report's reply announces (default 1: none)\n"
            "  --field-key TEXT       the 8-byte key of the report's fields (default the game's)\n"
            "  --report-limit N       reports a client address may send a minute (default 60; 0: any)\n"
@@ -185,7 +208,8 @@ std::string CommandLine::usage()
            "                         0-65536, 0: no bound)\n"
            "  --hash-wait S          seconds a hash may wait for a thread; then 503 (default 5; 1-60)\n"
            "  --outbox-cap N         messages the outbox holds at most (default 10000; 0: no cap)\n"
-           "  --duplicate-window S   seconds a repeated report is answered as before, not stored (default 600)\n"
+           "  --duplicate-window S   seconds a repeated report is answered as before, not stored (default 600,\n"
+           "                         at most 86400)\n"
            "  --request-deadline S   seconds a client has for a whole request (default 10)\n"
            "  --max-connections N    connections open at once; more are closed (default 1024)\n"
            "  --trust-proxy          take the client's address from X-Forwarded-For (behind a proxy)\n"

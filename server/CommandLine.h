@@ -1,10 +1,11 @@
 #pragma once
-// The program's options: --listen HOST:PORT, --db FILE, --announce-game N,
-// --field-key TEXT, the limits (see usage()), --trust-proxy, --web-root DIR,
-// --help.
+// The program's options: --listen HOST:PORT, --db FILE, --db-connections N,
+// --duplicate-key-file FILE, --announce-game N, --field-key TEXT, the limits
+// (see usage()), --trust-proxy, --web-root DIR, --help.
 
 #include "ServiceSettings.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,18 @@ public:
         // A SQLite file, or a PostgreSQL connection string
         // ("postgresql://..." or "host=...").
         std::string database = "scores.db";
+        // PostgreSQL connections the instance keeps at most.
+        std::size_t databaseConnections = DefaultDatabaseConnections;
+        // The file whose bytes key the repeat filter's digests (empty: with
+        // PostgreSQL the database keeps a key, else one is made at random).
+        std::string duplicateKeyFile;
         bool help = false;
         // Empty when the options read well.
         std::string error;
     };
+
+    static constexpr std::size_t DefaultDatabaseConnections = 16;
+    static constexpr std::size_t MaxDatabaseConnections = 64;
 
     static Options parse(const std::vector<std::string>& arguments);
     static std::string usage();

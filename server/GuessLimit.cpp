@@ -20,12 +20,12 @@ std::string pairKey(const std::string& who, const std::string& where)
 
 } // namespace
 
-GuessLimit::GuessLimit(Allowances allowances, RateLimiter::Clock clock)
-    : byAddress_(allowances.perAddress, std::chrono::minutes(1), clock)
-    , byLoginAndAddress_(allowances.perLoginAndAddress, std::chrono::minutes(1), clock)
-    , byLogin_(allowances.perLogin, LoginWindow, clock)
+GuessLimit::GuessLimit(LimitStore& store, Allowances allowances)
+    : byAddress_(store, "guess-address", allowances.perAddress, std::chrono::minutes(1))
+    , byLoginAndAddress_(store, "guess-login-address", allowances.perLoginAndAddress, std::chrono::minutes(1))
+    , byLogin_(store, "guess-login", allowances.perLogin, LoginWindow)
     // Only seen() is asked of it: any allowance counts.
-    , knownAddresses_(1, KnownAddressTime, clock)
+    , knownAddresses_(store, "known-address", 1, KnownAddressTime)
 {
 }
 

@@ -46,7 +46,8 @@ public:
     static constexpr std::chrono::minutes LoginWindow{10};
     static constexpr std::chrono::hours KnownAddressTime{24 * 30};
 
-    explicit GuessLimit(Allowances allowances, RateLimiter::Clock clock = std::chrono::steady_clock::now);
+    // The counters are kept in the store.
+    GuessLimit(LimitStore& store, Allowances allowances);
 
     // Before a check of the login's password from the address that runs the
     // hash: 0 when it may run (it is counted now), else the seconds until

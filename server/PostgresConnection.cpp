@@ -1,5 +1,7 @@
 #include "PostgresConnection.h"
 
+#include "platform/TerminalText.h"
+
 #include <charconv>
 
 namespace velsker::service {
@@ -111,6 +113,22 @@ bool PostgresConnection::execute(const char* sql, const std::vector<PostgresPara
 std::string PostgresConnection::lastError() const
 {
     return PQerrorMessage(connection_);
+}
+
+std::string PostgresConnection::oneLine(const std::string& message)
+{
+    std::string line;
+    for (const char c : message) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return TerminalText::escape(line);
 }
 
 bool PostgresConnection::succeeded(const PostgresResult& result)

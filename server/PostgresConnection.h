@@ -59,6 +59,9 @@ public:
 
     // The last error libpq reported on this connection.
     std::string lastError() const;
+    // A libpq message on one line, for the service's log: its lines
+    // joined, control characters and bytes that are not UTF-8 escaped.
+    static std::string oneLine(const std::string& message);
 
     // True when the result holds rows or a command's success.
     static bool succeeded(const PostgresResult& result);

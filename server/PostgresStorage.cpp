@@ -1,5 +1,6 @@
 #include "PostgresStorage.h"
 
+#include "PostgresTransaction.h"
 #include "online/ScoreProtocol.h"
 #include "platform/TerminalText.h"
 
@@ -10,10 +11,6 @@
 namespace velsker::service {
 
 namespace {
-
-// Taken for the whole of the schema's making, so that instances starting
-// at once make it one after the other.
-constexpr std::int64_t SchemaLockKey = 0x56656c736b657231; // "Velsker1"
 
 constexpr std::array<const char*, 6> Schema{
     R"sql(CREATE TABLE IF NOT EXISTS members (
@@ -78,34 +75,6 @@ PostgresParam limitParam(int limit)
     return PostgresParam::number(limit < 0 ? std::numeric_limits<std::int64_t>::max() : limit);
 }
 
-// Rolls back a transaction that did not reach its commit.
-class Transaction {
-public:
-    explicit Transaction(PostgresConnection& connection)
-        : connection_(connection)
-    {
-        open_ = connection_.execute("BEGIN");
-    }
-    ~Transaction()
-    {
-        if (open_)
-            connection_.execute("ROLLBACK");
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    bool open() const { return open_; }
-    bool commit()
-    {
-        open_ = false;
-        return connection_.execute("COMMIT");
-    }
-
-private:
-    PostgresConnection& connection_;
-    bool open_ = false;
-};
-
 } // namespace
 
 PostgresStorage::PostgresStorage(std::string connectionString, std::size_t connections)
@@ -118,23 +87,18 @@ bool PostgresStorage::openSchema()
     PostgresPool::Lease connection = pool_.borrow();
     if (!connection) {
         // The one place an operator learns why the database is out of reach.
-        // The library's message ends in a line feed and may quote the
-        // connection string's names, which are escaped.
-        std::string why = pool_.lastError();
-        while (!why.empty() && (why.back() == '\n' || why.back() == '\r'))
-            why.pop_back();
-        std::fprintf(stderr, "PostgreSQL: %s\n", TerminalText::escape(why).c_str());
+        std::fprintf(stderr, "PostgreSQL: %s\n", PostgresConnection::oneLine(pool_.lastError()).c_str());
         return false;
     }
-    Transaction transaction(*connection);
-    if (!transaction.open() ||
-        !connection->execute("SELECT pg_advisory_xact_lock($1)", {PostgresParam::number(SchemaLockKey)}))
-        return false;
-    for (const char* statement : Schema) {
-        if (!connection->execute(statement))
-            return false;
-    }
-    return transaction.commit();
+    PostgresTransaction transaction(*connection);
+    bool made = transaction.open() &&
+        connection->execute("SELECT pg_advisory_xact_lock($1)", {PostgresParam::number(SchemaLockKey)});
+    for (std::size_t i = 0; made && i < Schema.size(); ++i)
+        made = connection->execute(Schema[i]);
+    if (made && transaction.commit())
+        return true;
+    std::fprintf(stderr, "PostgreSQL: %s\n", PostgresConnection::oneLine(connection->lastError()).c_str());
+    return false;
 }
 
 Storage::CreateResult PostgresStorage::createMember(const std::string& login, const std::string& passwordHash)

@@ -12,14 +12,20 @@
 #include "Storage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace velsker::service {
 
 class PostgresStorage : public Storage {
 public:
-    // As many as the service has threads by default.
+    // As many as the service has worker threads by default: no worker
+    // waits for another's connection.
     static constexpr std::size_t DefaultConnections = 16;
+    // Taken for the whole of a schema's making (the storage's, the limit
+    // store's), so that instances starting at once make it one after the
+    // other.
+    static constexpr std::int64_t SchemaLockKey = 0x56656c736b657231; // "Velsker1"
 
     // Connects only when first needed: openSchema() tells whether the
     // database can be reached.
@@ -40,6 +46,8 @@ public:
 
     // libpq's message from the last connection that could not be made.
     std::string lastError() const { return pool_.lastError(); }
+    // The connections, which the limit store shares.
+    PostgresPool& pool() { return pool_; }
 
 private:
     PostgresPool pool_;

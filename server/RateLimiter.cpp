@@ -1,37 +1,32 @@
 #include "RateLimiter.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace velsker::service {
 
-RateLimiter::RateLimiter(std::size_t allowance, std::chrono::seconds window, Clock clock)
-    : allowance_(allowance)
+namespace {
+
+// At least a second: a window that ends now has not quite passed.
+long wait(const LimitStore::Window& window)
+{
+    return std::max(window.secondsLeft, 1L);
+}
+
+} // namespace
+
+RateLimiter::RateLimiter(LimitStore& store, std::string name, std::size_t allowance, std::chrono::seconds window)
+    : store_(store)
+    , name_(std::move(name))
+    , allowance_(allowance)
     , window_(window)
-    , clock_(std::move(clock))
 {
 }
 
-RateLimiter::Window& RateLimiter::windowOf(const std::string& key, std::chrono::steady_clock::time_point now)
+std::string RateLimiter::keyOf(const std::string& key) const
 {
-    auto known = windows_.find(key);
-    if (known == windows_.end()) {
-        if (windows_.size() >= Capacity) {
-            std::erase_if(windows_, [&](const auto& entry) { return now - entry.second.start >= window_; });
-            if (windows_.size() >= Capacity) {
-                windows_.clear();
-            }
-        }
-        known = windows_.emplace(key, Window{now, 0}).first;
-    } else if (now - known->second.start >= window_) {
-        known->second = Window{now, 0};
-    }
-    return known->second;
-}
-
-long RateLimiter::secondsLeft(const Window& window, std::chrono::steady_clock::time_point now) const
-{
-    const auto left = std::chrono::ceil<std::chrono::seconds>(window.start + window_ - now).count();
-    return left < 1 ? 1 : static_cast<long>(left);
+    return name_ + ':' + key;
 }
 
 long RateLimiter::waitFor(const std::string& key)
@@ -39,31 +34,15 @@ long RateLimiter::waitFor(const std::string& key)
     if (allowance_ == 0) {
         return 0;
     }
-    const auto now = clock_();
-    const std::lock_guard lock(mutex_);
-    const Window& window = windowOf(key, now);
-    return window.events >= allowance_ ? secondsLeft(window, now) : 0;
+    const LimitStore::Window window = store_.peek(keyOf(key));
+    return window.events >= allowance_ ? wait(window) : 0;
 }
 
 void RateLimiter::count(const std::string& key)
 {
-    if (allowance_ == 0) {
-        return;
+    if (allowance_ != 0) {
+        store_.add(keyOf(key), window_, std::numeric_limits<std::size_t>::max());
     }
-    const auto now = clock_();
-    const std::lock_guard lock(mutex_);
-    ++windowOf(key, now).events;
-}
-
-std::size_t RateLimiter::seen(const std::string& key)
-{
-    if (allowance_ == 0) {
-        return 0;
-    }
-    const auto now = clock_();
-    const std::lock_guard lock(mutex_);
-    const auto known = windows_.find(key);
-    return known == windows_.end() || now - known->second.start >= window_ ? 0 : known->second.events;
 }
 
 long RateLimiter::take(const std::string& key)
@@ -71,14 +50,13 @@ long RateLimiter::take(const std::string& key)
     if (allowance_ == 0) {
         return 0;
     }
-    const auto now = clock_();
-    const std::lock_guard lock(mutex_);
-    Window& window = windowOf(key, now);
-    if (window.events >= allowance_) {
-        return secondsLeft(window, now);
-    }
-    ++window.events;
-    return 0;
+    const LimitStore::Window window = store_.add(keyOf(key), window_, allowance_);
+    return window.counted ? 0 : wait(window);
+}
+
+std::size_t RateLimiter::seen(const std::string& key)
+{
+    return allowance_ == 0 ? 0 : store_.peek(keyOf(key)).events;
 }
 
 } // namespace velsker::service

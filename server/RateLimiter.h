@@ -1,25 +1,24 @@
 #pragma once
 // Counts events per key (a client address, a login) in fixed windows of
-// time and tells when a key has had its allowance. The memory is bounded:
-// at most Capacity keys are kept; when that many are, the keys whose window
-// has passed are dropped, and if none has, the count starts afresh.
+// time and tells when a key has had its allowance. The counts are kept in
+// a LimitStore, under the limiter's name before each key, so that several
+// limiters share one store and, with the database's store, several
+// instances share the counts.
+
+#include "LimitStore.h"
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 namespace velsker::service {
 
 class RateLimiter {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    static constexpr std::size_t Capacity = 65536;
-
-    // allowance events per window; an allowance of 0 limits nothing.
-    RateLimiter(std::size_t allowance, std::chrono::seconds window, Clock clock = std::chrono::steady_clock::now);
+    // allowance events per window; an allowance of 0 limits nothing (and
+    // the store is never asked). name: what the keys are filed under, the
+    // same on every instance.
+    RateLimiter(LimitStore& store, std::string name, std::size_t allowance, std::chrono::seconds window);
 
     // Seconds until the key may go on (at least 1) when it has had its
     // allowance in this window; 0 when it may.
@@ -34,20 +33,12 @@ public:
     std::size_t seen(const std::string& key);
 
 private:
-    struct Window {
-        std::chrono::steady_clock::time_point start;
-        std::size_t events = 0;
-    };
-    // The key's window, made or begun afresh when the last has passed (the
-    // lock held).
-    Window& windowOf(const std::string& key, std::chrono::steady_clock::time_point now);
-    long secondsLeft(const Window& window, std::chrono::steady_clock::time_point now) const;
+    std::string keyOf(const std::string& key) const;
 
+    LimitStore& store_;
+    const std::string name_;
     const std::size_t allowance_;
-    const std::chrono::steady_clock::duration window_;
-    const Clock clock_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Window> windows_;
+    const std::chrono::seconds window_;
 };
 
 } // namespace velsker::service

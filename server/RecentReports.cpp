@@ -1,59 +1,67 @@
 #include "RecentReports.h"
 
-#include <sodium.h>
+#include "ReportHandler.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace velsker::service {
 
-RecentReports::RecentReports(std::chrono::seconds window, Clock clock)
-    : window_(window)
-    , clock_(std::move(clock))
+RecentReports::RecentReports(LimitStore& store, std::string name, std::chrono::seconds window)
+    : store_(store)
+    , name_(std::move(name))
+    , window_(window)
 {
 }
 
-std::string RecentReports::keyFor(std::string_view login, std::string_view body)
+std::string RecentReports::reportOf(std::string_view login, std::string_view body) const
 {
-    std::call_once(keyed_, [this] { randombytes_buf(digestKey_.data(), digestKey_.size()); });
-    std::array<unsigned char, 32> digest{};
-    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(body.data()), body.size(),
-        digestKey_.data(), digestKey_.size());
-    std::string key(login);
-    key += '\0';
-    key.append(reinterpret_cast<const char*>(digest.data()), digest.size());
-    return key;
+    std::string report = name_;
+    report += ':';
+    report += login;
+    report += '\0';
+    report += body;
+    return report;
 }
 
 std::optional<std::int32_t> RecentReports::answered(std::string_view login, std::string_view body)
 {
-    if (window_ == std::chrono::steady_clock::duration::zero()) {
+    if (window_ == std::chrono::seconds::zero()) {
         return std::nullopt;
     }
-    const std::string key = keyFor(login, body);
-    const auto now = clock_();
-    const std::lock_guard lock(mutex_);
-    const auto known = seen_.find(key);
-    if (known == seen_.end() || now - known->second.at >= window_) {
-        return std::nullopt;
+    const std::string report = reportOf(login, body);
+    // A claim still being answered takes about a password hash and a
+    // write: look again soon, then less often.
+    const auto deadline = std::chrono::steady_clock::now() + PendingWait;
+    std::chrono::milliseconds pause{5};
+    for (;;) {
+        const LimitStore::ClaimState state = store_.claim(report);
+        switch (state.claim) {
+        case LimitStore::Claim::Mine: return std::nullopt;
+        case LimitStore::Claim::Answered: return state.result;
+        case LimitStore::Claim::Pending: break;
+        }
+        if (std::chrono::steady_clock::now() + pause > deadline) {
+            return ReportHandler::NotStored;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(100));
     }
-    return known->second.result;
 }
 
 void RecentReports::remember(std::string_view login, std::string_view body, std::int32_t result)
 {
-    if (window_ == std::chrono::steady_clock::duration::zero()) {
-        return;
+    if (window_ != std::chrono::seconds::zero()) {
+        store_.settle(reportOf(login, body), result, window_);
     }
-    const std::string key = keyFor(login, body);
-    const auto now = clock_();
-    const std::lock_guard lock(mutex_);
-    if (seen_.size() >= Capacity && !seen_.contains(key)) {
-        std::erase_if(seen_, [&](const auto& entry) { return now - entry.second.at >= window_; });
-        if (seen_.size() >= Capacity) {
-            seen_.clear();
-        }
+}
+
+void RecentReports::forget(std::string_view login, std::string_view body)
+{
+    if (window_ != std::chrono::seconds::zero()) {
+        store_.release(reportOf(login, body));
     }
-    seen_.insert_or_assign(key, Seen{now, result});
 }
 
 } // namespace velsker::service

@@ -30,12 +30,12 @@ constexpr long BusyRetrySeconds = 1;
 
 } // namespace
 
-ReportHandler::ReportHandler(Storage& storage, PasswordCheck& passwords, FieldKey key, std::int32_t announcedGame,
-    std::chrono::seconds duplicateWindow)
+ReportHandler::ReportHandler(
+    Storage& storage, PasswordCheck& passwords, RecentReports& recent, FieldKey key, std::int32_t announcedGame)
     : storage_(storage)
     , members_(storage)
     , passwords_(passwords)
-    , recent_(duplicateWindow)
+    , recent_(recent)
     , key_(key)
     , announcedGame_(announcedGame)
 {
@@ -56,6 +56,9 @@ void ReportHandler::answer(
     checked(*form, address, resume, [this, login = form->login, body, done = std::move(done)](Answer answer) {
         if (answer.status == 200 && answer.result != NotStored) {
             recent_.remember(login, body, answer.result);
+        } else {
+            // Not answered for good: the same report may come again at once.
+            recent_.forget(login, body);
         }
         done(answer);
     });

@@ -15,7 +15,6 @@
 #include "online/ScoreProtocol.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,8 +42,9 @@ public:
     };
     using Done = std::function<void(Answer)>;
 
-    ReportHandler(Storage& storage, PasswordCheck& passwords, FieldKey key, std::int32_t announcedGame,
-        std::chrono::seconds duplicateWindow);
+    // recent: the repeat filter, which may be shared with other instances.
+    ReportHandler(
+        Storage& storage, PasswordCheck& passwords, RecentReports& recent, FieldKey key, std::int32_t announcedGame);
 
     // Called on a worker; done is called once, on a worker too, perhaps
     // after this has returned (when the password needs the slow hash: see
@@ -64,7 +64,7 @@ private:
     Storage& storage_;
     MemberCache members_;
     PasswordCheck& passwords_;
-    RecentReports recent_;
+    RecentReports& recent_;
     FieldKey key_;
     std::int32_t announcedGame_;
     std::atomic<std::uint64_t> unknownLogins_{0};

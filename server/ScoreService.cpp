@@ -6,6 +6,7 @@
 #include "HttpHandler.h"
 #include "HttpServer.h"
 #include "LanguageChoice.h"
+#include "LocalLimitStore.h"
 #include "LoginMatch.h"
 #include "MemberRules.h"
 #include "Pages.h"
@@ -13,6 +14,7 @@
 #include "PasswordHasher.h"
 #include "PlayFiles.h"
 #include "RateLimiter.h"
+#include "RecentReports.h"
 #include "ReportHandler.h"
 #include "Storage.h"
 #include "UtcTime.h"
@@ -120,18 +122,22 @@ void storageFailed(HttpResponse& response, const std::string& body)
 // too), and whether its answer waits on the storage or a password hash.
 class ScoreService::Routes : public HttpHandler {
 public:
-    Routes(Storage& storage, ServiceSettings settings)
+    // limits: the shared store, or none for one of the routes' own.
+    Routes(Storage& storage, LimitStore* limits, ServiceSettings settings)
         : storage_(storage)
         , settings_(std::move(settings))
+        , ownLimits_(limits ? nullptr : std::make_unique<LocalLimitStore>())
+        , limits_(limits ? *limits : *ownLimits_)
         , hasher_(settings_.hashThreads, settings_.hashQueue, std::chrono::seconds(settings_.hashWaitSeconds))
-        , guesses_(GuessLimit::Allowances{
-              settings_.guessesPerLoginAndAddress, settings_.guessesPerAddress, settings_.guessesPerLogin})
+        , guesses_(limits_,
+              GuessLimit::Allowances{
+                  settings_.guessesPerLoginAndAddress, settings_.guessesPerAddress, settings_.guessesPerLogin})
         , passwords_(hasher_, guesses_)
-        , reportLimit_(settings_.reportsPerMinute, std::chrono::minutes(1))
-        , sendGameLimit_(settings_.sendGamesPerMinute, std::chrono::minutes(1))
-        , passwordMailLimit_(settings_.passwordMailsPerMinute, std::chrono::minutes(1))
-        , reports_(storage, passwords_, settings_.fieldKey, settings_.announcedGame,
-              std::chrono::seconds(settings_.duplicateWindowSeconds))
+        , reportLimit_(limits_, "report", settings_.reportsPerMinute, std::chrono::minutes(1))
+        , sendGameLimit_(limits_, "sendgame", settings_.sendGamesPerMinute, std::chrono::minutes(1))
+        , passwordMailLimit_(limits_, "getpass", settings_.passwordMailsPerMinute, std::chrono::minutes(1))
+        , recent_(limits_, "report", std::chrono::seconds(settings_.duplicateWindowSeconds))
+        , reports_(storage, passwords_, recent_, settings_.fieldKey, settings_.announcedGame)
         , accessLog_(settings_.accessLogPath, settings_.accessLogMaxBytes)
         , play_(settings_.webRoot)
         , server(*this, limitsOf(settings_))
@@ -619,12 +625,15 @@ private:
 
     Storage& storage_;
     ServiceSettings settings_;
+    std::unique_ptr<LocalLimitStore> ownLimits_;
+    LimitStore& limits_;
     PasswordHasher hasher_;
     GuessLimit guesses_;
     PasswordCheck passwords_;
     RateLimiter reportLimit_;
     RateLimiter sendGameLimit_;
     RateLimiter passwordMailLimit_;
+    RecentReports recent_;
     ReportHandler reports_;
     AccessLog accessLog_;
     PlayFiles play_;
@@ -635,7 +644,12 @@ public:
 };
 
 ScoreService::ScoreService(Storage& storage, ServiceSettings settings)
-    : routes_(std::make_unique<Routes>(storage, std::move(settings)))
+    : routes_(std::make_unique<Routes>(storage, nullptr, std::move(settings)))
+{
+}
+
+ScoreService::ScoreService(Storage& storage, LimitStore& limits, ServiceSettings settings)
+    : routes_(std::make_unique<Routes>(storage, &limits, std::move(settings)))
 {
 }
 

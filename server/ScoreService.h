@@ -11,11 +11,16 @@
 
 namespace velsker::service {
 
+class LimitStore;
 class Storage;
 
 class ScoreService {
 public:
+    // The limits and the repeat filter in this process's memory.
     ScoreService(Storage& storage, ServiceSettings settings);
+    // The limits and the repeat filter in the given store, which several
+    // instances may share.
+    ScoreService(Storage& storage, LimitStore& limits, ServiceSettings settings);
     ~ScoreService();
     ScoreService(const ScoreService&) = delete;
     ScoreService& operator=(const ScoreService&) = delete;

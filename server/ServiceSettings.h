@@ -46,8 +46,10 @@ struct ServiceSettings {
     // Messages the outbox holds at most (0: no cap).
     std::int64_t outboxCap = 10000;
     // How long an exact repeat of a report from the same login is answered
-    // as the first was and not stored (0: every report is stored).
+    // as the first was and not stored (0: every report is stored), at most
+    // MaxDuplicateWindowSeconds.
     long duplicateWindowSeconds = 600;
+    static constexpr long MaxDuplicateWindowSeconds = 86400;
     // Whether the client's address is the last one in X-Forwarded-For (set
     // behind a reverse proxy that appends it) rather than the peer's.
     bool trustProxy = false;
@@ -59,8 +61,8 @@ struct ServiceSettings {
     // the game is not built here).
     std::string webRoot;
 
-    // The threads that answer requests (at least one); the storage keeps a
-    // connection for each.
+    // The threads that answer requests (at least one); the SQLite storage
+    // keeps a connection for each.
     std::size_t workerThreads() const { return threads == 0 ? 1 : threads; }
 };
 

@@ -2,12 +2,16 @@
 // opens. See docs/service.md.
 
 #include "CommandLine.h"
+#include "LimitStore.h"
 #include "PasswordHasher.h"
+#include "ReportDigest.h"
+#include "SchemaOpener.h"
 #include "ScoreService.h"
 #include "SqliteStorage.h"
 #include "platform/TerminalText.h"
 
 #ifdef VELSKER_POSTGRES
+#include "PostgresLimitStore.h"
 #include "PostgresStorage.h"
 #endif
 
@@ -15,7 +19,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,27 +88,76 @@ void stopOnSignals(const sigset_t& signals, velsker::service::ScoreService& serv
     }).detach();
 }
 
-// The storage the --db value names; nothing, with a message, when it
-// cannot be opened.
-std::unique_ptr<velsker::service::Storage> openStorage(const std::string& database, std::size_t threads)
+// The storage the --db value names, the store of the limits when several
+// instances share them (PostgreSQL), and what makes both ready; no storage,
+// with a message, when it cannot be opened.
+struct Backend {
+    std::unique_ptr<velsker::service::Storage> storage;
+    std::unique_ptr<velsker::service::LimitStore> limits;
+    std::function<bool()> open;
+    // Whether a failed open() is tried again later (a database server that
+    // is not up yet) rather than the end.
+    bool retries = false;
+};
+
+// The operator's key of the repeat filter's digests, from the file's
+// bytes; false, with a message, when it does not read. The key is never
+// shown.
+bool readDigestKey(const std::string& file, std::optional<velsker::service::ReportDigest::Key>& key)
+{
+    if (file.empty()) {
+        return true;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string secret((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t Shortest = 16;
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "velsker-service: cannot read %s\n", velsker::TerminalText::escape(file).c_str());
+        return false;
+    }
+    if (secret.size() < Shortest) {
+        std::fprintf(stderr, "velsker-service: %s holds fewer than %zu bytes: too short for a key\n",
+            velsker::TerminalText::escape(file).c_str(), Shortest);
+        return false;
+    }
+    key = velsker::service::ReportDigest::keyFrom(secret);
+    return true;
+}
+
+Backend openBackend(const velsker::service::CommandLine::Options& options)
 {
     using namespace velsker::service;
-    if (CommandLine::isPostgres(database)) {
+    Backend backend;
+    if (CommandLine::isPostgres(options.database)) {
 #ifdef VELSKER_POSTGRES
         // The PostgreSQL backend, built with -DVELSKER_POSTGRES=ON.
-        return std::make_unique<PostgresStorage>(database, threads);
+        std::optional<ReportDigest::Key> key;
+        if (!readDigestKey(options.duplicateKeyFile, key)) {
+            return backend;
+        }
+        auto postgres = std::make_unique<PostgresStorage>(options.database, options.databaseConnections);
+        auto limits = std::make_unique<PostgresLimitStore>(postgres->pool(), key);
+        backend.open = [storage = postgres.get(), shared = limits.get()] {
+            return storage->openSchema() && shared->open();
+        };
+        backend.storage = std::move(postgres);
+        backend.limits = std::move(limits);
+        backend.retries = true;
 #else
         std::fprintf(
             stderr, "velsker-service: this build has no PostgreSQL support (configure with -DVELSKER_POSTGRES=ON)\n");
-        return nullptr;
 #endif
+        return backend;
     }
-    auto sqlite = std::make_unique<SqliteStorage>(database, threads);
+    auto sqlite = std::make_unique<SqliteStorage>(options.database, options.settings.workerThreads());
     if (!sqlite->ready()) {
-        std::fprintf(stderr, "velsker-service: cannot open %s\n", velsker::TerminalText::escape(database).c_str());
-        return nullptr;
+        std::fprintf(
+            stderr, "velsker-service: cannot open %s\n", velsker::TerminalText::escape(options.database).c_str());
+        return backend;
     }
-    return sqlite;
+    backend.open = [storage = sqlite.get()] { return storage->openSchema(); };
+    backend.storage = std::move(sqlite);
+    return backend;
 }
 
 } // namespace
@@ -123,29 +180,40 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velsker-service: libsodium does not start\n");
         return 1;
     }
-    const std::unique_ptr<Storage> storage = openStorage(options.database, options.settings.workerThreads());
-    if (!storage) {
+    const Backend backend = openBackend(options);
+    if (!backend.storage) {
         return 1;
     }
-    if (!storage->openSchema()) {
-        std::fprintf(stderr, "velsker-service: cannot create the tables\n");
-        return 1;
+    // A database server that is not up yet is waited for while the service
+    // answers 503; a file that cannot be made ready is the end.
+    std::optional<SchemaOpener> opener;
+    if (!backend.open()) {
+        if (!backend.retries) {
+            std::fprintf(stderr, "velsker-service: cannot create the tables\n");
+            return 1;
+        }
+        opener.emplace(backend.open);
     }
     ServiceSettings settings = options.settings;
     if (settings.webRoot.empty()) {
         settings.webRoot = defaultWebRoot();
     }
-    ScoreService service(*storage, settings);
-    stopOnSignals(stopSignals, service);
-    if (!service.bind()) {
+    std::optional<ScoreService> service;
+    if (backend.limits) {
+        service.emplace(*backend.storage, *backend.limits, settings);
+    } else {
+        service.emplace(*backend.storage, settings);
+    }
+    stopOnSignals(stopSignals, *service);
+    if (!service->bind()) {
         std::fprintf(stderr, "velsker-service: cannot listen on %s:%u\n",
             velsker::TerminalText::escape(options.settings.host).c_str(), static_cast<unsigned>(options.settings.port));
         return 1;
     }
     std::fprintf(stderr, "velsker-service: serving on %s:%u\n",
-        velsker::TerminalText::escape(options.settings.host).c_str(), static_cast<unsigned>(service.port()));
-    const bool served = service.run();
+        velsker::TerminalText::escape(options.settings.host).c_str(), static_cast<unsigned>(service->port()));
+    const bool served = service->run();
     std::fprintf(stderr, "velsker-service: %llu reports for logins that are no member's, not stored\n",
-        static_cast<unsigned long long>(service.unknownLoginReports()));
+        static_cast<unsigned long long>(service->unknownLoginReports()));
     return served ? 0 : 1;
 }

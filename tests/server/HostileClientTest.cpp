@@ -12,6 +12,7 @@
 
 #include "FormValues.h"
 #include "GuessLimit.h"
+#include "LocalLimitStore.h"
 #include "PasswordHasher.h"
 #include "RateLimiter.h"
 #include "RecentReports.h"
@@ -29,6 +30,8 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -338,8 +341,16 @@ TEST_F(HostileClientTest, AReportSentAgainIsStoredOnceAndAnsweredAlike)
     }
     EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 1u);
     EXPECT_EQ(found(storage->wrongPasswordReports("ann@bar.example", "73")), 1);
-    // Another score is another report.
-    EXPECT_EQ(post("/r0005.asp", genuineBody("ann@bar.example", "pw1", 1235), FormType).second, "0\r\n80\r\n");
+    // Another score is another report, stored once however many clients
+    // send it at the same moment.
+    const std::string body = genuineBody("ann@bar.example", "pw1", 1235);
+    std::vector<std::future<std::string>> replies;
+    for (int i = 0; i < 8; ++i) {
+        replies.push_back(std::async(std::launch::async, [&] { return post("/r0005.asp", body, FormType).second; }));
+    }
+    for (std::future<std::string>& reply : replies) {
+        EXPECT_EQ(reply.get(), "0\r\n80\r\n");
+    }
     EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 2u);
 }
 
@@ -385,26 +396,43 @@ TEST(ServiceParts, TextEncodings)
 TEST(ServiceParts, WindowsPassAndMemoryStaysBounded)
 {
     auto now = std::chrono::steady_clock::time_point();
-    const auto clock = [&now] { return now; };
-    RateLimiter limit(2, std::chrono::seconds(60), clock);
+    LocalLimitStore store([&now] { return now; });
+    RateLimiter limit(store, "a", 2, std::chrono::seconds(60));
+    RateLimiter other(store, "b", 1, std::chrono::seconds(60));
     EXPECT_EQ(limit.take("a"), 0);
     EXPECT_EQ(limit.take("a"), 0);
     now += std::chrono::seconds(15);
     EXPECT_EQ(limit.take("a"), 45);
+    EXPECT_EQ(limit.seen("a"), 2u) << "a refused take counts nothing";
+    EXPECT_EQ(limit.waitFor("a"), 45);
     EXPECT_EQ(limit.take("b"), 0);
+    // Another limiter's keys are its own.
+    EXPECT_EQ(other.take("a"), 0);
+    EXPECT_EQ(other.waitFor("a"), 60);
     now += std::chrono::seconds(45);
     EXPECT_EQ(limit.take("a"), 0);
+    EXPECT_EQ(limit.seen("a"), 1u);
     // More keys than it keeps: it starts afresh rather than grow.
-    for (std::size_t i = 0; i <= RateLimiter::Capacity; ++i) {
+    for (std::size_t i = 0; i <= LocalLimitStore::Capacity; ++i) {
         limit.count(std::to_string(i));
     }
     EXPECT_EQ(limit.take("a"), 0);
 
-    RecentReports recent(std::chrono::seconds(600), clock);
+    RecentReports recent(store, "report", std::chrono::seconds(600));
+    EXPECT_EQ(recent.answered("ann", "body"), std::nullopt);
     recent.remember("ann", "body", 0);
     EXPECT_EQ(recent.answered("ann", "body"), 0);
     EXPECT_EQ(recent.answered("bob", "body"), std::nullopt);
     EXPECT_EQ(recent.answered("ann", "body2"), std::nullopt);
+    recent.forget("ann", "body2");
+    EXPECT_EQ(recent.answered("ann", "body2"), std::nullopt) << "a report given up may come again at once";
+    // A report being answered is waited for, and its answer given.
+    std::thread first([&recent] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        recent.remember("ann", "body2", 3);
+    });
+    EXPECT_EQ(recent.answered("ann", "body2"), 3);
+    first.join();
     now += std::chrono::seconds(600);
     EXPECT_EQ(recent.answered("ann", "body"), std::nullopt);
 }
@@ -412,7 +440,8 @@ TEST(ServiceParts, WindowsPassAndMemoryStaysBounded)
 TEST(ServiceParts, GuessLimitsRefuseGuessesButNotTheMemberAtHome)
 {
     auto now = std::chrono::steady_clock::time_point();
-    GuessLimit limit(GuessLimit::Allowances{2, 4, 3}, [&now] { return now; });
+    LocalLimitStore store([&now] { return now; });
+    GuessLimit limit(store, GuessLimit::Allowances{2, 4, 3});
     // Per login from one address: 2 a minute; other logins go on.
     EXPECT_EQ(limit.admit("ann", "10.0.0.1"), 0);
     EXPECT_EQ(limit.admit("ANN", "10.0.0.1"), 0);

@@ -397,6 +397,14 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
         {{"--address-guess-limit", "-1"}, false},
         {{"--login-guess-limit", "100001"}, false},
         {{"--address-guess-limit", "100", "--login-guess-limit", "50"}, true},
+        {{"--duplicate-window", "86400"}, true},
+        {{"--duplicate-window", "86401"}, false},
+        {{"--duplicate-window", "10000000000"}, false},
+        {{"--db-connections", "8", "--duplicate-key-file", "key"}, true},
+        {{"--db-connections", "0"}, false},
+        {{"--db-connections", "65"}, false},
+        {{"--db-connections", "-1"}, false},
+        {{"--duplicate-key-file", ""}, false},
     };
     for (const Case& c : cases) {
         const CommandLine::Options options = CommandLine::parse(c.arguments);
@@ -420,6 +428,12 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
     EXPECT_EQ(hashes.hashWaitSeconds, 60u);
     EXPECT_EQ(CommandLine::parse({"--hash-wait", "61"}).error, "--hash-wait takes a whole number from 1 to 60");
     EXPECT_FALSE(options.settings.trustProxy);
+    EXPECT_EQ(options.databaseConnections, 16u);
+    const CommandLine::Options database = CommandLine::parse({"--db-connections", "8", "--duplicate-key-file", "key"});
+    EXPECT_EQ(database.databaseConnections, 8u);
+    EXPECT_EQ(database.duplicateKeyFile, "key");
+    EXPECT_NE(CommandLine::parse({"--duplicate-window", "10000000000"}).error.find("86400"), std::string::npos)
+        << "the message tells the bound";
     EXPECT_TRUE(CommandLine::isPostgres("postgresql://localhost/scores"));
     EXPECT_TRUE(CommandLine::isPostgres("host=/tmp dbname=scores"));
     EXPECT_FALSE(CommandLine::isPostgres("scores.db"));

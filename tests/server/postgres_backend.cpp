@@ -5,8 +5,7 @@
 
 #include "StorageTest.h"
 
-#include "PostgresConnection.h"
-#include "PostgresStorage.h"
+#include "PostgresInstance.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -15,22 +14,6 @@
 
 namespace velsker::service::test {
 namespace {
-
-std::string databaseUrl()
-{
-    const char* url = std::getenv("VELSKER_POSTGRES_URL");
-    return url ? url : "";
-}
-
-// A connection to the test database, for what the storage does not do.
-std::unique_ptr<PostgresConnection> sideConnection()
-{
-    std::string error;
-    auto connection = PostgresConnection::open(databaseUrl(), error);
-    EXPECT_TRUE(connection) << "no connection to '" << databaseUrl() << "': " << error
-                            << " (run the test through tests/server/postgres.sh)";
-    return connection;
-}
 
 // Storage on an empty database: the tables of the test before are dropped.
 std::unique_ptr<Storage> freshStorage()

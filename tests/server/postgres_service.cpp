@@ -5,14 +5,8 @@
 // through tests/server/postgres.sh, which
 // sets VELSKER_POSTGRES_URL.
 
-#include "PasswordHasher.h"
-#include "PostgresConnection.h"
-#include "PostgresStorage.h"
-#include "ScoreService.h"
+#include "PostgresInstance.h"
 #include "StorageTest.h"
-
-#include "online/ScoreProtocol.h"
-#include "online/ScoreReport.h"
 
 #include <httplib.h>
 
@@ -22,106 +16,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace velsker::service {
+namespace velsker::service::test {
 namespace {
 
-using test::found;
-
-std::string databaseUrl()
-{
-    const char* url = std::getenv("VELSKER_POSTGRES_URL");
-    return url ? url : "";
-}
-
-// One service instance on its own storage and a free port.
-struct Instance {
-    Instance()
-        : storage(databaseUrl())
-    {
-        ServiceSettings settings;
-        settings.port = 0;
-        // The same report is sent again and again here, from one address:
-        // no per-address limits, and every report goes to the database.
-        settings.reportsPerMinute = 0;
-        settings.sendGamesPerMinute = 0;
-        settings.passwordMailsPerMinute = 0;
-        settings.guessesPerLoginAndAddress = 0;
-        settings.guessesPerAddress = 0;
-        settings.guessesPerLogin = 0;
-        settings.duplicateWindowSeconds = 0;
-        service = std::make_unique<ScoreService>(storage, settings);
-    }
-    ~Instance()
-    {
-        if (thread.joinable()) {
-            service->stop();
-            thread.join();
-        }
-    }
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
-
-    bool start()
-    {
-        if (!storage.openSchema() || !service->bind())
-            return false;
-        thread = std::thread([this] { service->run(); });
-        for (int i = 0; i < 200 && !service->running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return service->running();
-    }
-
-    httplib::Client client() const
-    {
-        httplib::Client c("127.0.0.1", service->port());
-        c.set_read_timeout(10, 0);
-        return c;
-    }
-
-    PostgresStorage storage;
-    std::unique_ptr<ScoreService> service;
-    std::thread thread;
-};
-
-std::string genuineBody(const std::string& login, const std::string& password, std::int32_t score)
-{
-    ScoreReport report;
-    report.loginName = login;
-    report.password = password;
-    report.score = score;
-    report.bestScoreValue = score;
-    const ReportForm form = ScoreProtocol::formFor(report, 73,
-        ScoreProtocol::MachineFacts{1998, "CPU INTEL PENTIUM Ver 6.1 Build 0", 891568578, 3, "04030201-0605"},
-        ScoreProtocol::DefaultFieldKey);
-    return ScoreProtocol::buildBody(form, ScoreProtocol::DefaultFieldKey);
-}
-
-std::string postReport(const Instance& instance, const std::string& body)
-{
-    const httplib::Result result =
-        instance.client().Post(std::string(ScoreProtocol::Target), body, "application/x-www-form-urlencoded");
-    return result && result->status == 200 ? result->body : std::string();
-}
-
-// The hasher ready and the database without the service's tables.
-void startAfresh()
-{
-    ASSERT_TRUE(PasswordHasher::initialise());
-    {
-        std::string error;
-        const auto connection = PostgresConnection::open(databaseUrl(), error);
-        ASSERT_TRUE(connection) << error << " (run the test through tests/server/postgres.sh)";
-        ASSERT_TRUE(connection->execute("DROP TABLE IF EXISTS members, reports, outbox"));
-    }
-}
+using Instance = PostgresInstance;
 
 TEST(PostgresService, TwoInstancesOnOneDatabaseTakeAMembersReports)
 {
@@ -203,12 +107,6 @@ void expectAll(const std::vector<Probe>& probes, Outcome outcome, const char* wh
         EXPECT_EQ(p.outcome, outcome) << p.name << " " << when << ": " << p.answer;
 }
 
-bool control(const char* action)
-{
-    const char* ctl = std::getenv("VELSKER_POSTGRES_CTL");
-    return ctl != nullptr && std::system((std::string(ctl) + " " + action + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(PostgresService, DatabaseRestartGivesNoWrongAnswerAndHeals)
 {
     ASSERT_NO_FATAL_FAILURE(startAfresh());
@@ -284,4 +182,4 @@ TEST(PostgresService, DatabaseRestartGivesNoWrongAnswerAndHeals)
 }
 
 } // namespace
-} // namespace velsker::service
+} // namespace velsker::service::test

@@ -22,11 +22,26 @@ velsker_test(test_service SOURCES server/ServiceTest.cpp server/HostileClientTes
 # The storage's tests and the PostgreSQL storage's own, on a PostgreSQL
 # server that tests/server/postgres.sh starts for them.
 if(VELSKER_POSTGRES)
-    add_executable(test_service_postgres server/postgres_backend.cpp server/postgres_service.cpp)
+    add_executable(test_service_postgres server/postgres_backend.cpp server/postgres_service.cpp
+        server/postgres_instances.cpp)
     target_link_libraries(test_service_postgres PRIVATE velsker_storage_tests velsker_service_core GTest::gtest
         GTest::gtest_main)
     target_include_directories(test_service_postgres PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME Service.Postgres COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/postgres.sh
-        $<TARGET_FILE:test_service_postgres> --gtest_filter=Postgres/*:PostgresStorage.*:PostgresService.*)
+        $<TARGET_FILE:test_service_postgres> --gtest_filter=Postgres/*:PostgresStorage.*:PostgresService.*:PostgresInstances.*:PostgresLimitStore.*)
     set_tests_properties(Service.Postgres PROPERTIES TIMEOUT 120)
+    # The service started before its database serves once the database is
+    # up.
+    add_test(NAME Service.PostgresStartsBeforeItsDatabase COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/postgres.sh
+        ${CMAKE_CURRENT_SOURCE_DIR}/server/postgres_start.sh $<TARGET_FILE:velsker-service>)
+    set_tests_properties(Service.PostgresStartsBeforeItsDatabase PROPERTIES TIMEOUT 60)
+    # Two instances behind nginx with the shipped configuration; skipped
+    # where nginx is not installed. The report's body comes from the load
+    # benchmark's tool.
+    if(VELSKER_BENCH)
+        add_test(NAME Service.BehindNginx COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/postgres.sh
+            ${CMAKE_CURRENT_SOURCE_DIR}/server/nginx_proxy.sh $<TARGET_FILE:velsker-service>
+            $<TARGET_FILE:bench_service_report_body>)
+        set_tests_properties(Service.BehindNginx PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+    endif()
 endif()
