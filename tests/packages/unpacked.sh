@@ -112,7 +112,8 @@ answer=$(fetch /play/velsker.wasm wasm)
 [[ $answer == "200 application/wasm" ]] || fail "/play/velsker.wasm answered $answer"
 cmp -s "$work/wasm" "$play/velsker.wasm" || fail "/play/velsker.wasm is not the package's"
 answer=$(fetch /play/TimGM6mb.sf2 soundfont)
-[[ $answer == 200* ]] && cmp -s "$work/soundfont" "$play/TimGM6mb.sf2" || fail "the soundfont answered $answer"
+[[ $answer == 200* ]] || fail "the soundfont answered $answer"
+cmp -s "$work/soundfont" "$play/TimGM6mb.sf2" || fail "the soundfont served is not the package's"
 checked "the unpacked service serves its own /play/, the .wasm as application/wasm"
 
 stop_service
@@ -135,9 +136,9 @@ messages=$(systemd-analyze --root="$root" verify --man=no "$unit" 2>&1) || fail 
 systemd-analyze --root="$root" security --offline=yes --threshold=20 "$unit" >"$work/security" 2>&1 ||
     fail "the unit's exposure is over 2.0: $(tail -n 1 "$work/security")"
 exec_start=$(sed -e ':a' -e '/\\$/{N;s/\\\n//;ba}' "$root/$unit" | sed -n 's/^ExecStart=//p')
-for path in $(grep -oE '/usr/[^ ]+' <<<"$exec_start"); do
+while read -r path; do
     [[ -e $root$path ]] || fail "the unit names $path, which the packages do not have"
-done
+done < <(grep -oE '/usr/[^ ]+' <<<"$exec_start")
 [[ -f $root/usr/share/man/man1/velsker-service.1.gz ]] || fail "the unit's manual page is missing"
 checked "the unit verifies, $(tail -n 1 "$work/security" | sed 's/.*: //')"
 echo "packages: all checks passed"
