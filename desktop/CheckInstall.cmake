@@ -1,11 +1,11 @@
 # Installs the build into a scratch prefix and checks that the program, its
 # desktop entry, its metadata and every icon land where a desktop looks for
 # them, the data files unchanged. Called by CTest with BUILD (the build
-# folder), ROOT (the repository), PREFIX (a scratch folder), BINDIR and
-# DATADIR (GNUInstallDirs' folders), ID (the desktop id) and SIZES (the icon
-# sizes, separated by commas).
-if(IS_ABSOLUTE "${BINDIR}" OR IS_ABSOLUTE "${DATADIR}")
-    message("SKIPPED: the install folders are absolute (${BINDIR}, ${DATADIR}), so they cannot go into a scratch prefix")
+# folder), ROOT (the repository), PREFIX (a scratch folder), GAMEDIR (the
+# game's folder) and DATADIR (GNUInstallDirs' data folder), ID (the desktop
+# id) and SIZES (the icon sizes, separated by commas).
+if(IS_ABSOLUTE "${GAMEDIR}" OR IS_ABSOLUTE "${DATADIR}")
+    message("SKIPPED: the install folders are absolute (${GAMEDIR}, ${DATADIR}), so they cannot go into a scratch prefix")
     return()
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
@@ -15,7 +15,7 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed (${result}):\n${text}")
 endif()
 
-set(program "${PREFIX}/${BINDIR}/velsker-vidurezar")
+set(program "${PREFIX}/${GAMEDIR}/velsker-vidurezar")
 if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
     message(SEND_ERROR "the program is not installed as ${program}")
 else()

@@ -9,32 +9,12 @@
 set -euo pipefail
 
 game=$1 service=$2 script=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/velsker-online.XXXXXX")
-service_pid=
-cleanup() {
-    [[ -n $service_pid ]] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "online_headless: $*" >&2
-    [[ -f $work/service.log ]] && sed 's/^/  service: /' "$work/service.log" >&2
-    exit 1
-}
+# shellcheck source=tests/support/service_test.sh
+source "$(dirname "$0")/../support/service_test.sh"
+service_test online_headless
 
-# The log exists before the service starts, so that the first look for its
-# address finds it even when the child has not run yet.
-: >"$work/service.log"
-"$service" --listen 127.0.0.1:0 --db "$work/scores.db" 2>"$work/service.log" &
-service_pid=$!
-port=
-for _ in $(seq 100); do
-    port=$(sed -n 's/.*serving on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/service.log")
-    [[ -n $port ]] && break
-    kill -0 "$service_pid" 2>/dev/null || fail "the service did not start"
-    sleep 0.05
-done
-[[ -n $port ]] || fail "the service did not say where it serves"
+start_service "$service" --db "$work/scores.db"
+port=$service_port
 origin=http://127.0.0.1:$port
 
 status=$(curl -s -o /dev/null -w '%{http_code}' --max-time 10 \
