@@ -18,6 +18,25 @@
 #   reports, one after the other; then how long the held connections stayed
 #   open. Goal: both p99 at most 100 ms, every held connection closed
 #   within 15 s. Each measurement stops after 90 s.
+# - The largest file: a web root with a 6 MiB TimGM6mb.sf2 of random bytes
+#   (the size of the game's soundfont). 200 clients each send GET for it
+#   and read nothing, for 12 s: the service's peak resident memory, VmHWM,
+#   its memory 2 s after, how many clients it let go (reset) and when the
+#   last was. Goal: the peak under 100 MB and every client let go. Then
+#   256 keep-alive clients send HEAD for it one after the other for
+#   HOSTILE_SECONDS: HEAD answers a second, GET /ping answers a second on 8
+#   keep-alive connections alone and during the flood, and the memory.
+#   Goal: the peak under 100 MB.
+# - One address fills its connections: 1,024 idle connections from
+#   127.0.0.2, each opened again as soon as the service closes it, while a
+#   GET /ping from 127.0.0.1 on a fresh connection every 20 ms for 10 s
+#   times the service's answer to everyone else. Goal: p99 at most 100 ms,
+#   a probe that failed counting as slower.
+#
+# Every run but the last comes from 127.0.0.1 alone, with hundreds of
+# connections: the service is given --max-connections-per-address 0 there
+# (no bound per address), when it has that option. The last run keeps the
+# default bound.
 #
 # It builds nothing: BUILD_DIR (default build) must hold velsker-service,
 # bench_service_report_body and bench_service_hostile. The script exits with
@@ -65,14 +84,20 @@ trap 'stop_service; [[ -n ${KEEP_WORK:-} ]] && echo "service_hostile: kept $work
 # shellcheck source=bench/free_port.sh
 source "$root/bench/free_port.sh"
 
-# start_service NAME: a service on a new SQLite file; sets port and pid.
+# One address opens hundreds of connections in most runs.
+unbounded=()
+"$service" --help | grep -q -- --max-connections-per-address && unbounded=(--max-connections-per-address 0)
+
+# start_service NAME [OPTION...]: a service on a new SQLite file, with the
+# options given; sets port and pid.
 start_service() {
     local name=$1
+    shift
     port=$(free_port) || need "no free port"
     # One address sends everything: the per-address limits and the repeat
     # filter are off, so that every report is checked and stored.
     "$service" --listen "127.0.0.1:$port" --db "$work/$name.sqlite" --report-limit 0 --guess-limit 0 \
-        --duplicate-window 0 2>"$work/$name-service.log" &
+        --duplicate-window 0 "$@" 2>"$work/$name-service.log" &
     pid=$!
     for _ in $(seq 1 100); do
         curl -sf -o /dev/null "http://127.0.0.1:$port/ping" && return 0
@@ -102,7 +127,7 @@ for clients in 1 3 200; do
         status=1
         continue
     fi
-    start_service "flood-$clients"
+    start_service "flood-$clients" "${unbounded[@]}"
     "$tool" flood "$port" "$pid" "$clients" "$seconds"
     rc=$?
     [[ $clients == 3 ]] && three=$rc
@@ -112,7 +137,7 @@ done
 
 echo
 echo "service_hostile: slow clients"
-start_service slow
+start_service slow "${unbounded[@]}"
 curl -s -o /dev/null --data-urlencode "login=$login" --data-urlencode "password=$password" \
     "http://127.0.0.1:$port/signup.asp"
 "$body_tool" "$login" "$password" >"$work/report.body" || need "bench_service_report_body failed"
@@ -120,6 +145,36 @@ reply=$(curl -s -H 'Content-Type: application/x-www-form-urlencoded' --data-bina
     "http://127.0.0.1:$port/r0005.asp")
 [[ $reply == 0* ]] || echo "service_hostile: the first report was answered '${reply//$'\r\n'/ }', not 0" >&2
 "$tool" slow "$port" "$work/report.body"
+rc=$?
+stop_service
+note "$rc"
+
+echo
+echo "service_hostile: the largest file, 6 MiB"
+web=$work/web
+mkdir -p "$web"
+echo '<!DOCTYPE html><title>Velsker</title>' >"$web/index.html"
+head -c $((6 << 20)) /dev/urandom >"$web/TimGM6mb.sf2"
+printf '%7s %7s %9s %8s %9s %9s %9s  %s\n' clients seconds "peak MB" "HWM MB" "after MB" "let go" "last s" goal
+start_service nonreading "${unbounded[@]}" --web-root "$web"
+"$tool" nonreading "$port" "$pid" 200 /play/TimGM6mb.sf2 12
+rc=$?
+stop_service
+note "$rc"
+printf '%7s %7s %9s %9s %9s %9s %8s %9s  %s\n' clients seconds "HEAD/s" "ping/s" "ping/s" "peak MB" "HWM MB" \
+    "after MB" goal
+printf '%7s %7s %9s %9s %9s\n' "" "" "" alone flooded
+start_service headflood "${unbounded[@]}" --web-root "$web"
+"$tool" headflood "$port" "$pid" 256 /play/TimGM6mb.sf2 "$seconds"
+rc=$?
+stop_service
+note "$rc"
+
+echo
+echo "service_hostile: one address fills its connections, 10 s"
+printf '%9s %9s %9s %7s %7s %9s %9s %9s  %s\n' attackers held reopened probes failed "p50 ms" "p99 ms" "max ms" goal
+start_service fill
+"$tool" fill "$port" 1024 10
 rc=$?
 stop_service
 note "$rc"

@@ -1,7 +1,7 @@
 #pragma once
 // The program's options: --listen HOST:PORT, --db FILE, --announce-game N,
-// --field-key TEXT, the limits (see usage()), --trust-proxy, --web-root DIR,
-// --help.
+// --field-key TEXT, the limits (see usage()), --trusted-proxy ADDRESS,
+// --trust-proxy, --web-root DIR, --help.
 
 #include "ServiceSettings.h"
 

@@ -171,19 +171,37 @@ std::optional<PlayFiles::File> PlayFiles::find(std::string_view name) const
     return file;
 }
 
-std::shared_ptr<const std::string> PlayFiles::gzipOf(std::string_view name, const File& file)
+std::shared_ptr<const std::string> PlayFiles::bytesOf(const File& file)
+{
+    return files_.made(file.path.native(), file.stamp, [&file] { return readWhole(file.path); });
+}
+
+bool PlayFiles::gzipBody(std::string_view name, const File& file, bool head, HttpResponse& response)
 {
     const std::optional<File> beside = find(std::string(name) + ".gz");
     if (beside && beside->modified >= file.modified) {
-        if (std::optional<std::string> stored = readWhole(beside->path)) {
-            return std::make_shared<const std::string>(std::move(*stored));
+        if (head) {
+            response.bodyLeftOut = true;
+            response.leftOutLength = beside->size;
+            return true;
+        }
+        if ((response.sharedBody = bytesOf(*beside))) {
+            return true;
         }
     }
-    if (std::shared_ptr<const std::string> kept = cache_.kept(file.path.native(), file.stamp)) {
-        return kept;
+    std::shared_ptr<const std::string> packed = cache_.kept(file.path.native(), file.stamp);
+    if (head) {
+        response.bodyLeftOut = true;
+        if (packed) {
+            response.leftOutLength = packed->size();
+        }
+        return true;
     }
-    const std::optional<std::string> content = readWhole(file.path);
-    return content ? cache_.compressed(file.path.native(), file.stamp, *content) : nullptr;
+    // The file is read for its gzip form once and let go.
+    response.sharedBody = packed
+        ? std::move(packed)
+        : cache_.compressed(file.path.native(), file.stamp, [&file] { return readWhole(file.path); });
+    return response.sharedBody != nullptr;
 }
 
 void PlayFiles::answer(const HttpRequest& request, const Pages& pages, HttpResponse& response)
@@ -222,21 +240,22 @@ void PlayFiles::answer(const HttpRequest& request, const Pages& pages, HttpRespo
         response.status = 304;
         return;
     }
-    if (gzipWanted) {
-        if (const std::shared_ptr<const std::string> packed = gzipOf(name, *file)) {
-            response.setHeader("ETag", gzipTag);
-            response.setHeader("Content-Encoding", "gzip");
-            response.setContent(*packed, type.contentType);
-            return;
-        }
+    const bool head = request.method == "HEAD";
+    if (gzipWanted && gzipBody(name, *file, head, response)) {
+        response.setHeader("ETag", gzipTag);
+        response.setHeader("Content-Encoding", "gzip");
+        response.setHeader("Content-Type", std::string(type.contentType));
+        return;
     }
-    std::optional<std::string> content = readWhole(file->path);
-    if (!content) {
+    if (head) {
+        response.bodyLeftOut = true;
+        response.leftOutLength = file->size;
+    } else if (!(response.sharedBody = bytesOf(*file))) {
         notFound(pages, response);
         return;
     }
     response.setHeader("ETag", plainTag);
-    response.setContent(std::move(*content), type.contentType);
+    response.setHeader("Content-Type", std::string(type.contentType));
 }
 
 void PlayFiles::notFound(const Pages& pages, HttpResponse& response) const

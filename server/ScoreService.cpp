@@ -10,6 +10,7 @@
 #include "MemberRules.h"
 #include "Pages.h"
 #include "PasswordHasher.h"
+#include "PeerNetworks.h"
 #include "PlayFiles.h"
 #include "RateLimiter.h"
 #include "ReportHandler.h"
@@ -124,11 +125,13 @@ public:
               std::chrono::seconds(settings_.duplicateWindowSeconds))
         , accessLog_(settings_.accessLogPath, settings_.accessLogMaxBytes)
         , play_(settings_.webRoot)
-        , server(*this, limitsOf(settings_))
+        , proxies_(trustedProxiesOf(settings_))
+        , server(*this, limitsOf(settings_, proxies_))
     {
     }
 
     const ServiceSettings& settings() const { return settings_; }
+    const std::string& accessLogProblem() const { return accessLog_.problem(); }
     std::uint64_t unknownLogins() const { return reports_.unknownLogins(); }
 
     bool blocks(const HttpRequest& request) const override
@@ -143,11 +146,6 @@ public:
         const Route* route = find(request);
         if (!route) {
             response.status = 404;
-        } else if (request.headerCount("Content-Length") > 1) {
-            // Two lengths make the body's end a matter of which one a proxy
-            // in front believes.
-            response.status = 400;
-            response.close = true;
         } else {
             try {
                 (this->*(route->answer))(request, response);
@@ -172,11 +170,12 @@ public:
 
     void answered(const HttpRequest& request, const HttpResponse& response) override
     {
-        // The path alone: the query may carry a password. Every field from
-        // the request is escaped: a decoded %0A or %1B must not forge a
-        // line or reach the terminal.
+        // The path as it was sent, without the query, which may carry a
+        // password. Every field from the request is escaped, so that no
+        // byte of it can forge a line or reach the terminal.
+        const std::string_view sent = std::string_view(request.target).substr(0, request.target.find('?'));
         const std::string method = request.method.empty() ? "-" : TerminalText::escape(request.method);
-        const std::string path = request.path.empty() ? "-" : TerminalText::escape(request.path.substr(0, 200));
+        const std::string path = sent.empty() ? "-" : TerminalText::escape(sent.substr(0, 200));
         accessLog_.write(UtcTime::now() + ' ' + method + ' ' + path + ' ' + std::to_string(response.status));
     }
 
@@ -188,7 +187,7 @@ private:
         void (Routes::*answer)(const HttpRequest&, HttpResponse&);
     };
 
-    static HttpLimits limitsOf(const ServiceSettings& settings)
+    static HttpLimits limitsOf(const ServiceSettings& settings, const PeerNetworks& proxies)
     {
         HttpLimits limits;
         limits.bodyBytes = settings.maxPayloadBytes;
@@ -196,7 +195,25 @@ private:
         limits.requestDeadline = std::chrono::seconds(settings.requestDeadlineSeconds);
         limits.writeDeadline = std::chrono::seconds(settings.writeTimeoutSeconds);
         limits.connections = settings.maxConnections;
+        limits.connectionsPerPeer = settings.maxConnectionsPerAddress;
+        // A proxy's connections carry many clients: bounding them per
+        // client is the proxy's work.
+        limits.unboundedPeers = proxies;
         return limits;
+    }
+
+    // The addresses the settings name as reverse proxies (the command line
+    // has checked each), and loopback with trustProxy.
+    static PeerNetworks trustedProxiesOf(const ServiceSettings& settings)
+    {
+        PeerNetworks proxies;
+        for (const std::string& proxy : settings.trustedProxies) {
+            proxies.add(proxy);
+        }
+        if (settings.trustProxy) {
+            proxies.addLoopback();
+        }
+        return proxies;
     }
 
     static const Route* find(const HttpRequest& request)
@@ -292,11 +309,12 @@ private:
         play_.answer(request, pagesFor(request), response);
     }
 
-    // The client's address: the peer's, or behind a trusted proxy the last
-    // one in X-Forwarded-For (the one the proxy itself appended).
+    // The client's address: the peer's, or when the peer is a trusted
+    // proxy the last one in X-Forwarded-For (the one the proxy itself
+    // appended; the ones before come from the client).
     std::string clientAddress(const HttpRequest& request) const
     {
-        if (settings_.trustProxy && request.hasHeader("X-Forwarded-For")) {
+        if (request.hasHeader("X-Forwarded-For") && proxies_.contains(request.remoteAddress)) {
             const std::string forwarded = request.header("X-Forwarded-For");
             const std::size_t comma = forwarded.rfind(',');
             std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
@@ -502,6 +520,7 @@ private:
     ReportHandler reports_;
     AccessLog accessLog_;
     PlayFiles play_;
+    PeerNetworks proxies_;
 
 public:
     // Last: it stops, and its workers end, before the routes' parts go.
@@ -524,6 +543,11 @@ bool ScoreService::bind()
 std::uint64_t ScoreService::unknownLoginReports() const
 {
     return routes_->unknownLogins();
+}
+
+std::string ScoreService::accessLogProblem() const
+{
+    return routes_->accessLogProblem();
 }
 
 std::uint16_t ScoreService::port() const

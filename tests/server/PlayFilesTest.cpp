@@ -323,17 +323,17 @@ TEST(GzipCache, KeepsEachFileOnceWithinItsBound)
     for (int i = 0; i < 5000; ++i) {
         noise += static_cast<char>((i * 7919) % 251);
     }
-    const auto first = cache.compressed("/a", "1", noise);
+    const auto first = cache.compressed("/a", "1", [&] { return std::optional(noise); });
     ASSERT_TRUE(first);
     EXPECT_EQ(gunzip(*first), noise);
     // Asked again with the same stamp: the kept one, not made again.
-    EXPECT_EQ(cache.compressed("/a", "1", noise), first);
+    EXPECT_EQ(cache.compressed("/a", "1", [&] { return std::optional(noise); }), first);
     // Another stamp: made anew from the new content, the old one dropped.
-    const auto changed = cache.compressed("/a", "2", "changed");
+    const auto changed = cache.compressed("/a", "2", [] { return std::optional<std::string>("changed"); });
     EXPECT_EQ(gunzip(*changed), "changed");
     EXPECT_LE(cache.size(), 3000u);
     for (const char* path : {"/b", "/c", "/d", "/e"}) {
-        ASSERT_TRUE(cache.compressed(path, "1", noise.substr(0, 1500)));
+        ASSERT_TRUE(cache.compressed(path, "1", [&] { return std::optional(noise.substr(0, 1500)); }));
         EXPECT_LE(cache.size(), 3000u) << path;
     }
     // One larger than the bound is made but not kept.
@@ -341,7 +341,7 @@ TEST(GzipCache, KeepsEachFileOnceWithinItsBound)
     for (int i = 0; i < 20000; ++i) {
         big += static_cast<char>((i * 104729) % 253);
     }
-    EXPECT_EQ(gunzip(*cache.compressed("/big", "1", big)), big);
+    EXPECT_EQ(gunzip(*cache.compressed("/big", "1", [&] { return std::optional(big); })), big);
     EXPECT_LE(cache.size(), 3000u);
 }
 

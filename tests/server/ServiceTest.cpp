@@ -195,7 +195,7 @@ TEST_F(ServiceTest, OversizeAndFloodedRequestsLeaveTheServiceAnswering)
     EXPECT_EQ(post("/r0005.asp", "f1=00", "text/plain").second, "4\r\n80\r\n");
 }
 
-TEST_F(ServiceTest, ADecodedPathCannotForgeALogLine)
+TEST_F(ServiceTest, TheLoggedPathIsAsSentAndCannotForgeALine)
 {
     // The log goes to stderr: into a file for this request.
     const std::filesystem::path logFile = folder / "log.txt";
@@ -216,8 +216,9 @@ TEST_F(ServiceTest, ADecodedPathCannotForgeALogLine)
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
+    // The path as it was sent: nothing decoded, so nothing to forge with.
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(" GET /a\\x0A2024-05-01T00:00:00Z GET /forged 200\\x1B[2J 404"), std::string::npos)
+    EXPECT_NE(lines[0].find(" GET /a%0A2024-05-01T00:00:00Z%20GET%20/forged%20200%1B[2J 404"), std::string::npos)
         << lines[0];
 }
 
