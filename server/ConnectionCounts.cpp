@@ -80,13 +80,6 @@ std::size_t ConnectionCounts::open() const
     return open_;
 }
 
-std::size_t ConnectionCounts::openFrom(const asio::ip::address& address) const
-{
-    const std::lock_guard lock(mutex_);
-    const auto found = peers_.find(peerOf(address));
-    return found == peers_.end() ? 0 : found->second;
-}
-
 ConnectionCounts::Peer ConnectionCounts::peerOf(const asio::ip::address& address)
 {
     const asio::ip::address peer = PeerNetworks::plain(address);

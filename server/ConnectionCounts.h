@@ -50,9 +50,8 @@ public:
     // A place for a connection from the address; nothing when every place,
     // or every one of the peer's, is taken.
     std::optional<Place> admit(const boost::asio::ip::address& address);
-    // The connections open, in all and from the address's peer.
+    // The connections open.
     std::size_t open() const;
-    std::size_t openFrom(const boost::asio::ip::address& address) const;
 
     static Peer peerOf(const boost::asio::ip::address& address);
 

@@ -2,8 +2,11 @@
 
 #include "MimeTypes.h"
 #include "Pages.h"
-#include "TextEncoding.h"
 
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/rfc7230.hpp>
+
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -96,26 +99,33 @@ template <typename Test> bool anyItem(std::string_view value, Test test)
     return false;
 }
 
-// Whether Accept-Encoding names gzip (or any coding) with a weight above
-// zero.
+// Whether a weight (a qvalue, "0" to "1.000") is above zero.
+bool aboveZero(boost::beast::string_view weight)
+{
+    return std::any_of(weight.begin(), weight.end(), [](char c) { return c >= '1' && c <= '9'; });
+}
+
+// Whether Accept-Encoding takes gzip: by the weight it gives gzip (or
+// x-gzip) when it names it, else by the weight of "*", else not; a coding
+// without a weight has 1. So "gzip;q=0, *" takes no gzip.
 bool acceptsGzip(const std::string& acceptEncoding)
 {
-    return anyItem(acceptEncoding, [](std::string_view item) {
-        const std::size_t semicolon = item.find(';');
-        const std::string coding = TextEncoding::foldCase(trimmed(item.substr(0, semicolon)));
-        if (coding != "gzip" && coding != "x-gzip" && coding != "*") {
-            return false;
+    std::optional<bool> named;
+    std::optional<bool> any;
+    for (const auto& [coding, parameters] : boost::beast::http::ext_list(acceptEncoding)) {
+        bool wanted = true;
+        for (const auto& [parameter, value] : parameters) {
+            if (boost::beast::iequals(parameter, "q")) {
+                wanted = aboveZero(value);
+            }
         }
-        if (semicolon == std::string_view::npos) {
-            return true;
+        if (boost::beast::iequals(coding, "gzip") || boost::beast::iequals(coding, "x-gzip")) {
+            named = named.value_or(false) || wanted;
+        } else if (coding == "*") {
+            any = any.value_or(false) || wanted;
         }
-        const std::string_view weight = trimmed(item.substr(semicolon + 1));
-        if (weight.size() < 2 || (weight[0] != 'q' && weight[0] != 'Q') || weight[1] != '=') {
-            return true;
-        }
-        // q=0, q=0.0, q=0.000: refused; any other digit makes it wanted.
-        return weight.substr(2).find_first_of("123456789") != std::string_view::npos;
-    });
+    }
+    return named ? *named : any.value_or(false);
 }
 
 bool matches(const std::string& ifNoneMatch, const std::string& etag)
