@@ -25,9 +25,9 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     // Lines written to a log of the largest size 1024 on the file.
-    static void writeLines(const std::filesystem::path& file, int count)
+    static void writeLines(const std::filesystem::path& path, int count)
     {
-        AccessLog log(file.string(), 1024);
+        AccessLog log(path.string(), 1024);
         EXPECT_EQ(log.problem(), "");
         for (int i = 0; i < count; ++i) {
             log.write("2026-12-21T00:00:00Z GET /ping 200 line " + std::to_string(i));
