@@ -130,7 +130,7 @@ private:
             admit(std::move(socket));
             // The connections that wait already are taken at once, without
             // a turn through the threads' queue each: a flood of them to be
-            // closed leaves the queue as fast as they can be closed, and a
+            // refused leaves the queue as fast as they can be reset, and a
             // client behind it waits no longer than that.
             for (std::size_t taken = 1; taken < AcceptBurst; ++taken) {
                 tcp::socket next = acceptor_.accept(asio::make_strand(io_), error);
