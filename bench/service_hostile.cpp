@@ -14,6 +14,25 @@
 //     Prints table rows; exits 1 when a p99 is over 100 ms, a request failed,
 //     or a held connection stayed open for more than 15 s.
 //
+//   bench_service_hostile nonreading PORT PID CLIENTS TARGET SECONDS
+//     CLIENTS connections each send GET TARGET (the largest file) and read
+//     nothing of the answer, for SECONDS, while the service's memory is
+//     sampled. Prints one row; exits 1 when the peak reaches 100 MB or a
+//     client was not let go (reset) by the service within SECONDS.
+//
+//   bench_service_hostile headflood PORT PID CLIENTS TARGET SECONDS
+//     GET /ping answers a second on 8 keep-alive connections alone for 2 s,
+//     then again for SECONDS while CLIENTS keep-alive connections send HEAD
+//     TARGET one after the other as fast as they are answered. Prints one
+//     row; exits 1 when the service's peak reaches 100 MB.
+//
+//   bench_service_hostile fill PORT CONNECTIONS SECONDS
+//     CONNECTIONS idle connections from 127.0.0.2, each opened again as soon
+//     as the service closes it, and meanwhile a GET /ping from 127.0.0.1 on a
+//     fresh connection every 20 ms for SECONDS (a probe not answered within
+//     2 s counts as failed, slower than any answer). Prints one row; exits 1
+//     when the probes' p99 is over 100 ms.
+//
 //   bench_service_hostile burst PORT BODY_DIR COUNT
 //     COUNT members' first reports (BODY_DIR/burst-K.body) sent at once, each
 //     on a connection of its own, while GET /ping is timed on fresh
@@ -74,6 +93,16 @@ constexpr double HeldGoalSeconds = 15;
 constexpr double LatencyGoalMs = 100;
 constexpr double BurstGoalMs = 2000;
 constexpr int FloodGuesses = 200;
+// The large file's rows: the service's peak under 100 MB however many
+// clients take the file.
+constexpr double LargeFileMemoryGoalMb = 100;
+constexpr int PingConnections = 8;
+constexpr double PingAloneSeconds = 2;
+// The address that fills its connections, and the probes from another.
+constexpr const char* AttackerAddress = "127.0.0.2";
+constexpr double FillSettleSeconds = 2;
+constexpr int ProbeEveryMs = 20;
+constexpr double ProbeTimeoutSeconds = 2;
 
 double secondsSince(Clock::time_point start)
 {
@@ -81,19 +110,19 @@ double secondsSince(Clock::time_point start)
 }
 
 // A non-blocking socket connecting to 127.0.0.1:PORT, from the loopback
-// address SOURCE when one is given (the service then sees a client of that
-// address); -1 when it cannot.
+// address SOURCE when one is given (any other address of 127/8 is a client
+// of its own to the service); -1 when it cannot.
 int connectTo(int port, const char* source = nullptr)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
     }
-    if (source) {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        if (::inet_pton(AF_INET, source, &local.sin_addr) != 1 ||
-            ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) < 0) {
+    if (source != nullptr) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) < 0) {
             ::close(fd);
             return -1;
         }
@@ -604,6 +633,397 @@ int slow(int port, const char* bodyFile)
     return pings && reports && closed ? 0 : 1;
 }
 
+// The service's resident memory, sampled every 100 ms on a thread of its
+// own while the clients run.
+class MemorySampler {
+public:
+    explicit MemorySampler(int pid)
+        : pid_(pid)
+        , thread_([this] {
+            while (!stop_) {
+                const double rss = memoryOf(pid_).rssMb;
+                peakMb_ = std::max(peakMb_.load(), rss);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        })
+    {
+    }
+    ~MemorySampler() { stop(); }
+    MemorySampler(const MemorySampler&) = delete;
+    MemorySampler& operator=(const MemorySampler&) = delete;
+
+    void stop()
+    {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    double peakMb() const { return peakMb_; }
+
+private:
+    const int pid_;
+    std::atomic<bool> stop_{false};
+    std::atomic<double> peakMb_{0};
+    std::thread thread_;
+};
+
+// The service's memory two seconds after the clients went, for the row.
+Memory settledMemory(int pid, MemorySampler& sampler)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    sampler.stop();
+    return memoryOf(pid);
+}
+
+int nonReading(int port, int pid, int clients, const std::string& target, double seconds)
+{
+    if (memoryOf(pid).rssMb < 0) {
+        std::fprintf(stderr, "bench_service_hostile: cannot read /proc/%d/status\n", pid);
+        return 2;
+    }
+    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    MemorySampler sampler(pid);
+    const Clock::time_point start = Clock::now();
+    std::vector<int> fds;
+    std::vector<double> cutAt;
+    for (int i = 0; i < clients; ++i) {
+        const int fd = connectTo(port);
+        if (fd < 0) {
+            std::fprintf(stderr, "bench_service_hostile: cannot connect to port %d\n", port);
+            return 2;
+        }
+        pollfd writable{fd, POLLOUT, 0};
+        ::poll(&writable, 1, 5000);
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+            std::fprintf(stderr, "bench_service_hostile: cannot send the request\n");
+            return 2;
+        }
+        fds.push_back(fd);
+        cutAt.push_back(-1);
+    }
+    // Nothing is read: a reset (POLLERR, POLLHUP) is the service giving up
+    // on a client; a plain close would wait behind the unread answer.
+    std::vector<pollfd> polled;
+    while (secondsSince(start) < seconds) {
+        polled.clear();
+        for (const int fd : fds) {
+            polled.push_back({fd, 0, 0});
+        }
+        ::poll(polled.data(), polled.size(), 100);
+        for (std::size_t i = 0; i < polled.size(); ++i) {
+            if (cutAt[i] < 0 && (polled[i].revents & (POLLERR | POLLHUP))) {
+                cutAt[i] = secondsSince(start);
+            }
+        }
+    }
+    for (const int fd : fds) {
+        ::close(fd);
+    }
+    const Memory after = settledMemory(pid, sampler);
+    const int cut = static_cast<int>(std::count_if(cutAt.begin(), cutAt.end(), [](double at) { return at >= 0; }));
+    const double last = cut > 0 ? *std::max_element(cutAt.begin(), cutAt.end()) : 0;
+    const bool met = after.rssMb >= 0 && sampler.peakMb() < LargeFileMemoryGoalMb && cut == clients;
+    char lastText[32] = "-";
+    if (cut > 0) {
+        std::snprintf(lastText, sizeof lastText, "%.1f", last);
+    }
+    std::printf("%7d %7.1f %9.1f %8.1f %9.1f %9d %9s  %s\n", clients, seconds, sampler.peakMb(), after.hwmMb,
+        after.rssMb, cut, lastText, met ? "met" : "missed");
+    return met ? 0 : 1;
+}
+
+// Keep-alive connections that each send one request, read its answer
+// whole, and send it again, until stopped; the answers are counted.
+class RequestLoop {
+public:
+    RequestLoop(int port, int connections, std::string request, bool head)
+        : port_(port)
+        , request_(std::move(request))
+        , head_(head)
+        , links_(static_cast<std::size_t>(connections))
+    {
+    }
+    ~RequestLoop() { stop(); }
+    RequestLoop(const RequestLoop&) = delete;
+    RequestLoop& operator=(const RequestLoop&) = delete;
+
+    void start()
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    void stop()
+    {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    std::uint64_t answers() const { return answers_; }
+    std::uint64_t reconnects() const { return reconnects_; }
+
+private:
+    struct Link {
+        int fd = -1;
+        std::string received;
+    };
+
+    void open(Link& link)
+    {
+        if (link.fd >= 0) {
+            ::close(link.fd);
+        }
+        link.received.clear();
+        link.fd = connectTo(port_);
+        pollfd writable{link.fd, POLLOUT, 0};
+        if (link.fd < 0 || ::poll(&writable, 1, 1000) <= 0 ||
+            ::send(link.fd, request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size())) {
+            if (link.fd >= 0) {
+                ::close(link.fd);
+            }
+            link.fd = -1;
+        }
+    }
+
+    // Takes the answers the bytes hold whole; false when one is not.
+    bool answered(Link& link)
+    {
+        const std::size_t end = link.received.find("\r\n\r\n");
+        if (end == std::string::npos) {
+            return false;
+        }
+        std::size_t length = 0;
+        if (!head_) {
+            std::string header = link.received.substr(0, end);
+            std::transform(
+                header.begin(), header.end(), header.begin(), [](unsigned char c) { return std::tolower(c); });
+            const std::size_t field = header.find("\r\ncontent-length:");
+            length = field == std::string::npos ? 0 : std::strtoul(header.c_str() + field + 17, nullptr, 10);
+        }
+        if (link.received.size() < end + 4 + length) {
+            return false;
+        }
+        link.received.erase(0, end + 4 + length);
+        return true;
+    }
+
+    void run()
+    {
+        for (Link& link : links_) {
+            open(link);
+        }
+        std::vector<pollfd> polled;
+        while (!stop_) {
+            polled.clear();
+            for (Link& link : links_) {
+                if (link.fd < 0) {
+                    ++reconnects_;
+                    open(link);
+                }
+                polled.push_back({link.fd, POLLIN, 0});
+            }
+            ::poll(polled.data(), polled.size(), 50);
+            for (std::size_t i = 0; i < polled.size(); ++i) {
+                Link& link = links_[i];
+                if (!polled[i].revents || link.fd < 0) {
+                    continue;
+                }
+                char buffer[16384];
+                const ssize_t n = ::recv(link.fd, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    ::close(link.fd);
+                    link.fd = -1;
+                    continue;
+                }
+                link.received.append(buffer, static_cast<std::size_t>(n));
+                if (answered(link)) {
+                    ++answers_;
+                    if (::send(link.fd, request_.data(), request_.size(), MSG_NOSIGNAL) !=
+                        static_cast<ssize_t>(request_.size())) {
+                        ::close(link.fd);
+                        link.fd = -1;
+                    }
+                }
+            }
+        }
+        for (Link& link : links_) {
+            if (link.fd >= 0) {
+                ::close(link.fd);
+            }
+        }
+    }
+
+    const int port_;
+    const std::string request_;
+    const bool head_;
+    std::vector<Link> links_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> answers_{0};
+    std::atomic<std::uint64_t> reconnects_{0};
+    std::thread thread_;
+};
+
+// GET /ping answers a second on PingConnections keep-alive connections,
+// over the seconds.
+double pingRate(int port, double seconds)
+{
+    RequestLoop pings(port, PingConnections, "GET /ping HTTP/1.1\r\nHost: x\r\n\r\n", false);
+    pings.start();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    pings.stop();
+    return static_cast<double>(pings.answers()) / seconds;
+}
+
+int headFlood(int port, int pid, int clients, const std::string& target, double seconds)
+{
+    if (memoryOf(pid).rssMb < 0) {
+        std::fprintf(stderr, "bench_service_hostile: cannot read /proc/%d/status\n", pid);
+        return 2;
+    }
+    const double alone = pingRate(port, PingAloneSeconds);
+    MemorySampler sampler(pid);
+    RequestLoop heads(port, clients, "HEAD " + target + " HTTP/1.1\r\nHost: x\r\n\r\n", true);
+    heads.start();
+    const double during = pingRate(port, seconds);
+    heads.stop();
+    const Memory after = settledMemory(pid, sampler);
+    const bool met = after.rssMb >= 0 && sampler.peakMb() < LargeFileMemoryGoalMb;
+    std::printf("%7d %7.1f %9.0f %9.0f %9.0f %9.1f %8.1f %9.1f  %s\n", clients, seconds,
+        static_cast<double>(heads.answers()) / seconds, alone, during, sampler.peakMb(), after.hwmMb, after.rssMb,
+        met ? "met" : "missed");
+    if (heads.reconnects() > 0) {
+        std::printf("          %llu HEAD connections were closed by the service and opened again\n",
+            static_cast<unsigned long long>(heads.reconnects()));
+    }
+    return met ? 0 : 1;
+}
+
+// CONNECTIONS idle connections from AttackerAddress, each opened again as
+// soon as the service closes it, on a thread of their own.
+class AddressFill {
+public:
+    AddressFill(int port, int connections)
+        : port_(port)
+        , fds_(static_cast<std::size_t>(connections), -1)
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~AddressFill()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    AddressFill(const AddressFill&) = delete;
+    AddressFill& operator=(const AddressFill&) = delete;
+
+    std::uint64_t reopened() const { return reopened_; }
+    // The connections open (connected and not closed) at the last look.
+    int open() const { return open_; }
+
+private:
+    void run()
+    {
+        std::vector<bool> connected(fds_.size(), false);
+        std::vector<pollfd> polled;
+        while (!stop_) {
+            polled.clear();
+            for (std::size_t i = 0; i < fds_.size(); ++i) {
+                if (fds_[i] < 0) {
+                    fds_[i] = connectTo(port_, AttackerAddress);
+                    connected[i] = false;
+                    reopened_ += fds_[i] >= 0 ? 1 : 0;
+                }
+                polled.push_back({fds_[i], static_cast<short>(connected[i] ? POLLIN : POLLIN | POLLOUT), 0});
+            }
+            ::poll(polled.data(), polled.size(), 50);
+            int open = 0;
+            for (std::size_t i = 0; i < polled.size(); ++i) {
+                if (fds_[i] < 0) {
+                    continue;
+                }
+                const short events = polled[i].revents;
+                if (events & (POLLIN | POLLERR | POLLHUP)) {
+                    char buffer[512];
+                    if (::recv(fds_[i], buffer, sizeof buffer, 0) <= 0) {
+                        ::close(fds_[i]);
+                        fds_[i] = -1;
+                        continue;
+                    }
+                }
+                if (events & POLLOUT) {
+                    connected[i] = true;
+                }
+                open += connected[i] ? 1 : 0;
+            }
+            open_ = open;
+        }
+        for (const int fd : fds_) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    const int port_;
+    std::vector<int> fds_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> reopened_{0};
+    std::atomic<int> open_{0};
+    std::thread thread_;
+};
+
+int addressFill(int port, int connections, double seconds)
+{
+    const std::string ping = "GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    if (!exchange(port, ping, 5).done) {
+        std::fprintf(stderr, "bench_service_hostile: the service on port %d does not answer /ping\n", port);
+        return 2;
+    }
+    const int before = connectTo(port, AttackerAddress);
+    if (before < 0) {
+        std::fprintf(stderr, "bench_service_hostile: cannot connect from %s\n", AttackerAddress);
+        return 2;
+    }
+    ::close(before);
+    AddressFill fill(port, connections);
+    std::this_thread::sleep_for(std::chrono::duration<double>(FillSettleSeconds));
+    const int held = fill.open();
+    const std::uint64_t opened = fill.reopened();
+    // Probes from 127.0.0.1, one every ProbeEveryMs on a fresh connection; a
+    // probe that fails counts as slower than any answer.
+    std::vector<double> ms;
+    int failed = 0;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point next = start;
+    while (secondsSince(start) < seconds) {
+        std::this_thread::sleep_until(next);
+        next += std::chrono::milliseconds(ProbeEveryMs);
+        const Reply reply = exchange(port, ping, ProbeTimeoutSeconds);
+        if (reply.done && reply.status == 200) {
+            ms.push_back(reply.ms);
+        } else {
+            ++failed;
+            ms.push_back(ProbeTimeoutSeconds * 1000 + 1);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    const bool met = percentile(ms, 0.99) <= LatencyGoalMs;
+    const auto shown = [](double value) {
+        char text[32];
+        if (value > ProbeTimeoutSeconds * 1000) {
+            std::snprintf(text, sizeof text, "failed");
+        } else {
+            std::snprintf(text, sizeof text, "%.2f", value);
+        }
+        return std::string(text);
+    };
+    std::printf("%9d %9d %9llu %7zu %7d %9s %9s %9s  %s\n", connections, held,
+        static_cast<unsigned long long>(fill.reopened() - opened), ms.size(), failed,
+        shown(percentile(ms, 0.5)).c_str(), shown(percentile(ms, 0.99)).c_str(), shown(ms.back()).c_str(),
+        met ? "met" : "missed");
+    return met ? 0 : 1;
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -865,6 +1285,14 @@ int main(int argc, char** argv)
     if (mode == "slow" && argc == 4 && toInt(argv[2], port)) {
         return slow(port, argv[3]);
     }
+    if ((mode == "nonreading" || mode == "headflood") && argc == 7 && toInt(argv[2], port) && toInt(argv[3], pid) &&
+        toInt(argv[4], clients) && toInt(argv[6], seconds)) {
+        return mode == "nonreading" ? nonReading(port, pid, clients, argv[5], seconds)
+                                    : headFlood(port, pid, clients, argv[5], seconds);
+    }
+    if (mode == "fill" && argc == 5 && toInt(argv[2], port) && toInt(argv[3], clients) && toInt(argv[4], seconds)) {
+        return addressFill(port, clients, seconds);
+    }
     if (mode == "burst" && argc == 5 && toInt(argv[2], port) && toInt(argv[4], clients)) {
         return burst(port, argv[3], clients);
     }
@@ -874,8 +1302,11 @@ int main(int argc, char** argv)
     std::fprintf(stderr,
         "usage: %s flood PORT PID CLIENTS SECONDS\n"
         "       %s slow PORT BODY_FILE\n"
+        "       %s nonreading PORT PID CLIENTS TARGET SECONDS\n"
+        "       %s headflood PORT PID CLIENTS TARGET SECONDS\n"
+        "       %s fill PORT CONNECTIONS SECONDS\n"
         "       %s burst PORT BODY_DIR COUNT\n"
         "       %s lockout PORT BODY_DIR\n",
-        argv[0], argv[0], argv[0], argv[0]);
+        argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

@@ -18,6 +18,25 @@
 #   reports, one after the other; then how long the held connections stayed
 #   open. Goal: both p99 at most 100 ms, every held connection closed
 #   within 15 s. Each measurement stops after 90 s.
+# - The largest file: a web root with a 6 MiB TimGM6mb.sf2 of random bytes
+#   (the size of the game's soundfont). 200 clients each send GET for it
+#   and read nothing, for 12 s: the service's peak resident memory, VmHWM,
+#   its memory 2 s after, how many clients it let go (reset) and when the
+#   last was. Goal: the peak under 100 MB and every client let go. Then
+#   256 keep-alive clients send HEAD for it one after the other for
+#   HOSTILE_SECONDS: HEAD answers a second, GET /ping answers a second on 8
+#   keep-alive connections alone and during the flood, and the memory.
+#   Goal: the peak under 100 MB.
+# - One address fills its connections: 1,024 idle connections from
+#   127.0.0.2, each opened again as soon as the service closes it, while a
+#   GET /ping from 127.0.0.1 on a fresh connection every 20 ms for 10 s
+#   times the service's answer to everyone else. Goal: p99 at most 100 ms,
+#   a probe that failed counting as slower.
+#
+# Every run but the last comes from 127.0.0.1 alone, with hundreds of
+# connections: the service is given --max-connections-per-address 0 there
+# (no bound per address), when it has that option. The last run keeps the
+# default bound.
 # - Burst: BURST_REPORTS (default 30) members, just signed up, send their
 #   first report at once (each needs a password hash), on a service run
 #   with taskset on the cores BURST_CPUS (default 0,1; "all": no taskset),
@@ -31,7 +50,8 @@
 #   their first reports (goal: all 0 within 2 s) and the third member
 #   reports from home again (goal: 0).
 #
-# HOSTILE_ROWS (default "flood slow burst lockout") chooses the rows. It
+# HOSTILE_ROWS (default "flood slow files fill burst lockout") chooses the
+# rows: "files" is the largest file's two runs, "fill" the one address. It
 # builds nothing: BUILD_DIR (default build) must hold velsker-service,
 # bench_service_report_body and bench_service_hostile. The script exits with
 # 1 when a goal is missed, 2 when something it needs is missing.
@@ -43,7 +63,7 @@ build=${1:-build}
 seconds=${HOSTILE_SECONDS:-8}
 burst_reports=${BURST_REPORTS:-30}
 burst_cpus=${BURST_CPUS:-0,1}
-rows=${HOSTILE_ROWS:-flood slow burst lockout}
+rows=${HOSTILE_ROWS:-flood slow files fill burst lockout}
 
 service=$build/server/velsker-service
 body_tool=$build/bench/bench_service_report_body
@@ -80,23 +100,27 @@ stop_service() {
 }
 trap 'stop_service; [[ -n ${KEEP_WORK:-} ]] && echo "service_hostile: kept $work" || rm -rf "$work"' EXIT
 
-runner=()
 # shellcheck source=bench/free_port.sh
 source "$root/bench/free_port.sh"
 
-# start_service NAME [OPTION...]: a service on a new SQLite file, run by
-# the command in the array "runner" when it is set (taskset); sets port and
-# pid. Without options, one address sends everything: the per-address
-# limits and the repeat filter are off, so that every report is checked and
-# stored.
+# One address opens hundreds of connections in most runs.
+unbounded=()
+"$service" --help | grep -q -- --max-connections-per-address && unbounded=(--max-connections-per-address 0)
+
+# The options of a service that one address sends everything to: the
+# per-address limits and the repeat filter off, so that every report is
+# checked and stored.
+runner=()
+open_limits=(--report-limit 0 --guess-limit 0 --address-guess-limit 0 --login-guess-limit 0 --duplicate-window 0)
+
+# start_service NAME [OPTION...]: a service on a new SQLite file with the
+# options given, run by the command in the array "runner" when it is set
+# (taskset); sets port and pid.
 start_service() {
     local name=$1
     shift
-    local options=("$@")
-    [[ ${#options[@]} -gt 0 ]] ||
-        options=(--report-limit 0 --guess-limit 0 --address-guess-limit 0 --login-guess-limit 0 --duplicate-window 0)
     port=$(free_port) || need "no free port"
-    "${runner[@]}" "$service" --listen "127.0.0.1:$port" --db "$work/$name.sqlite" "${options[@]}" \
+    "${runner[@]}" "$service" --listen "127.0.0.1:$port" --db "$work/$name.sqlite" "$@" \
         2>"$work/$name-service.log" &
     pid=$!
     for _ in $(seq 1 100); do
@@ -133,7 +157,7 @@ for clients in 1 3 200; do
         status=1
         continue
     fi
-    start_service "flood-$clients"
+    start_service "flood-$clients" "${open_limits[@]}" "${unbounded[@]}"
     "$tool" flood "$port" "$pid" "$clients" "$seconds"
     rc=$?
     [[ $clients == 3 ]] && three=$rc
@@ -145,7 +169,7 @@ fi
 if wants slow; then
 echo
 echo "service_hostile: slow clients"
-start_service slow
+start_service slow "${open_limits[@]}" "${unbounded[@]}"
 curl -s -o /dev/null --data-urlencode "login=$login" --data-urlencode "password=$password" \
     "http://127.0.0.1:$port/signup.asp"
 "$body_tool" "$login" "$password" >"$work/report.body" || need "bench_service_report_body failed"
@@ -153,6 +177,40 @@ reply=$(curl -s -H 'Content-Type: application/x-www-form-urlencoded' --data-bina
     "http://127.0.0.1:$port/r0005.asp")
 [[ $reply == 0* ]] || echo "service_hostile: the first report was answered '${reply//$'\r\n'/ }', not 0" >&2
 "$tool" slow "$port" "$work/report.body"
+rc=$?
+stop_service
+note "$rc"
+fi
+
+if wants files; then
+echo
+echo "service_hostile: the largest file, 6 MiB"
+web=$work/web
+mkdir -p "$web"
+echo '<!DOCTYPE html><title>Velsker</title>' >"$web/index.html"
+head -c $((6 << 20)) /dev/urandom >"$web/TimGM6mb.sf2"
+printf '%7s %7s %9s %8s %9s %9s %9s  %s\n' clients seconds "peak MB" "HWM MB" "after MB" "let go" "last s" goal
+start_service nonreading "${open_limits[@]}" "${unbounded[@]}" --web-root "$web"
+"$tool" nonreading "$port" "$pid" 200 /play/TimGM6mb.sf2 12
+rc=$?
+stop_service
+note "$rc"
+printf '%7s %7s %9s %9s %9s %9s %8s %9s  %s\n' clients seconds "HEAD/s" "ping/s" "ping/s" "peak MB" "HWM MB" \
+    "after MB" goal
+printf '%7s %7s %9s %9s %9s\n' "" "" "" alone flooded
+start_service headflood "${open_limits[@]}" "${unbounded[@]}" --web-root "$web"
+"$tool" headflood "$port" "$pid" 256 /play/TimGM6mb.sf2 "$seconds"
+rc=$?
+stop_service
+note "$rc"
+fi
+
+if wants fill; then
+echo
+echo "service_hostile: one address fills its connections, 10 s"
+printf '%9s %9s %9s %7s %7s %9s %9s %9s  %s\n' attackers held reopened probes failed "p50 ms" "p99 ms" "max ms" goal
+start_service fill "${open_limits[@]}"
+"$tool" fill "$port" 1024 10
 rc=$?
 stop_service
 note "$rc"
@@ -175,7 +233,7 @@ if wants burst; then
 echo
 echo "service_hostile: a burst of first reports, the service on cores ${burst_cpus}"
 if [[ $burst_cpus != all ]] && command -v taskset >/dev/null; then runner=(taskset -c "$burst_cpus"); fi
-start_service burst
+start_service burst "${open_limits[@]}" "${unbounded[@]}"
 runner=()
 for k in $(seq 0 $((burst_reports - 1))); do
     sign_up "first$k@bar.example" "pw$k"

@@ -16,6 +16,11 @@
 # nothing: BUILD_DIR (default build) must hold velsker-service and
 # bench_service_report_body.
 #
+# Every connection comes from 127.0.0.1, up to WRK_CONNECTIONS of them at
+# once: the service is given --max-connections-per-address 0 (no bound per
+# address; the default of 32 would turn the rest away), when it has that
+# option.
+#
 # The table gives requests per second (the mean of the slices) and the
 # worst slice's 99th percentile of latency; then the ratio of the report to
 # the empty handler on SQLite (goal: at least 1/3) and whether each report's
@@ -106,10 +111,11 @@ run_backend() {
     port=$(free_port) || { echo "service_load: no free port" >&2; return 1; }
     # One address sends the same body again and again: the per-address
     # limits and the repeat filter are off, so that every report is stored.
-    local extra=()
+    local extra=() unbounded=()
     read -ra extra <<<"${SERVICE_OPTIONS:-}"
+    "$service" --help | grep -q -- --max-connections-per-address && unbounded=(--max-connections-per-address 0)
     "$service" --listen "127.0.0.1:$port" --db "$storage" --report-limit 0 --guess-limit 0 --duplicate-window 0 \
-        "${extra[@]}" 2>"$work/$name-service.log" &
+        "${unbounded[@]}" "${extra[@]}" 2>"$work/$name-service.log" &
     pid=$!
     for _ in $(seq 1 100); do
         curl -sf -o /dev/null "http://127.0.0.1:$port/about.asp" && break

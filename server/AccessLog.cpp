@@ -1,8 +1,13 @@
 #include "AccessLog.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velsker::service {
 
@@ -10,6 +15,9 @@ AccessLog::AccessLog(std::string path, std::int64_t maxBytes)
     : path_(std::move(path))
     , maxBytes_(maxBytes)
 {
+    if (!path_.empty() && !open()) {
+        problem_ = std::strerror(errno);
+    }
 }
 
 AccessLog::~AccessLog()
@@ -21,8 +29,15 @@ AccessLog::~AccessLog()
 
 bool AccessLog::open()
 {
-    file_ = std::fopen(path_.c_str(), "a");
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+    if (fd < 0) {
+        return false;
+    }
+    file_ = ::fdopen(fd, "a");
     if (file_ == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
         return false;
     }
     std::error_code ec;

@@ -3,7 +3,9 @@
 // error, where whatever collects the service's output bounds it. With a
 // file it is bounded here: once the next line would take the file past its
 // largest size, the file becomes FILE.1 (the one before goes) and a new file
-// begins, so the log never holds more than twice that size.
+// begins, so the log never holds more than twice that size. The file is
+// opened at once, so that a log that cannot be written is known at start,
+// and a file it makes is for its owner and group alone (0640).
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,10 @@ public:
     AccessLog(const AccessLog&) = delete;
     AccessLog& operator=(const AccessLog&) = delete;
 
+    // Why the file could not be opened; empty when it was (or there is
+    // none).
+    const std::string& problem() const { return problem_; }
+
     // Writes the line and its line end; a line the file cannot take is
     // dropped.
     void write(std::string_view line);
@@ -31,6 +37,7 @@ private:
     bool open();
 
     std::string path_;
+    std::string problem_;
     std::int64_t maxBytes_;
     std::mutex mutex_;
     std::FILE* file_ = nullptr;

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "PeerNetworks.h"
 #include "platform/TerminalText.h"
 
 #include <charconv>
@@ -25,6 +26,7 @@ constexpr CountOption CountOptions[] = {
     {"--sendgame-limit", &ServiceSettings::sendGamesPerMinute},
     {"--getpass-limit", &ServiceSettings::passwordMailsPerMinute},
     {"--max-connections", &ServiceSettings::maxConnections},
+    {"--max-connections-per-address", &ServiceSettings::maxConnectionsPerAddress},
 };
 
 // The options that take a whole number within bounds, and where it goes.
@@ -52,6 +54,10 @@ const BoundedOption* boundedOption(const std::string& name)
     }
     return nullptr;
 }
+
+// The longest --request-deadline: an hour is far past any client's need,
+// and keeps the deadline's arithmetic far from overflowing.
+constexpr long MaxRequestDeadlineSeconds = 3600;
 
 const CountOption* countOption(const std::string& name)
 {
@@ -83,7 +89,7 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
         if (!count && !bounded && name != "--listen" && name != "--db" && name != "--announce-game" &&
             name != "--field-key" && name != "--outbox-cap" && name != "--duplicate-window" && name != "--access-log" &&
             name != "--access-log-max" && name != "--request-deadline" && name != "--web-root" &&
-            name != "--db-connections" && name != "--duplicate-key-file") {
+            name != "--db-connections" && name != "--duplicate-key-file" && name != "--trusted-proxy") {
             options.error = "unknown option " + TerminalText::quoted(name);
             return options;
         }
@@ -132,10 +138,19 @@ CommandLine::Options CommandLine::parse(const std::vector<std::string>& argument
             options.duplicateKeyFile = value;
         } else if (name == "--request-deadline") {
             if (!readNumber(value, options.settings.requestDeadlineSeconds) ||
-                options.settings.requestDeadlineSeconds < 1) {
-                options.error = "--request-deadline takes a number of seconds, at least 1";
+                options.settings.requestDeadlineSeconds < 1 ||
+                options.settings.requestDeadlineSeconds > MaxRequestDeadlineSeconds) {
+                options.error = "--request-deadline takes a number of seconds from 1 to " +
+                    std::to_string(MaxRequestDeadlineSeconds);
                 return options;
             }
+        } else if (name == "--trusted-proxy") {
+            if (!PeerNetworks().add(value)) {
+                options.error =
+                    "--trusted-proxy takes an IP address or ADDRESS/BITS, not " + TerminalText::quoted(value);
+                return options;
+            }
+            options.settings.trustedProxies.push_back(value);
         } else if (name == "--web-root") {
             if (value.empty()) {
                 options.error = "--web-root needs a directory";
@@ -210,9 +225,15 @@ std::string CommandLine::usage()
            "  --outbox-cap N         messages the outbox holds at most (default 10000; 0: no cap)\n"
            "  --duplicate-window S   seconds a repeated report is answered as before, not stored (default 600,\n"
            "                         at most 86400)\n"
-           "  --request-deadline S   seconds a client has for a whole request (default 10)\n"
-           "  --max-connections N    connections open at once; more are closed (default 1024)\n"
-           "  --trust-proxy          take the client's address from X-Forwarded-For (behind a proxy)\n"
+           "  --request-deadline S   seconds a client has for a whole request (default 10, at most 3600)\n"
+           "  --max-connections N    connections open at once; more are closed (default 1024; 0: any)\n"
+           "  --max-connections-per-address N\n"
+           "                         connections open at once from one client address (an IPv6 /64),\n"
+           "                         trusted proxies not counted (default 32; 0: any)\n"
+           "  --trusted-proxy ADDRESS\n"
+           "                         a reverse proxy in front (an IP address or ADDRESS/BITS; may be\n"
+           "                         given again): its X-Forwarded-For names the client\n"
+           "  --trust-proxy          the same for a proxy on this machine (127.0.0.0/8 and ::1)\n"
            "  --access-log FILE      the access log's file, turned over to FILE.1 at its largest size\n"
            "                         (default: standard error)\n"
            "  --access-log-max BYTES the access log file's largest size (default 67108864)\n"

@@ -1,7 +1,8 @@
 #pragma once
 // The program's options: --listen HOST:PORT, --db FILE, --db-connections N,
 // --duplicate-key-file FILE, --announce-game N, --field-key TEXT, the limits
-// (see usage()), --trust-proxy, --web-root DIR, --help.
+// (see usage()), --trusted-proxy ADDRESS, --trust-proxy, --web-root DIR,
+// --help.
 
 #include "ServiceSettings.h"
 

@@ -41,62 +41,22 @@ std::optional<std::string> GzipCache::gzip(std::string_view content)
 }
 
 std::shared_ptr<const std::string> GzipCache::compressed(
-    const std::string& path, const std::string& stamp, std::string_view content)
+    const std::string& path, const std::string& stamp, const KeptBytes::Maker& read)
 {
-    if (std::shared_ptr<const std::string> data = kept(path, stamp)) {
-        return data;
-    }
-    // Compressed outside the lock: another file's request need not wait.
-    // Two requests for the same new file may both compress it; the later
-    // one's result is kept.
-    std::optional<std::string> made = gzip(content);
-    if (!made) {
-        return nullptr;
-    }
-    auto data = std::make_shared<const std::string>(std::move(*made));
-    const std::lock_guard lock(mutex_);
-    keep(path, stamp, data);
-    return data;
+    return kept_.made(path, stamp, [&read]() -> std::optional<std::string> {
+        const std::optional<std::string> content = read();
+        return content ? gzip(*content) : std::nullopt;
+    });
 }
 
 std::shared_ptr<const std::string> GzipCache::kept(const std::string& path, const std::string& stamp)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = entries_.find(path);
-    if (found == entries_.end() || found->second.stamp != stamp) {
-        return nullptr;
-    }
-    uses_.splice(uses_.begin(), uses_, found->second.use);
-    return found->second.data;
+    return kept_.find(path, stamp);
 }
 
 std::size_t GzipCache::size() const
 {
-    const std::lock_guard lock(mutex_);
-    return bytes_;
-}
-
-void GzipCache::keep(const std::string& path, const std::string& stamp, std::shared_ptr<const std::string> data)
-{
-    if (const auto old = entries_.find(path); old != entries_.end()) {
-        drop(old);
-    }
-    if (data->size() > maxBytes_) {
-        return;
-    }
-    while (bytes_ + data->size() > maxBytes_ && !uses_.empty()) {
-        drop(entries_.find(uses_.back()));
-    }
-    uses_.push_front(path);
-    bytes_ += data->size();
-    entries_.emplace(path, Entry{stamp, std::move(data), uses_.begin()});
-}
-
-void GzipCache::drop(std::map<std::string, Entry>::iterator entry)
-{
-    bytes_ -= entry->second.data->size();
-    uses_.erase(entry->second.use);
-    entries_.erase(entry);
+    return kept_.size();
 }
 
 } // namespace velsker::service

@@ -1,15 +1,15 @@
 #pragma once
-// Files compressed with gzip once and kept in memory, so that a file is not
-// compressed again for every request: each entry is a path with the stamp
-// (size and modification time) of the file it was made from, replaced when
-// the stamp changes; the entries together stay under a byte bound, the
-// least recently used going first. Safe from any thread.
+// Files compressed with gzip once and kept in memory (KeptBytes), so that a
+// file is not compressed again for every request nor held twice: each entry
+// is a path with the stamp (size and modification time) of the file it was
+// made from, replaced when the stamp changes, and kept while an answer
+// sends it and, under a byte bound, while recently used. Safe from any
+// thread.
+
+#include "KeptBytes.h"
 
 #include <cstddef>
-#include <list>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,19 +19,20 @@ namespace velsker::service {
 class GzipCache {
 public:
     explicit GzipCache(std::size_t maxBytes)
-        : maxBytes_(maxBytes)
+        : kept_(maxBytes)
     {
     }
 
     // The kept gzip form of the path with the stamp; null when there is
     // none.
     std::shared_ptr<const std::string> kept(const std::string& path, const std::string& stamp);
-    // The gzip form of the content read from the path with the stamp:
-    // the kept one, or made now (and kept when it fits the bound).
-    // Nothing when zlib fails.
+    // The gzip form of the path's content with the stamp: the kept one, or
+    // made now from what read() gives (asked only then, and for one
+    // request at a time) and kept. Null when read() gives nothing or zlib
+    // fails.
     std::shared_ptr<const std::string> compressed(
-        const std::string& path, const std::string& stamp, std::string_view content);
-    // The bytes kept.
+        const std::string& path, const std::string& stamp, const KeptBytes::Maker& read);
+    // The bytes kept under the bound.
     std::size_t size() const;
 
     // The content as a gzip stream at the best compression; nothing when
@@ -39,21 +40,7 @@ public:
     static std::optional<std::string> gzip(std::string_view content);
 
 private:
-    struct Entry {
-        std::string stamp;
-        std::shared_ptr<const std::string> data;
-        std::list<std::string>::iterator use;
-    };
-
-    void keep(const std::string& path, const std::string& stamp, std::shared_ptr<const std::string> data);
-    void drop(std::map<std::string, Entry>::iterator entry);
-
-    const std::size_t maxBytes_;
-    mutable std::mutex mutex_;
-    std::map<std::string, Entry> entries_;
-    // The paths, the most recently used first.
-    std::list<std::string> uses_;
-    std::size_t bytes_ = 0;
+    KeptBytes kept_;
 };
 
 } // namespace velsker::service

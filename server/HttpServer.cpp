@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "ConnectionCounts.h"
 #include "HttpSession.h"
 #include "WorkerPool.h"
 
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace velsker::service {
@@ -23,6 +26,8 @@ namespace {
 // How long to wait before accepting again when accepting failed (out of
 // file descriptors, say), instead of failing again at once.
 constexpr std::chrono::milliseconds AcceptRetry{50};
+// The connections taken at most in one turn of accepting.
+constexpr std::size_t AcceptBurst = 64;
 
 std::size_t ioThreadsFor(const HttpLimits& limits)
 {
@@ -36,13 +41,14 @@ std::size_t ioThreadsFor(const HttpLimits& limits)
 
 // Members are destroyed in the reverse of their order here: the workers
 // first (a job holds a connection), then the connections with the
-// io_context, while the context, the count and the bounds they refer to
+// io_context, while the context, the counts and the bounds they refer to
 // still live.
 class HttpServer::Core {
 public:
     Core(HttpHandler& handler, HttpLimits limits)
-        : limits_(limits)
-        , context_{handler, limits_, workers_, open_}
+        : limits_(std::move(limits))
+        , counts_(limits_.connections, limits_.connectionsPerPeer, limits_.unboundedPeers)
+        , context_{handler, limits_, workers_}
         , acceptor_(io_)
         , retry_(io_)
         , workers_(limits_.workers, limits_.queuedAnswers)
@@ -67,6 +73,11 @@ public:
         }
         if (!error) {
             acceptor_.listen(asio::socket_base::max_listen_connections, error);
+        }
+        if (!error) {
+            // Taking the waiting connections in a burst must not wait for
+            // one more.
+            acceptor_.non_blocking(true, error);
         }
         if (error) {
             acceptor_.close(error);
@@ -116,20 +127,43 @@ private:
                 });
                 return;
             }
-            if (open_.load() >= limits_.connections) {
-                // Full: this one is closed rather than let wait, so that
-                // the bound holds however many clients come.
-                socket.close(error);
-            } else {
-                open_.fetch_add(1);
-                std::make_shared<HttpSession>(std::move(socket), context_)->start();
+            admit(std::move(socket));
+            // The connections that wait already are taken at once, without
+            // a turn through the threads' queue each: a flood of them to be
+            // refused leaves the queue as fast as they can be reset, and a
+            // client behind it waits no longer than that.
+            for (std::size_t taken = 1; taken < AcceptBurst; ++taken) {
+                tcp::socket next = acceptor_.accept(asio::make_strand(io_), error);
+                if (error) {
+                    break;
+                }
+                admit(std::move(next));
             }
             accept();
         });
     }
 
+    void admit(tcp::socket socket)
+    {
+        boost::system::error_code error;
+        const tcp::endpoint peer = socket.remote_endpoint(error);
+        std::optional<ConnectionCounts::Place> place;
+        if (!error) {
+            place = counts_.admit(peer.address());
+        }
+        if (!place) {
+            // Full, or the peer's share is: this one is reset rather than
+            // let wait, so that the bounds hold however many clients come,
+            // and it leaves nothing behind.
+            socket.set_option(asio::socket_base::linger(true, 0), error);
+            socket.close(error);
+            return;
+        }
+        std::make_shared<HttpSession>(std::move(socket), context_, std::move(*place))->start();
+    }
+
     const HttpLimits limits_;
-    std::atomic<std::size_t> open_{0};
+    ConnectionCounts counts_;
     std::atomic<bool> running_{false};
     std::uint16_t port_ = 0;
     HttpSessionContext context_;

@@ -1,9 +1,11 @@
 #pragma once
 // An event-driven HTTP/1.1 server: a few threads read and write every
-// connection without blocking, each request is read whole within its
-// deadline and its header and body bounds (HttpLimits), and the answers
-// that wait on slow work are made on a pool of worker threads, so that
-// neither idle nor trickling clients nor slow answers hold the others up.
+// connection without blocking, the connections are bounded in all and per
+// peer as they are accepted (ConnectionCounts), each request is read whole
+// within its deadline and its header and body bounds (HttpLimits), and the
+// answers that wait on slow work are made on a pool of worker threads, so
+// that neither idle, trickling or stalled clients nor slow answers hold the
+// others up.
 
 #include "HttpLimits.h"
 

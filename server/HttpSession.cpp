@@ -1,11 +1,13 @@
 #include "HttpSession.h"
 
 #include "HttpHandler.h"
+#include "RequestFraming.h"
 #include "WorkerPool.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -27,6 +29,11 @@ constexpr std::chrono::milliseconds DrainTime{1000};
 // Room in the read buffer beyond the header's bound, for the start of a
 // body or of the next request.
 constexpr std::size_t BufferSlack = 4096;
+// An answer larger than this may not fit the socket at once: while it is
+// sent, closing the connection resets it, so that what the client did not
+// take is dropped at once rather than kept by the system for a client that
+// may never read it.
+constexpr std::size_t ResetAbove = 64 * 1024;
 
 std::string addressOf(const tcp::socket& socket)
 {
@@ -49,10 +56,11 @@ bool isParseError(const beast::error_code& error)
 
 } // namespace
 
-HttpSession::HttpSession(tcp::socket&& socket, HttpSessionContext& context)
+HttpSession::HttpSession(tcp::socket&& socket, HttpSessionContext& context, ConnectionCounts::Place place)
     : stream_(std::move(socket))
     , buffer_(context.limits.headerBytes + BufferSlack)
     , context_(context)
+    , place_(std::move(place))
     , remote_(addressOf(stream_.socket()))
 {
     beast::error_code ignored;
@@ -60,10 +68,7 @@ HttpSession::HttpSession(tcp::socket&& socket, HttpSessionContext& context)
     stream_.socket().set_option(tcp::no_delay(true), ignored);
 }
 
-HttpSession::~HttpSession()
-{
-    context_.open.fetch_sub(1);
-}
+HttpSession::~HttpSession() = default;
 
 void HttpSession::start()
 {
@@ -103,7 +108,7 @@ void HttpSession::onHeader(beast::error_code error)
     for (const auto& field : header) {
         request_.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     }
-    if (request_.target.empty() || request_.target.front() != '/') {
+    if (request_.target.empty() || request_.target.front() != '/' || !RequestFraming::sound(header)) {
         refuse(400);
         return;
     }
@@ -194,31 +199,67 @@ void HttpSession::send(HttpResponse response)
     for (auto& [name, value] : response.headers) {
         reply_->insert(name, value);
     }
-    const std::size_t length = response.body.size();
+    replyBytes_ = response.sharedBody ? std::move(response.sharedBody)
+                                      : std::make_shared<const std::string>(std::move(response.body));
+    const std::optional<std::size_t> length =
+        response.bodyLeftOut ? response.leftOutLength : std::optional(replyBytes_->size());
     // HEAD: the length the GET would have had, and no body.
-    if (request_.method != "HEAD") {
-        reply_->body() = std::move(response.body);
+    if (request_.method == "HEAD" || response.bodyLeftOut) {
+        replyBytes_.reset();
+    } else {
+        reply_->body() = ReplyBody::value_type(replyBytes_->data(), replyBytes_->size());
     }
     // 304 and 204 carry no body and no Content-Length: a 304's would have
     // to be the length of the 200 it stands for, which is not known here.
-    if (response.status != 304 && response.status != 204) {
-        reply_->content_length(length);
+    if (length && response.status != 304 && response.status != 204) {
+        reply_->content_length(*length);
     }
     const bool keepAlive = keepAlive_ && !response.close;
     reply_->keep_alive(keepAlive);
+    const std::size_t bodyBytes = reply_->body().size();
+    if (bodyBytes > ResetAbove) {
+        beast::error_code ignored;
+        stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
+    }
     const std::size_t rate = context_.limits.sendRate == 0 ? 1 : context_.limits.sendRate;
-    stream_.expires_after(context_.limits.writeDeadline + std::chrono::seconds(reply_->body().size() / rate));
-    http::async_write(stream_, *reply_, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
-        self->onSent(keepAlive, error);
-    });
+    sendBy_ = std::chrono::steady_clock::now() + context_.limits.writeDeadline + std::chrono::seconds(bodyBytes / rate);
+    serializer_.emplace(*reply_);
+    writeSome(keepAlive);
+}
+
+void HttpSession::writeSome(bool keepAlive)
+{
+    // Each write must take some of the answer within the write deadline,
+    // and the whole answer be taken by sendBy_: a client that stops
+    // reading is let go as soon as one that never read, while a large
+    // file still reaches a slow but steady one.
+    stream_.expires_at(std::min(std::chrono::steady_clock::now() + context_.limits.writeDeadline, sendBy_));
+    http::async_write_some(
+        stream_, *serializer_, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+            if (!error && !self->serializer_->is_done()) {
+                self->writeSome(keepAlive);
+                return;
+            }
+            self->onSent(keepAlive, error);
+        });
 }
 
 void HttpSession::onSent(bool keepAlive, beast::error_code error)
 {
+    const bool large = reply_->body().size() > ResetAbove;
+    serializer_.reset();
     reply_.reset();
+    replyBytes_.reset();
     if (error) {
         stream_.close();
-    } else if (!keepAlive) {
+        return;
+    }
+    if (large) {
+        // Taken whole: the connection ends gently again.
+        beast::error_code ignored;
+        stream_.socket().set_option(asio::socket_base::linger(false, 0), ignored);
+    }
+    if (!keepAlive) {
         finish();
     } else {
         readHeader();

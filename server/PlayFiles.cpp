@@ -2,8 +2,11 @@
 
 #include "MimeTypes.h"
 #include "Pages.h"
-#include "TextEncoding.h"
 
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/rfc7230.hpp>
+
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -96,26 +99,33 @@ template <typename Test> bool anyItem(std::string_view value, Test test)
     return false;
 }
 
-// Whether Accept-Encoding names gzip (or any coding) with a weight above
-// zero.
+// Whether a weight (a qvalue, "0" to "1.000") is above zero.
+bool aboveZero(boost::beast::string_view weight)
+{
+    return std::any_of(weight.begin(), weight.end(), [](char c) { return c >= '1' && c <= '9'; });
+}
+
+// Whether Accept-Encoding takes gzip: by the weight it gives gzip (or
+// x-gzip) when it names it, else by the weight of "*", else not; a coding
+// without a weight has 1. So "gzip;q=0, *" takes no gzip.
 bool acceptsGzip(const std::string& acceptEncoding)
 {
-    return anyItem(acceptEncoding, [](std::string_view item) {
-        const std::size_t semicolon = item.find(';');
-        const std::string coding = TextEncoding::foldCase(trimmed(item.substr(0, semicolon)));
-        if (coding != "gzip" && coding != "x-gzip" && coding != "*") {
-            return false;
+    std::optional<bool> named;
+    std::optional<bool> any;
+    for (const auto& [coding, parameters] : boost::beast::http::ext_list(acceptEncoding)) {
+        bool wanted = true;
+        for (const auto& [parameter, value] : parameters) {
+            if (boost::beast::iequals(parameter, "q")) {
+                wanted = aboveZero(value);
+            }
         }
-        if (semicolon == std::string_view::npos) {
-            return true;
+        if (boost::beast::iequals(coding, "gzip") || boost::beast::iequals(coding, "x-gzip")) {
+            named = named.value_or(false) || wanted;
+        } else if (coding == "*") {
+            any = any.value_or(false) || wanted;
         }
-        const std::string_view weight = trimmed(item.substr(semicolon + 1));
-        if (weight.size() < 2 || (weight[0] != 'q' && weight[0] != 'Q') || weight[1] != '=') {
-            return true;
-        }
-        // q=0, q=0.0, q=0.000: refused; any other digit makes it wanted.
-        return weight.substr(2).find_first_of("123456789") != std::string_view::npos;
-    });
+    }
+    return named ? *named : any.value_or(false);
 }
 
 bool matches(const std::string& ifNoneMatch, const std::string& etag)
@@ -171,19 +181,37 @@ std::optional<PlayFiles::File> PlayFiles::find(std::string_view name) const
     return file;
 }
 
-std::shared_ptr<const std::string> PlayFiles::gzipOf(std::string_view name, const File& file)
+std::shared_ptr<const std::string> PlayFiles::bytesOf(const File& file)
+{
+    return files_.made(file.path.native(), file.stamp, [&file] { return readWhole(file.path); });
+}
+
+bool PlayFiles::gzipBody(std::string_view name, const File& file, bool head, HttpResponse& response)
 {
     const std::optional<File> beside = find(std::string(name) + ".gz");
     if (beside && beside->modified >= file.modified) {
-        if (std::optional<std::string> stored = readWhole(beside->path)) {
-            return std::make_shared<const std::string>(std::move(*stored));
+        if (head) {
+            response.bodyLeftOut = true;
+            response.leftOutLength = beside->size;
+            return true;
+        }
+        if ((response.sharedBody = bytesOf(*beside))) {
+            return true;
         }
     }
-    if (std::shared_ptr<const std::string> kept = cache_.kept(file.path.native(), file.stamp)) {
-        return kept;
+    std::shared_ptr<const std::string> packed = cache_.kept(file.path.native(), file.stamp);
+    if (head) {
+        response.bodyLeftOut = true;
+        if (packed) {
+            response.leftOutLength = packed->size();
+        }
+        return true;
     }
-    const std::optional<std::string> content = readWhole(file.path);
-    return content ? cache_.compressed(file.path.native(), file.stamp, *content) : nullptr;
+    // The file is read for its gzip form once and let go.
+    response.sharedBody = packed
+        ? std::move(packed)
+        : cache_.compressed(file.path.native(), file.stamp, [&file] { return readWhole(file.path); });
+    return response.sharedBody != nullptr;
 }
 
 void PlayFiles::answer(const HttpRequest& request, const Pages& pages, HttpResponse& response)
@@ -222,21 +250,22 @@ void PlayFiles::answer(const HttpRequest& request, const Pages& pages, HttpRespo
         response.status = 304;
         return;
     }
-    if (gzipWanted) {
-        if (const std::shared_ptr<const std::string> packed = gzipOf(name, *file)) {
-            response.setHeader("ETag", gzipTag);
-            response.setHeader("Content-Encoding", "gzip");
-            response.setContent(*packed, type.contentType);
-            return;
-        }
+    const bool head = request.method == "HEAD";
+    if (gzipWanted && gzipBody(name, *file, head, response)) {
+        response.setHeader("ETag", gzipTag);
+        response.setHeader("Content-Encoding", "gzip");
+        response.setHeader("Content-Type", std::string(type.contentType));
+        return;
     }
-    std::optional<std::string> content = readWhole(file->path);
-    if (!content) {
+    if (head) {
+        response.bodyLeftOut = true;
+        response.leftOutLength = file->size;
+    } else if (!(response.sharedBody = bytesOf(*file))) {
         notFound(pages, response);
         return;
     }
     response.setHeader("ETag", plainTag);
-    response.setContent(std::move(*content), type.contentType);
+    response.setHeader("Content-Type", std::string(type.contentType));
 }
 
 void PlayFiles::notFound(const Pages& pages, HttpResponse& response) const

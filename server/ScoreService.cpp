@@ -12,6 +12,7 @@
 #include "Pages.h"
 #include "PasswordCheck.h"
 #include "PasswordHasher.h"
+#include "PeerNetworks.h"
 #include "PlayFiles.h"
 #include "RateLimiter.h"
 #include "RecentReports.h"
@@ -140,7 +141,8 @@ public:
         , reports_(storage, passwords_, recent_, settings_.fieldKey, settings_.announcedGame)
         , accessLog_(settings_.accessLogPath, settings_.accessLogMaxBytes)
         , play_(settings_.webRoot)
-        , server(*this, limitsOf(settings_))
+        , proxies_(trustedProxiesOf(settings_))
+        , server(*this, limitsOf(settings_, proxies_))
     {
     }
     // The hashes end first: the rest of an answer after its hash goes on
@@ -150,6 +152,7 @@ public:
     Routes& operator=(const Routes&) = delete;
 
     const ServiceSettings& settings() const { return settings_; }
+    const std::string& accessLogProblem() const { return accessLog_.problem(); }
     std::uint64_t unknownLogins() const { return reports_.unknownLogins(); }
 
     bool blocks(const HttpRequest& request) const override
@@ -162,7 +165,8 @@ public:
     {
         HttpResponse response;
         const Route* route = find(request);
-        if (refused(request, route, response)) {
+        if (!route) {
+            response.status = 404;
             return finished(request, std::move(response));
         }
         guarded(response, [&] { (this->*(route->answer))(request, response); });
@@ -174,11 +178,6 @@ public:
         const Route* route = find(request);
         if (!route || !route->later) {
             reply(answer(request));
-            return;
-        }
-        HttpResponse response;
-        if (refused(request, route, response)) {
-            reply(finished(request, std::move(response)));
             return;
         }
         // Each part of the answer that goes on on a worker is answered 500
@@ -208,11 +207,12 @@ public:
 
     void answered(const HttpRequest& request, const HttpResponse& response) override
     {
-        // The path alone: the query may carry a password. Every field from
-        // the request is escaped: a decoded %0A or %1B must not forge a
-        // line or reach the terminal.
+        // The path as it was sent, without the query, which may carry a
+        // password. Every field from the request is escaped, so that no
+        // byte of it can forge a line or reach the terminal.
+        const std::string_view sent = std::string_view(request.target).substr(0, request.target.find('?'));
         const std::string method = request.method.empty() ? "-" : TerminalText::escape(request.method);
-        const std::string path = request.path.empty() ? "-" : TerminalText::escape(request.path.substr(0, 200));
+        const std::string path = sent.empty() ? "-" : TerminalText::escape(sent.substr(0, 200));
         accessLog_.write(UtcTime::now() + ' ' + method + ' ' + path + ' ' + std::to_string(response.status));
     }
 
@@ -262,24 +262,7 @@ private:
         }
     }
 
-    // True, with the answer, when the request is refused before its route.
-    static bool refused(const HttpRequest& request, const Route* route, HttpResponse& response)
-    {
-        if (!route) {
-            response.status = 404;
-            return true;
-        }
-        if (request.headerCount("Content-Length") > 1) {
-            // Two lengths make the body's end a matter of which one a proxy
-            // in front believes.
-            response.status = 400;
-            response.close = true;
-            return true;
-        }
-        return false;
-    }
-
-    static HttpLimits limitsOf(const ServiceSettings& settings)
+    static HttpLimits limitsOf(const ServiceSettings& settings, const PeerNetworks& proxies)
     {
         HttpLimits limits;
         limits.bodyBytes = settings.maxPayloadBytes;
@@ -287,7 +270,25 @@ private:
         limits.requestDeadline = std::chrono::seconds(settings.requestDeadlineSeconds);
         limits.writeDeadline = std::chrono::seconds(settings.writeTimeoutSeconds);
         limits.connections = settings.maxConnections;
+        limits.connectionsPerPeer = settings.maxConnectionsPerAddress;
+        // A proxy's connections carry many clients: bounding them per
+        // client is the proxy's work.
+        limits.unboundedPeers = proxies;
         return limits;
+    }
+
+    // The addresses the settings name as reverse proxies (the command line
+    // has checked each), and loopback with trustProxy.
+    static PeerNetworks trustedProxiesOf(const ServiceSettings& settings)
+    {
+        PeerNetworks proxies;
+        for (const std::string& proxy : settings.trustedProxies) {
+            proxies.add(proxy);
+        }
+        if (settings.trustProxy) {
+            proxies.addLoopback();
+        }
+        return proxies;
     }
 
     static const Route* find(const HttpRequest& request)
@@ -391,11 +392,12 @@ private:
         play_.answer(request, pagesFor(request), response);
     }
 
-    // The client's address: the peer's, or behind a trusted proxy the last
-    // one in X-Forwarded-For (the one the proxy itself appended).
+    // The client's address: the peer's, or when the peer is a trusted
+    // proxy the last one in X-Forwarded-For (the one the proxy itself
+    // appended; the ones before come from the client).
     std::string clientAddress(const HttpRequest& request) const
     {
-        if (settings_.trustProxy && request.hasHeader("X-Forwarded-For")) {
+        if (request.hasHeader("X-Forwarded-For") && proxies_.contains(request.remoteAddress)) {
             const std::string forwarded = request.header("X-Forwarded-For");
             const std::size_t comma = forwarded.rfind(',');
             std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
@@ -637,6 +639,7 @@ private:
     ReportHandler reports_;
     AccessLog accessLog_;
     PlayFiles play_;
+    PeerNetworks proxies_;
 
 public:
     // Last: it stops, and its workers end, before the routes' parts go.
@@ -664,6 +667,11 @@ bool ScoreService::bind()
 std::uint64_t ScoreService::unknownLoginReports() const
 {
     return routes_->unknownLogins();
+}
+
+std::string ScoreService::accessLogProblem() const
+{
+    return routes_->accessLogProblem();
 }
 
 std::uint16_t ScoreService::port() const

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace velsker::service {
 
@@ -39,6 +40,8 @@ public:
     // The reports answered 2 (no such member), which are counted, not
     // stored.
     std::uint64_t unknownLoginReports() const;
+    // Why the access log's file cannot be written; empty when it can.
+    std::string accessLogProblem() const;
 
 private:
     class Routes;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velsker::service {
 
@@ -22,8 +23,11 @@ struct ServiceSettings {
     // connection was opened or its previous answer sent.
     long requestDeadlineSeconds = 10;
     long writeTimeoutSeconds = 5;
-    // Connections open at once; more are closed as they come.
+    // Connections open at once, and from one client address (an IPv6
+    // address's /64), the trusted proxies' not counted; more are closed as
+    // they come (0: no bound).
     std::size_t maxConnections = 1024;
+    std::size_t maxConnectionsPerAddress = 32;
 
     // Requests a client address may make a minute (0: no limit); beyond
     // them it gets HTTP 429 with Retry-After.
@@ -50,8 +54,13 @@ struct ServiceSettings {
     // MaxDuplicateWindowSeconds.
     long duplicateWindowSeconds = 600;
     static constexpr long MaxDuplicateWindowSeconds = 86400;
-    // Whether the client's address is the last one in X-Forwarded-For (set
-    // behind a reverse proxy that appends it) rather than the peer's.
+    // The reverse proxies in front (addresses, or networks as
+    // ADDRESS/BITS), and with trustProxy the loopback addresses too: a
+    // connection from one of them carries many clients, so it is not
+    // counted toward maxConnectionsPerAddress, and its client's address is
+    // the last one in X-Forwarded-For (the one the proxy appended) rather
+    // than the peer's. No other peer's X-Forwarded-For is believed.
+    std::vector<std::string> trustedProxies;
     bool trustProxy = false;
     // The access log's file (empty: standard error) and its largest size
     // before it is turned over to FILE.1.

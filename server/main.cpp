@@ -204,6 +204,11 @@ int main(int argc, char** argv)
     } else {
         service.emplace(*backend.storage, settings);
     }
+    if (const std::string problem = service->accessLogProblem(); !problem.empty()) {
+        std::fprintf(stderr, "velsker-service: cannot write the access log %s: %s\n",
+            velsker::TerminalText::quoted(settings.accessLogPath).c_str(), problem.c_str());
+        return 1;
+    }
     stopOnSignals(stopSignals, *service);
     if (!service->bind()) {
         std::fprintf(stderr, "velsker-service: cannot listen on %s:%u\n",

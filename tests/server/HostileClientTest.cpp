@@ -2,18 +2,21 @@
 // leave the database bounded, the per-address limits and their 429, the
 // password guessing limits and that nobody else can lock a member out with
 // them, the hash queue's bounds, the outbox's address checks, and the smaller
-// rules of the request's reading (the form's first '=', one Content-Length,
-// the pages' security headers, the logins' encoding and case, repeated
-// reports). The service trusts X-Forwarded-For here, so that one loopback
-// client can speak from many addresses.
+// rules of the request's reading (the form's first '=', framing that could
+// be read two ways, the pages' security headers, the logins' encoding and
+// case, repeated reports), one address's share of the connections and the
+// trusted proxies. HostileClientTest trusts X-Forwarded-For from loopback,
+// so that one loopback client can speak from many addresses.
 
 #include "ServiceFixture.h"
 #include "StorageTest.h"
 
+#include "ConnectionCounts.h"
 #include "FormValues.h"
 #include "GuessLimit.h"
 #include "LocalLimitStore.h"
 #include "PasswordHasher.h"
+#include "PeerNetworks.h"
 #include "RateLimiter.h"
 #include "RecentReports.h"
 #include "ReportHandler.h"
@@ -27,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -284,12 +288,6 @@ TEST_F(HostileClientTest, TheRequestIsReadStrictly)
     ASSERT_EQ(post("/signup.asp", "login=eq%40bar.example&password=a=b", FormType).first, 200);
     EXPECT_EQ(get("/user/default.asp?gameid=73&loginname=eq%40bar.example&loginpassword=a=b").first, 200);
     EXPECT_EQ(get("/user/default.asp?gameid=73&loginname=eq%40bar.example&loginpassword=b").first, 403);
-    // Two lengths are refused, alike or not.
-    for (const char* lengths :
-        {"Content-Length: 5\r\nContent-Length: 5\r\n", "Content-Length: 5\r\nContent-Length: 6\r\n"}) {
-        const std::string reply = raw(std::string("POST /r0005.asp HTTP/1.1\r\nHost: x\r\n") + lengths + "\r\nf1=00");
-        EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply.substr(0, 40);
-    }
     // Every answer carries the security headers, pages and errors alike.
     for (const char* target : {"/about.asp", "/signup.asp", "/highscores.asp?gameid=73", "/nowhere", "/ping"}) {
         const httplib::Result result = client().Get(target);
@@ -305,6 +303,52 @@ TEST_F(HostileClientTest, TheRequestIsReadStrictly)
     struct stat file {};
     ASSERT_EQ(::stat((folder / "scores.db").c_str(), &file), 0);
     EXPECT_EQ(file.st_mode & 0777, 0600u);
+}
+
+TEST_F(HostileClientTest, FramingThatCouldBeReadTwoWaysIsRefusedAndNothingIsSmuggled)
+{
+    // Each hides a second request where a server that read the framing
+    // another way would find it: each gets 400, its connection is closed,
+    // and the hidden request is never answered.
+    const std::string hidden = "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string post =
+        "POST /r0005.asp HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"gzip", post + "Transfer-Encoding: gzip\r\n\r\n" + hidden},
+        {"identity", post + "Transfer-Encoding: identity\r\n\r\n" + hidden},
+        {"xchunked", post + "Transfer-Encoding: xchunked\r\n\r\n" + hidden},
+        {"chunked twice", post + "Transfer-Encoding: chunked, chunked\r\n\r\n" + hidden},
+        {"chunked, gzip", post + "Transfer-Encoding: chunked, gzip\r\n\r\n" + hidden},
+        {"gzip, chunked", post + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" + hidden},
+        {"two fields", post + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + hidden},
+        {"and a length", post + "Transfer-Encoding: gzip\r\nContent-Length: 5\r\n\r\nf1=00" + hidden},
+        {"on HTTP/1.0",
+            "POST /r0005.asp HTTP/1.0\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + hidden},
+        {"a list of lengths", post + "Content-Length: 5, 5\r\n\r\nf1=00" + hidden},
+        {"two lengths alike", post + "Content-Length: 5\r\nContent-Length: 5\r\n\r\nf1=00" + hidden},
+        {"two lengths", post + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nf1=00" + hidden},
+        {"no Host", "GET /ping HTTP/1.1\r\n\r\n" + hidden},
+        {"two Hosts", "GET /ping HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n" + hidden},
+    };
+    for (const auto& [what, request] : cases) {
+        LoopbackConnection connection(service->port());
+        ASSERT_TRUE(connection.send(request)) << what;
+        const std::string reply = connection.read(std::chrono::milliseconds(1000));
+        EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << what << ": " << reply.substr(0, 40);
+        EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << what << " answered twice";
+        EXPECT_TRUE(connection.closed()) << what;
+    }
+    // The framings that are one way only are read as ever.
+    const std::pair<const char*, std::string> sound[] = {
+        {"chunked", post + "Connection: close\r\nTransfer-Encoding: Chunked\r\n\r\n5\r\nf1=00\r\n0\r\n\r\n"},
+        {"a length", post + "Connection: close\r\nContent-Length: 5\r\n\r\nf1=00"},
+        {"HTTP/1.0 without Host", "GET /ping HTTP/1.0\r\n\r\n"},
+    };
+    for (const auto& [what, request] : sound) {
+        EXPECT_EQ(
+            raw(request).substr(0, 12), request.find("HTTP/1.0") != std::string::npos ? "HTTP/1.0 200" : "HTTP/1.1 200")
+            << what;
+    }
 }
 
 TEST_F(HostileClientTest, LoginsArriveAsUtf8AndCompareIgnoringCase)
@@ -352,6 +396,160 @@ TEST_F(HostileClientTest, AReportSentAgainIsStoredOnceAndAnsweredAlike)
         EXPECT_EQ(reply.get(), "0\r\n80\r\n");
     }
     EXPECT_EQ(found(storage->memberReports("ann@bar.example", "73", 10)).size(), 2u);
+}
+
+// One address against the others: its share of the connections, and a
+// trusted proxy's connections and X-Forwarded-For. Each address of 127/8
+// is a client of its own.
+class ConnectionShareTest : public ServiceTest {
+protected:
+    static constexpr const char* Attacker = "127.0.0.2";
+    static constexpr const char* Proxy = "127.0.0.3";
+
+    void adjust(ServiceSettings& settings) override
+    {
+        settings.maxConnections = 64;
+        settings.maxConnectionsPerAddress = 8;
+        settings.trustedProxies = {Proxy};
+        settings.sendGamesPerMinute = 1;
+    }
+
+    using Connections = std::vector<std::unique_ptr<LoopbackConnection>>;
+    Connections open(const char* from, int count)
+    {
+        Connections connections;
+        for (int i = 0; i < count; ++i) {
+            connections.push_back(std::make_unique<LoopbackConnection>(service->port(), from));
+        }
+        return connections;
+    }
+    // How many the service keeps, once it has taken them all: each one it
+    // keeps answers a request.
+    static int kept(const Connections& connections)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int open = 0;
+        for (const auto& connection : connections) {
+            if (!connection->readable(std::chrono::milliseconds(0)) &&
+                connection->send("GET /ping HTTP/1.1\r\nHost: x\r\n\r\n") &&
+                connection->readAtMost(12) == "HTTP/1.1 200") {
+                ++open;
+            }
+        }
+        return open;
+    }
+    // The status of a send-game request from the address, which names
+    // its client in X-Forwarded-For.
+    int sendGame(const char* from, const std::string& forwarded)
+    {
+        LoopbackConnection connection(service->port(), from);
+        connection.send("GET /sendgamefromgame.asp?computerid=1&gameid=73&from=&to=c%40d.example HTTP/1.1\r\n"
+                        "Host: x\r\nConnection: close\r\nX-Forwarded-For: " +
+            forwarded + "\r\n\r\n");
+        const std::string reply = connection.read();
+        return reply.size() > 12 ? std::stoi(reply.substr(9, 3)) : 0;
+    }
+};
+
+TEST_F(ConnectionShareTest, OneAddressTakesItsShareAndTheOthersAreServed)
+{
+    // Forty from one address: eight kept, the rest closed as they came.
+    Connections attacker = open(Attacker, 40);
+    EXPECT_EQ(kept(attacker), 8);
+    EXPECT_EQ(get("/ping").first, 200);
+    // The proxy's connections carry many clients: none is turned away.
+    const Connections proxy = open(Proxy, 24);
+    EXPECT_EQ(kept(proxy), 24);
+    // Places come back as connections end.
+    attacker.clear();
+    int status = 0;
+    for (int i = 0; i < 40 && status != 200; ++i) {
+        LoopbackConnection again(service->port(), Attacker);
+        again.send("GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::string reply = again.read();
+        status = reply.rfind("HTTP/1.1 200", 0) == 0 ? 200 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, 200);
+}
+
+TEST_F(ConnectionShareTest, OnlyATrustedProxyNamesTheClient)
+{
+    // Another peer's X-Forwarded-For is its own word: the peer is the
+    // client, whatever it names.
+    EXPECT_EQ(sendGame(Attacker, "10.0.0.1"), 200);
+    EXPECT_EQ(sendGame(Attacker, "10.0.0.2"), 429);
+    // The proxy's last entry is the client it appended.
+    EXPECT_EQ(sendGame(Proxy, "10.0.0.2, 10.0.0.1"), 200);
+    EXPECT_EQ(sendGame(Proxy, "10.0.0.2"), 200);
+    EXPECT_EQ(sendGame(Proxy, "10.0.0.1, 10.0.0.2"), 429);
+    EXPECT_EQ(sendGame("127.0.0.1", "10.0.0.3"), 200);
+    EXPECT_EQ(sendGame("127.0.0.1", "10.0.0.4"), 429);
+}
+
+TEST(ServiceParts, ConnectionsAreCountedPerPeerAndAProxysNot)
+{
+    PeerNetworks proxies;
+    ASSERT_TRUE(proxies.add("10.1.0.0/16"));
+    ASSERT_TRUE(proxies.add("2001:db8:ffff::7"));
+    ConnectionCounts counts(10, 2, proxies);
+    std::vector<ConnectionCounts::Place> places;
+    const auto admit = [&](ConnectionCounts& to, const char* address) {
+        std::optional<ConnectionCounts::Place> place = to.admit(boost::asio::ip::make_address(address));
+        if (place) {
+            places.push_back(std::move(*place));
+        }
+        return place.has_value();
+    };
+    const std::pair<const char*, bool> admitted[] = {
+        // An IPv6 /64 is one peer.
+        {"2001:db8::1", true},
+        {"2001:db8::ffff:2", true},
+        {"2001:db8::3", false},
+        {"2001:db8:0:1::1", true},
+        // An IPv4 address mapped into IPv6 is the IPv4 one.
+        {"192.0.2.1", true},
+        {"::ffff:192.0.2.1", true},
+        {"192.0.2.1", false},
+        {"192.0.2.2", true},
+        // The proxies count toward the whole alone.
+        {"10.1.2.3", true},
+        {"10.1.2.3", true},
+        {"10.1.9.9", true},
+        {"2001:db8:ffff::7", true},
+        // The whole is taken.
+        {"10.1.2.3", false},
+        {"198.51.100.1", false},
+    };
+    for (const auto& [address, expected] : admitted) {
+        EXPECT_EQ(admit(counts, address), expected) << address;
+    }
+    EXPECT_EQ(counts.open(), 10u);
+    places.erase(places.begin());
+    EXPECT_TRUE(admit(counts, "2001:db8::9"));
+    places.clear();
+    EXPECT_EQ(counts.open(), 0u);
+    // 0: no bound.
+    ConnectionCounts unbounded(0, 0, PeerNetworks());
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(admit(unbounded, "192.0.2.1"));
+    }
+    places.clear();
+
+    for (const char* network : {"127.0.0.1", "10.0.0.0/8", "::1", "2001:db8::/32", "0.0.0.0/0"}) {
+        EXPECT_TRUE(PeerNetworks().add(network)) << network;
+    }
+    for (const char* network :
+        {"", "proxy.example", "10.0.0.0/33", "10.0.0.0/", "10.0.0.0/x", "::1/129", "10.0.0.1 "}) {
+        EXPECT_FALSE(PeerNetworks().add(network)) << network;
+    }
+    PeerNetworks loopback;
+    loopback.addLoopback();
+    for (const auto& [address, inside] :
+        {std::pair("127.0.0.2", true), std::pair("::1", true), std::pair("::ffff:127.0.0.1", true),
+            std::pair("10.0.0.1", false), std::pair("::2", false), std::pair("not an address", false)}) {
+        EXPECT_EQ(loopback.contains(std::string_view(address)), inside) << address;
+    }
 }
 
 TEST(ServiceParts, FormValuesSplitAtTheFirstEquals)

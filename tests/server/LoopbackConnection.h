@@ -2,6 +2,7 @@
 // A raw connection to the service on loopback, for the tests that send
 // bytes no HTTP client would and read what comes back as it comes.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -16,9 +17,23 @@ namespace velsker::service {
 
 class LoopbackConnection {
 public:
-    explicit LoopbackConnection(std::uint16_t port)
+    // From the loopback address source when one is given (any address of
+    // 127/8 is a client of its own to the service), with a receive buffer
+    // of that many bytes when one is given.
+    explicit LoopbackConnection(std::uint16_t port, const char* source = nullptr, int receiveBuffer = 0)
         : fd_(::socket(AF_INET, SOCK_STREAM, 0))
     {
+        if (receiveBuffer > 0) {
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
+        if (source != nullptr) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            if (::inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+                ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+                return;
+            }
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -47,6 +62,22 @@ public:
         char buffer[4096];
         while (readable(wait)) {
             const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                closed_ = true;
+                break;
+            }
+            reply.append(buffer, static_cast<std::size_t>(got));
+        }
+        return reply;
+    }
+    // What comes until the bytes are read, the service closes, or it goes
+    // quiet for the wait.
+    std::string readAtMost(std::size_t bytes, std::chrono::milliseconds wait = std::chrono::milliseconds(2000))
+    {
+        std::string reply;
+        char buffer[4096];
+        while (reply.size() < bytes && readable(wait)) {
+            const ssize_t got = ::recv(fd_, buffer, std::min(sizeof buffer, bytes - reply.size()), 0);
             if (got <= 0) {
                 closed_ = true;
                 break;

@@ -1,18 +1,23 @@
 // The browser game's files at /play/, from a small web root of the test's
 // own: their types and bodies, the names that must not reach outside it,
-// validation with ETag, gzip, the page's own policy, and the page that
-// says the game is not built.
+// validation with ETag, gzip, HEAD, the page's own policy, and the page
+// that says the game is not built; a large file for slow, stalled and
+// many clients, and the bytes kept once for all of them.
 
 #include "ServiceFixture.h"
+#include "ServiceProcess.h"
 
 #include "GzipCache.h"
+#include "KeptBytes.h"
 #include "MimeTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -217,6 +222,12 @@ TEST_F(PlayFilesTest, CompressibleFilesComeGzippedWhenTheClientTakesIt)
         {"/play/velsker.wasm", "br;q=1.0, GZIP;q=0.5", true},
         {"/play/", "*", true},
         {"/play/velsker.js", "gzip;q=0", false},
+        {"/play/velsker.js", "GZIP;Q=0.000", false},
+        {"/play/velsker.js", "gzip;q=0, *", false},
+        {"/play/velsker.js", "*;q=0", false},
+        {"/play/velsker.js", "identity, *;q=0", false},
+        {"/play/velsker.js", "*;q=0, x-gzip;q=0.001", true},
+        {"/play/velsker.js", "identity, *;q=0.5", true},
         {"/play/velsker.js", "identity", false},
         {"/play/icon.png", "gzip", false},
         {"/play/TimGM6mb.sf2", "gzip", false},
@@ -238,6 +249,26 @@ TEST_F(PlayFilesTest, CompressibleFilesComeGzippedWhenTheClientTakesIt)
     ASSERT_TRUE(stored);
     write(folder / "web" / "style.css.gz", *stored);
     EXPECT_EQ(gunzip(fetch("/play/style.css", "Accept-Encoding: gzip\r\n").body), "stored beside");
+}
+
+TEST_F(PlayFilesTest, AHeadAnswersWithWhatIsKnownWithoutReadingTheFile)
+{
+    // The gzip form not made yet: its headers, and no length, rather than
+    // compress the file for a HEAD.
+    const Reply before = fetch("/play/velsker.js", "Accept-Encoding: gzip\r\n", "HEAD");
+    EXPECT_EQ(before.status, 200);
+    EXPECT_EQ(before["Content-Encoding"], "gzip");
+    EXPECT_FALSE(before.has("Content-Length"));
+    EXPECT_EQ(before.body, "");
+    const Reply packed = fetch("/play/velsker.js", "Accept-Encoding: gzip\r\n");
+    const Reply after = fetch("/play/velsker.js", "Accept-Encoding: gzip\r\n", "HEAD");
+    EXPECT_EQ(after["Content-Length"], std::to_string(packed.body.size()));
+    EXPECT_EQ(after["ETag"], packed["ETag"]);
+    EXPECT_EQ(before["ETag"], packed["ETag"]);
+    const Reply plain = fetch("/play/velsker.js", "", "HEAD");
+    EXPECT_EQ(plain["Content-Length"], std::to_string(Script.size()));
+    EXPECT_FALSE(plain.has("Content-Encoding"));
+    EXPECT_EQ(plain.body, "");
 }
 
 TEST_F(PlayFilesTest, ThePlayPolicyIsOnThePlayAnswersAlone)
@@ -316,6 +347,94 @@ TEST_F(SlowReaderTest, ALargeFileReachesASlowButSteadyReader)
     EXPECT_EQ(answer.body.size(), FileBytes);
 }
 
+TEST_F(SlowReaderTest, AReaderThatStopsIsLetGoAfterTheWriteDeadline)
+{
+    // It takes the start of the answer, then reads nothing for longer than
+    // the one-second write deadline: the connection is cut, long before
+    // the 160 s the file's size would give a steady reader.
+    LoopbackConnection connection(service->port(), nullptr, 64 * 1024);
+    ASSERT_TRUE(connection.send("GET /play/big.sf2 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::string reply = connection.readAtMost(256 * 1024);
+    ASSERT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    reply += connection.read(std::chrono::milliseconds(2000));
+    EXPECT_TRUE(connection.closed());
+    EXPECT_LT(reply.size(), FileBytes);
+}
+
+// The program itself serving a large file to clients that hold its answer
+// or ask for it again and again: what it holds must not grow with them.
+class LargeFileTest : public ::testing::Test {
+protected:
+    static constexpr std::size_t FileBytes = 8 * 1024 * 1024;
+
+    void SetUp() override
+    {
+        folder = std::filesystem::path(::testing::TempDir()) / ("velsker-large-file-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        write(folder / "web" / "index.html", "<!DOCTYPE html>\n");
+        write(folder / "web" / "big.sf2", std::string(FileBytes, 'b'));
+        // Every client comes from 127.0.0.1: no bound per address.
+        service.emplace(std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", (folder / "scores.db").string(),
+            "--access-log", (folder / "access.log").string(), "--web-root", (folder / "web").string(),
+            "--max-connections-per-address", "0"});
+        ASSERT_NE(service->port(), 0) << service->output();
+    }
+    void TearDown() override
+    {
+        service.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    std::optional<ServiceProcess> service;
+};
+
+TEST_F(LargeFileTest, ClientsThatHoldTheAnswerOrAskWithHeadShareOneCopy)
+{
+    const std::string get = "GET /play/big.sf2 HTTP/1.1\r\nHost: x\r\n\r\n";
+    {
+        LoopbackConnection once(service->port());
+        once.send("GET /play/big.sf2 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        ASSERT_EQ(parse(once.read()).body.size(), FileBytes);
+    }
+    // The file is in memory now, once: the figure to stay near.
+    const std::size_t before = service->memory().peak;
+    // Clients that take the answer's start and then read no more.
+    std::vector<std::unique_ptr<LoopbackConnection>> holding;
+    for (int i = 0; i < 64; ++i) {
+        holding.push_back(std::make_unique<LoopbackConnection>(service->port(), nullptr, 16 * 1024));
+        ASSERT_TRUE(holding.back()->send(get));
+    }
+    for (const auto& connection : holding) {
+        EXPECT_EQ(connection->readAtMost(12), "HTTP/1.1 200");
+    }
+    // HEAD after HEAD on 32 connections at once, 20 on each.
+    std::string heads;
+    for (int i = 0; i < 20; ++i) {
+        heads +=
+            "HEAD /play/big.sf2 HTTP/1.1\r\nHost: x\r\n" + std::string(i == 19 ? "Connection: close\r\n" : "") + "\r\n";
+    }
+    std::vector<std::unique_ptr<LoopbackConnection>> asking;
+    for (int i = 0; i < 32; ++i) {
+        asking.push_back(std::make_unique<LoopbackConnection>(service->port()));
+        ASSERT_TRUE(asking.back()->send(heads));
+    }
+    const std::string length = "Content-Length: " + std::to_string(FileBytes) + "\r\n";
+    for (const auto& connection : asking) {
+        const std::string replies = connection->read();
+        std::size_t answered = 0;
+        for (std::size_t at = replies.find(length); at != std::string::npos; at = replies.find(length, at + 1)) {
+            ++answered;
+        }
+        EXPECT_EQ(answered, 20u);
+    }
+    // A copy for each answer would be 64 files for those that hold it, and
+    // one for each HEAD being answered.
+    const std::size_t grown = service->memory().peak - before;
+    EXPECT_LT(grown, 24u << 20) << grown / 1024 << " KiB more at the peak";
+}
+
 TEST(GzipCache, KeepsEachFileOnceWithinItsBound)
 {
     GzipCache cache(3000);
@@ -323,17 +442,17 @@ TEST(GzipCache, KeepsEachFileOnceWithinItsBound)
     for (int i = 0; i < 5000; ++i) {
         noise += static_cast<char>((i * 7919) % 251);
     }
-    const auto first = cache.compressed("/a", "1", noise);
+    const auto first = cache.compressed("/a", "1", [&] { return std::optional(noise); });
     ASSERT_TRUE(first);
     EXPECT_EQ(gunzip(*first), noise);
     // Asked again with the same stamp: the kept one, not made again.
-    EXPECT_EQ(cache.compressed("/a", "1", noise), first);
+    EXPECT_EQ(cache.compressed("/a", "1", [&] { return std::optional(noise); }), first);
     // Another stamp: made anew from the new content, the old one dropped.
-    const auto changed = cache.compressed("/a", "2", "changed");
+    const auto changed = cache.compressed("/a", "2", [] { return std::optional<std::string>("changed"); });
     EXPECT_EQ(gunzip(*changed), "changed");
     EXPECT_LE(cache.size(), 3000u);
     for (const char* path : {"/b", "/c", "/d", "/e"}) {
-        ASSERT_TRUE(cache.compressed(path, "1", noise.substr(0, 1500)));
+        ASSERT_TRUE(cache.compressed(path, "1", [&] { return std::optional(noise.substr(0, 1500)); }));
         EXPECT_LE(cache.size(), 3000u) << path;
     }
     // One larger than the bound is made but not kept.
@@ -341,8 +460,56 @@ TEST(GzipCache, KeepsEachFileOnceWithinItsBound)
     for (int i = 0; i < 20000; ++i) {
         big += static_cast<char>((i * 104729) % 253);
     }
-    EXPECT_EQ(gunzip(*cache.compressed("/big", "1", big)), big);
+    EXPECT_EQ(gunzip(*cache.compressed("/big", "1", [&] { return std::optional(big); })), big);
     EXPECT_LE(cache.size(), 3000u);
+}
+
+TEST(KeptBytes, BytesAreMadeOnceAndHeldOnceWhileAnAnswerHoldsThem)
+{
+    KeptBytes kept(1000);
+    std::atomic<int> made{0};
+    const auto make = [&made](std::size_t size) {
+        return [&made, size] {
+            ++made;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return std::optional(std::string(size, 'x'));
+        };
+    };
+    // Many first requests at once: made once, one copy for all.
+    std::vector<std::shared_ptr<const std::string>> held(8);
+    std::vector<std::thread> threads;
+    for (auto& bytes : held) {
+        threads.emplace_back([&] { bytes = kept.made("/big", "1", make(5000)); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(made, 1);
+    for (const auto& bytes : held) {
+        EXPECT_EQ(bytes, held[0]);
+    }
+    // Past the bound, yet held by answers: still the one copy.
+    EXPECT_EQ(kept.size(), 0u);
+    EXPECT_EQ(kept.find("/big", "1"), held[0]);
+    // A changed file is made anew; the answers keep the old bytes.
+    const auto changed = kept.made("/big", "2", make(10));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(*changed, std::string(10, 'x'));
+    EXPECT_EQ(held[0]->size(), 5000u);
+    EXPECT_EQ(kept.find("/big", "1"), nullptr);
+    // Once no answer holds them, bytes past the bound are gone.
+    held.clear();
+    kept.made("/other", "1", make(5000)).reset();
+    EXPECT_EQ(kept.find("/other", "1"), nullptr);
+    // Within the bound they stay, the least recently used going first.
+    kept.made("/a", "1", make(600)).reset();
+    kept.made("/b", "1", make(300)).reset();
+    EXPECT_NE(kept.find("/a", "1"), nullptr);
+    kept.made("/c", "1", make(300)).reset();
+    EXPECT_EQ(kept.find("/b", "1"), nullptr);
+    EXPECT_NE(kept.find("/a", "1"), nullptr);
+    EXPECT_NE(kept.find("/c", "1"), nullptr);
+    EXPECT_LE(kept.size(), 1000u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // code, the pages, the escaping, the limits and the outbox.
 
 #include "ServiceFixture.h"
+#include "ServiceProcess.h"
 
 #include "CommandLine.h"
 #include "Html.h"
@@ -250,7 +251,7 @@ TEST_F(ServiceTest, OversizeAndFloodedRequestsLeaveTheServiceAnswering)
     EXPECT_EQ(post("/r0005.asp", "f1=00", "text/plain").second, "4\r\n80\r\n");
 }
 
-TEST_F(ServiceTest, ADecodedPathCannotForgeALogLine)
+TEST_F(ServiceTest, TheLoggedPathIsAsSentAndCannotForgeALine)
 {
     // The log goes to stderr: into a file for this request.
     const std::filesystem::path logFile = folder / "log.txt";
@@ -271,8 +272,9 @@ TEST_F(ServiceTest, ADecodedPathCannotForgeALogLine)
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
+    // The path as it was sent: nothing decoded, so nothing to forge with.
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(" GET /a\\x0A2024-05-01T00:00:00Z GET /forged 200\\x1B[2J 404"), std::string::npos)
+    EXPECT_NE(lines[0].find(" GET /a%0A2024-05-01T00:00:00Z%20GET%20/forged%20200%1B[2J 404"), std::string::npos)
         << lines[0];
 }
 
@@ -405,6 +407,16 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
         {{"--db-connections", "65"}, false},
         {{"--db-connections", "-1"}, false},
         {{"--duplicate-key-file", ""}, false},
+        {{"--request-deadline", "3600"}, true},
+        {{"--request-deadline", "3601"}, false},
+        {{"--request-deadline", "10000000000"}, false},
+        {{"--request-deadline", "0"}, false},
+        {{"--max-connections", "0", "--max-connections-per-address", "0"}, true},
+        {{"--max-connections-per-address", "-1"}, false},
+        {{"--trusted-proxy", "10.0.0.0/8", "--trusted-proxy", "2001:db8::7"}, true},
+        {{"--trusted-proxy", "proxy.example"}, false},
+        {{"--trusted-proxy", "10.0.0.0/40"}, false},
+        {{"--trusted-proxy"}, false},
     };
     for (const Case& c : cases) {
         const CommandLine::Options options = CommandLine::parse(c.arguments);
@@ -434,9 +446,49 @@ TEST(ServiceCommandLine, OptionsReadOrFailWithAMessage)
     EXPECT_EQ(database.duplicateKeyFile, "key");
     EXPECT_NE(CommandLine::parse({"--duplicate-window", "10000000000"}).error.find("86400"), std::string::npos)
         << "the message tells the bound";
+    EXPECT_TRUE(options.settings.trustedProxies.empty());
+    EXPECT_EQ(options.settings.maxConnectionsPerAddress, 32u);
+    const std::vector<std::string> proxies{"10.0.0.0/8", "2001:db8::7"};
+    EXPECT_EQ(
+        CommandLine::parse({"--trusted-proxy", "10.0.0.0/8", "--trusted-proxy", "2001:db8::7"}).settings.trustedProxies,
+        proxies);
     EXPECT_TRUE(CommandLine::isPostgres("postgresql://localhost/scores"));
     EXPECT_TRUE(CommandLine::isPostgres("host=/tmp dbname=scores"));
     EXPECT_FALSE(CommandLine::isPostgres("scores.db"));
+}
+
+TEST(ServiceCommandLine, TheProgramStartsOnlyWithWhatItCanKeep)
+{
+    const auto folder = std::filesystem::path(::testing::TempDir()) / ("velsker-start-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> base{"--listen", "127.0.0.1:0", "--db", (folder / "scores.db").string()};
+    const auto with = [&base](std::vector<std::string> more) {
+        more.insert(more.begin(), base.begin(), base.end());
+        return more;
+    };
+    // A log it could not write is refused at start, not dropped line by
+    // line; so is a deadline past its range.
+    {
+        ServiceProcess refused(with({"--access-log", (folder / "missing" / "access.log").string()}));
+        EXPECT_EQ(refused.port(), 0);
+        EXPECT_EQ(refused.wait(), 1);
+        EXPECT_NE(refused.output().find("cannot write the access log"), std::string::npos) << refused.output();
+    }
+    {
+        ServiceProcess refused(with({"--request-deadline", "10000000000"}));
+        EXPECT_EQ(refused.wait(), 2);
+        EXPECT_NE(refused.output().find("--request-deadline takes"), std::string::npos) << refused.output();
+    }
+    // No bound on connections is no bound, not none taken.
+    {
+        ServiceProcess unbounded(with({"--access-log", (folder / "access.log").string(), "--max-connections", "0"}));
+        ASSERT_NE(unbounded.port(), 0) << unbounded.output();
+        LoopbackConnection connection(unbounded.port());
+        connection.send("GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(connection.read().substr(0, 12), "HTTP/1.1 200");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -31,6 +31,9 @@ protected:
     {
         settings.requestDeadlineSeconds = 1;
         settings.maxConnections = 300;
+        // Every connection here comes from 127.0.0.1: the bound per address
+        // is off, so that the bound on all connections is what is met.
+        settings.maxConnectionsPerAddress = 0;
     }
 
     // Sends header lines without end until the service answers; what it

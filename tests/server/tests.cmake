@@ -19,6 +19,9 @@ velsker_test(test_service SOURCES server/ServiceTest.cpp server/HostileClientTes
     server/PlayFilesTest.cpp server/ServiceBurstTest.cpp
     LIBS velsker_storage_tests velsker_service_core velsker_online velsker_curl velsker_posix velsker_headless
     ZLIB::ZLIB)
+# Some run the program itself, to measure its memory and how it starts.
+add_dependencies(test_service velsker-service)
+target_compile_definitions(test_service PRIVATE VELSKER_SERVICE_PROGRAM="$<TARGET_FILE:velsker-service>")
 # The storage's tests and the PostgreSQL storage's own, on a PostgreSQL
 # server that tests/server/postgres.sh starts for them.
 if(VELSKER_POSTGRES)
