@@ -413,7 +413,8 @@ private:
     // True when the client may go on; a 429 otherwise.
     bool allowed(RateLimiter& limit, const HttpRequest& request, HttpResponse& response)
     {
-        const long wait = limit.take(clientAddress(request));
+        // Keyed as the guesses are: an IPv6 client by its /64.
+        const long wait = limit.take(GuessLimit::addressKey(clientAddress(request)));
         if (wait > 0) {
             tooMany(response, 429, wait);
         }

@@ -219,6 +219,13 @@ TEST_F(HostileClientTest, AnIpv6ClientCountsByItsSlash64)
     }
     EXPECT_EQ(getFrom("2001:db8:7:7:ffff:ffff:ffff:ffff", guess)->status, 429);
     EXPECT_EQ(getFrom("2001:db8:7:8::1", guess)->status, 403) << "another /64";
+    // The other limits count it so too: 5 getpass requests a minute.
+    const std::string mail = "/getpass.asp?mail=y%40bar.example";
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(getFrom("2001:db8:9:9::" + std::to_string(i), mail)->status, 200) << i;
+    }
+    EXPECT_EQ(getFrom("2001:db8:9:9::ff", mail)->status, 429);
+    EXPECT_EQ(getFrom("2001:db8:9:a::1", mail)->status, 200) << "another /64";
 }
 
 TEST_F(HostileClientTest, AnUnknownLoginTakesAsLongAsAWrongPassword)
