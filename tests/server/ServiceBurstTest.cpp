@@ -39,7 +39,13 @@ protected:
         settings.threads = 2;
         settings.hashThreads = 2;
         settings.hashWaitSeconds = 30;
+        unboundedPerAddress(settings);
     }
+
+    // Every member here speaks from 127.0.0.1: the burst's 30 connections
+    // and the pings' fresh ones, whose places the service gives back only
+    // once it has seen them close, would pass the bound per address.
+    static void unboundedPerAddress(ServiceSettings& settings) { settings.maxConnectionsPerAddress = 0; }
 
     // Members first0..first29, each with a hash of its own (made side by
     // side: the service has not seen their passwords).
@@ -127,6 +133,7 @@ protected:
         settings.threads = 2;
         settings.hashThreads = 1;
         settings.hashWaitSeconds = 1;
+        unboundedPerAddress(settings);
     }
 };
 
