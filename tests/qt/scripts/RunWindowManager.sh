@@ -121,13 +121,14 @@ start() {
     launch "$@"
     settle
 }
-# The program with its window, which the window manager may not have yet.
+# The program with its window shown, which the window manager may not
+# have had its say about yet.
 launch() {
     "$program" --lang en --no-sound --frames 3000 "$@" >>"$work/program.log" 2>&1 &
     pid=$!
     window=""
     for _ in $(seq 100); do
-        window=$(xdotool search --name '^Velsker Vidurezar$' 2>/dev/null | head -1)
+        window=$(xdotool search --onlyvisible --name '^Velsker Vidurezar$' 2>/dev/null | head -1)
         [[ -n $window ]] && break
         sleep 0.1
     done
