@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -168,6 +169,7 @@ void GameMainWindow::changeEvent(QEvent* event)
 void GameMainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    noteWindowedFrame();
     // A window manager that resized the window (a drag at its edge, a
     // maximise it did on its own) gets the contents' size back, once it has
     // finished.
@@ -185,19 +187,29 @@ void GameMainWindow::moveEvent(QMoveEvent* event)
     QMainWindow::moveEvent(event);
     if (!fullScreenShown_ && windowState() == Qt::WindowNoState) {
         windowedPlace_ = geometry().topLeft();
-        // None while the window manager has yet to frame the window.
-        const QRect frame = frameGeometry();
-        const QRect client = geometry();
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom());
-        if (!margins.isNull()) {
-            windowedFrame_ = margins;
-        }
+    }
+    noteWindowedFrame();
+}
+
+void GameMainWindow::noteWindowedFrame()
+{
+    if (fullScreenShown_ || windowState() != Qt::WindowNoState || !windowHandle()) {
+        return;
+    }
+    // The window system's own record, not the one the widget keeps from
+    // its last move: a window manager that frames a window where it stands
+    // (one that starts after it, or comes back) never moves it.
+    const QMargins margins = windowHandle()->frameMargins();
+    // None while the window manager has yet to frame the window, or to put
+    // the frame back after full screen.
+    if (!margins.isNull()) {
+        windowedFrame_ = margins;
     }
 }
 
 void GameMainWindow::placeGrown(const QRect& client)
 {
+    noteWindowedFrame();
     setGeometry(onScreen(client));
 }
 

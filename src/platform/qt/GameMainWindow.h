@@ -46,11 +46,12 @@ public:
     // Lays out a window that grows at the client area given, moved, frame
     // and all, the least it takes to lie in its screen's available area
     // (to the area's top left corner when larger), as window managers
-    // place a new window. The frame is taken as it was when last seen
-    // windowed: just out of full screen, the window manager may not have
-    // put it back yet. Place and size go in one request: a second request
-    // right after a first may be answered by the window manager's reply
-    // to the first, which puts the window back where it was.
+    // place a new window. The frame is the one the window system has
+    // now, or while there is none, the one last seen windowed: just out of
+    // full screen, the window manager may not have put it back yet. Place
+    // and size go in one request: a second request right after a first may
+    // be answered by the window manager's reply to the first, which puts
+    // the window back where it was.
     void placeGrown(const QRect& client);
     // Opens the menu bar's first menu, as Alt or F10 does.
     void openMenuBar();
@@ -67,6 +68,9 @@ protected:
 
 private:
     void snapBack();
+    // Keeps the frame that the window system has around the window now,
+    // while it is windowed and framed.
+    void noteWindowedFrame();
     // The client area moved onto the available area; see placeGrown.
     QRect onScreen(const QRect& client) const;
 
@@ -77,7 +81,7 @@ private:
     bool fullScreenShown_ = false;
     bool snapPending_ = false;
     QPoint windowedPlace_;
-    // The frame around the window when last seen windowed.
+    // The frame around the window when last seen windowed and framed.
     QMargins windowedFrame_;
     // Alt went down with no other key or button since.
     bool altAlone_ = false;

@@ -5,7 +5,8 @@
 # --fullscreen), and the window manager holds the window as full screen
 # all the while; minimised, windowed or full screen, the window stays
 # minimised and comes back as it was; a resize snaps back; a larger scale
-# keeps the window on the screen, also after full screen; a scale too
+# keeps the window on the screen, also after full screen and on a window
+# framed where it stood by a window manager started after it; a scale too
 # large is reduced, Alt opens the menu, the information dialog asks for no
 # close box, Ctrl+Q quits.
 # RunWindowManager.sh PROGRAM WORK; run inside an X server (xvfb-run).
@@ -22,29 +23,39 @@ fail() {
     command -v import >/dev/null && import -window root "$work/failure-$failures.png"
 }
 
-# The X server answers before the window manager starts, and the window
-# manager has taken the screen before any window opens: a window mapped
-# before it is never framed, and every check after would fail for that.
-# (The server runs with -noreset: one that resets as its last client
-# leaves refuses the next one for a moment.)
+# The X server answers before the window manager starts. (The server runs
+# with -noreset: one that resets as its last client leaves refuses the
+# next one for a moment.)
 for _ in $(seq 100); do
     xprop -root >/dev/null 2>&1 && break
     sleep 0.1
 done
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null' EXIT
-managed=false
-for _ in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && { managed=true; break; }
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.1
-done
-if ! $managed; then
+# Starts the window manager and waits until it places new windows. It
+# names itself on the root window early in its start, and a window it
+# takes over before it has finished starting it frames where the window
+# stands, as one that was there before it; the command it runs at its
+# start runs once it has finished.
+wm=""
+trap '[[ -n $wm ]] && kill $wm 2>/dev/null' EXIT
+start_wm() {
+    rm -f "$work/openbox-ready"
+    openbox --sm-disable --startup "touch '$work/openbox-ready'" >>"$work/openbox.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 300); do
+        [[ -e $work/openbox-ready ]] && return 0
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.1
+    done
     echo "FAIL: the window manager did not start:"
     sed 's/^/  openbox: /' "$work/openbox.log"
     exit 1
-fi
+}
+stop_wm() {
+    kill "$wm"
+    wait "$wm" 2>/dev/null
+    wm=""
+}
+start_wm
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 
 size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
@@ -107,14 +118,22 @@ expect_windowed() {
     expect "$1" "${2:-$windowed} " seen "$window"
 }
 start() {
+    launch "$@"
+    settle
+}
+# The program with its window shown, which the window manager may not
+# have had its say about yet.
+launch() {
     "$program" --lang en --no-sound --frames 3000 "$@" >>"$work/program.log" 2>&1 &
     pid=$!
     window=""
     for _ in $(seq 100); do
-        window=$(xdotool search --name '^Velsker Vidurezar$' 2>/dev/null | head -1)
+        window=$(xdotool search --onlyvisible --name '^Velsker Vidurezar$' 2>/dev/null | head -1)
         [[ -n $window ]] && break
         sleep 0.1
     done
+}
+settle() {
     # Until the menu bar has its height and the window manager its say.
     local before="" now
     for _ in $(seq 50); do
@@ -310,6 +329,19 @@ expect_windowed "Esc after --fullscreen"
 # Never windowed before, the window stands where the window manager puts
 # it, its frame on the screen.
 expect "Esc after --fullscreen" "on the screen" on_screen "$window"
+quit
+
+# Started before the window manager, the window is framed where it stands,
+# its title bar above the screen, and never moved; a larger scale brings
+# its frame onto the screen all the same.
+stop_wm
+launch
+start_wm
+settle
+expect "framed where it stood" "0,0" place "$window"
+choose_scale 2
+expect_windowed "2x framed where it stood" "$doubled"
+expect "2x framed where it stood" "on the screen" on_screen "$window"
 quit
 
 if ((failures > 0)); then
