@@ -6,7 +6,9 @@
 // prints "startup-ms M" (the median, navigation to the first drawn frame,
 // each run in a fresh browser context with an empty cache), "transfer-bytes
 // B" (the bytes on the wire before the first frame, compressed as served),
-// and "cpu-percent P" (the CPU time of all of Chromium's processes while a
+// "unpaced-replay-ms R" (the median wall time of the replay's first 3000
+// frames played as fast as they go, as the browser tests play them) and
+// "cpu-percent P" (the CPU time of all of Chromium's processes while a
 // paced replay plays, over SECONDS of wall time).
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -33,7 +35,8 @@ for (let run = 0; run < Number(runs); ++run) {
   await page.waitForFunction(() => window.velskerStarted !== undefined, { timeout: 30000, polling: 20 });
   // What came over the wire (headers and compressed bodies) for the page
   // and every file it had finished loading by the first frame; what is
-  // fetched after it (the synthesiser, the soundfont) does not count.
+  // fetched after it (the synthesiser and the soundfont, at the first
+  // gesture) does not count.
   const [startup, bytes] = await page.evaluate(() => {
     const first = window.velskerStarted;
     const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
@@ -78,6 +81,20 @@ const ticksSince = (before) => {
   for (const [pid, time] of cpuTicks()) used += time - (before.get(pid) || 0);
   return used;
 };
+
+const replays = [];
+for (let run = 0; run < 3; ++run) {
+  const page = await browser.newPage();
+  await page.goto(`${origin}/play/?replay`, { waitUntil: "load" });
+  replays.push(await page.evaluate(async (text) => {
+    const begun = performance.now();
+    await window.velskerReplay(text, 3000, "", false);
+    return performance.now() - begun;
+  }, fs.readFileSync(script, "utf8")));
+  await page.close();
+}
+replays.sort((a, b) => a - b);
+console.log(`unpaced-replay-ms ${replays[1].toFixed(1)}`);
 
 const page = await browser.newPage();
 await page.setViewport({ width: 1280, height: 900 });

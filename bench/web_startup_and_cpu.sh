@@ -9,6 +9,9 @@
 #   transfer   the bytes before the first frame (page, script, module; the
 #              soundfont comes later), compressed as the service serves
 #              them. Goal: under 1 MB.
+#   replay     the browser's wall time for the first 3000 frames of
+#              tests/replays/bot-to-level-8.script unpaced (as the browser
+#              tests play replays), the median of 3.
 #   CPU        while a paced replay of tests/replays/bot-to-level-8.script
 #              plays for SECONDS_PLAYING seconds (default 30): all of
 #              Chromium's processes against the desktop program's (with
@@ -73,9 +76,11 @@ echo "cpu-percent $desktop_cpu"
 web_startup=$(awk '$1 == "startup-ms" {print $2}' "$tmp/web")
 web_cpu=$(awk '$1 == "cpu-percent" {print $2}' "$tmp/web")
 transfer=$(awk '$1 == "transfer-bytes" {print $2}' "$tmp/web")
+replay_ms=$(awk '$1 == "unpaced-replay-ms" {print $2}' "$tmp/web")
 echo
 awk -v w="$web_startup" -v d="$desktop_startup" 'BEGIN {printf "start-up: browser %.1f ms, desktop %.1f ms, ratio %.2f\n", w, d, w / d}'
 awk -v w="$web_cpu" -v d="$desktop_cpu" 'BEGIN {printf "CPU while playing: browser %.1f%%, desktop %.1f%%, ratio %.2f\n", w, d, (d > 0 ? w / d : 0)}'
+echo "unpaced replay of 3000 frames in the browser: $replay_ms ms"
 status=0
 if ((transfer < 1000000)); then verdict=met; else verdict=missed; status=1; fi
 echo "transfer before the first frame: $transfer bytes (goal under 1 MB: $verdict)"

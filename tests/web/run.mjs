@@ -149,6 +149,46 @@ await check("a menu command in both languages", async () => {
   return `${inEnglish} / ${(await captions()).join(",")}`;
 });
 
+// The page hidden (its visibility overridden, as a background tab's reads)
+// and also frozen by the browser: the game's clock stands still, so no
+// frame runs meanwhile and none are caught up afterwards; the sound pauses
+// with it.
+for (const [how, frozen] of [["hidden", false], ["hidden and frozen", true]]) {
+  await check(`the game stands still while the page is ${how}`, async () => {
+    const span = 3000;
+    const show = (visible) => live.evaluate((shown) => {
+      Object.defineProperty(document, "visibilityState", { value: shown ? "visible" : "hidden", configurable: true });
+      Object.defineProperty(document, "hidden", { value: !shown, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+      return { state: window.velskerState(), audio: velskerAudio.status().context, clock: velskerClock.now() };
+    }, visible);
+    const client = await live.createCDPSession();
+    const left = await show(false);
+    assert(left.state.scene === "play", `not in play: ${left.state.scene}`);
+    if (frozen) await client.send("Page.setWebLifecycleState", { state: "frozen" });
+    await new Promise((resolve) => setTimeout(resolve, span));
+    if (frozen) await client.send("Page.setWebLifecycleState", { state: "active" });
+    const meanwhile = await live.evaluate(() => ({ state: window.velskerState(), audio: velskerAudio.status().context,
+      clock: velskerClock.now() }));
+    const back = await show(true);
+    await client.detach();
+    assert(JSON.stringify(meanwhile.state) === JSON.stringify(left.state),
+      `the game went on from frame ${left.state.frame} to ${meanwhile.state.frame}`);
+    assert(meanwhile.clock - left.clock < 1, `the clock went on by ${(meanwhile.clock - left.clock).toFixed(1)} ms`);
+    assert(meanwhile.audio === "suspended", `the audio was ${meanwhile.audio} while hidden`);
+    // Shown again it goes on at its pace: half a second is about 12 frames
+    // of 40 ms, where catching up would play the span's 75 at once.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const after = await live.evaluate(() => ({ state: window.velskerState(), audio: velskerAudio.status().context }));
+    const played = after.state.frame - back.state.frame;
+    assert(played > 0 && played <= 16, `${played} frames in the half second after it was shown`);
+    assert(after.state.scene === "play", `the game is ${after.state.scene} after it was shown`);
+    assert(after.audio === "running", `the audio is ${after.audio} after it was shown`);
+    assert(live.errors.length === 0, "console errors: " + live.errors.join(" | "));
+    return `frame ${left.state.frame} for ${span} ms, then ${played} frames in 500 ms`;
+  });
+}
+
 for (const [name, frames, online] of [["short-game", 300, false], ["best-score-register", 1650, true]]) {
   await check(`the replay ${name} gives the native program's state log`, async () => {
     const script = path.join(options.replays, `${name}.script`);

@@ -1,9 +1,10 @@
 #pragma once
-// The browser's clock: milliseconds of performance.now(), and the pacing
-// sleep, which hands the page back to the browser (through ASYNCIFY) so
-// that it paints, takes input and runs its timers meanwhile. A hidden tab
-// has its timers slowed by the browser; the frame timer's late-frame rules
-// catch up when it is shown again.
+// The browser's clock: the page's milliseconds of performance.now() less
+// the time the page was hidden or frozen, and the pacing sleep, which hands
+// the page back to the browser (through ASYNCIFY) so that it paints, takes
+// input and runs its timers meanwhile. While the page is hidden the clock
+// stands still and the sleep does not end, so no frames run then and none
+// are caught up when it is shown again.
 
 #include "platform/Clock.h"
 

@@ -74,6 +74,9 @@ EM_JS(void, velsker_page_replay_done, (int status), {
 EM_JS(void, velsker_page_started, (), {
     Module.velskerPage.started();
 });
+EM_ASYNC_JS(void, velsker_page_yield, (), {
+    await Module.velskerClock.yieldToPage();
+});
 // clang-format on
 
 // Where the page puts a replay's script, and where its state log goes.
@@ -82,13 +85,14 @@ constexpr const char* ReplayStateLog = "/replay/state.log";
 constexpr const char* ReplaySettings = "/replay/settings";
 
 // Every so many frames of a replay the page is given back to the browser,
-// which paints the canvas meanwhile.
+// which paints the canvas meanwhile; through a posted message, as a timer
+// of no delay still waits for the browser's floor of some milliseconds.
 class PageBreaks : public SessionHook {
 public:
     void afterFrame(Program&, std::uint32_t frame) override
     {
         if (frame % 8 == 0) {
-            emscripten_sleep(0);
+            velsker_page_yield();
         }
     }
 };

@@ -3,8 +3,10 @@
 // processor whose callback asks the program for each block of the mix
 // (velsker_audio_render). The three effects are decoded and resampled once
 // to the context's rate by the browser. The tune's synthesiser (FluidSynth
-// compiled for the browser, and its soundfont) is fetched after the first
-// frame; until it is there the game plays without its tune.
+// compiled for the browser, and its soundfont) is fetched when that first
+// gesture starts the audio, so that it takes nothing from the game's start;
+// until it is there the game plays without its tune. While the game's
+// clock stands still (the page hidden or frozen) the audio is suspended.
 "use strict";
 
 window.velskerAudio = (function () {
@@ -16,7 +18,6 @@ window.velskerAudio = (function () {
   const State = { Loading: 0, Ready: 1, Failed: 2 };
   const AudioContextType = window.AudioContext || window.webkitAudioContext;
 
-  let attached = false;
   let context = null;
   // Held here: a processor nothing else refers to may be collected.
   let node = null;
@@ -104,6 +105,7 @@ window.velskerAudio = (function () {
       fail();
       return;
     }
+    loadSynth();
     Promise.resolve(context.resume()).then(convertEffects).then(() => {
       game()._velsker_audio_begin(context.sampleRate);
       node.onaudioprocess = onAudio;
@@ -132,21 +134,23 @@ window.velskerAudio = (function () {
     parts = Promise.all([scripts, fetched(Soundfont, "arrayBuffer")])
       .then(([, font]) => window.JSSynth.waitForReady().then(() => ({ JSSynth: window.JSSynth, font })));
     parts.catch(() => { synthState = State.Failed; });
-    startSynth();
   };
+
+  // The tune and the effects stand still with the game's clock (before the
+  // first gesture there is no context to stop).
+  window.velskerClock.onChange((standing) => {
+    if (!context || failed) return;
+    if (standing) context.suspend().catch(() => {});
+    else context.resume().catch(() => {});
+  });
 
   return {
     // The program's device is there: audio starts at the first gesture.
     // False when the page has no Web Audio.
     attach() {
       if (!AudioContextType) return false;
-      attached = true;
       for (const type of gestures) window.addEventListener(type, start, true);
       return true;
-    },
-    // After the first frame: the synthesiser and its soundfont.
-    started() {
-      if (attached && !parts) loadSynth();
     },
     synthState() { return synthState; },
     message(status, first, second) {

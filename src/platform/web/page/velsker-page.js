@@ -279,7 +279,6 @@
     started() {
       status.textContent = "";
       window.velskerStarted = performance.now();
-      window.velskerAudio.started();
     },
   };
 
@@ -293,6 +292,7 @@
     program = window.velskerProgram = {
       velskerPage: page,
       velskerAudio: window.velskerAudio,
+      velskerClock: window.velskerClock,
       canvas,
       noExitRuntime: true,
       preRun: [],
