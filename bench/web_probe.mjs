@@ -3,9 +3,10 @@
 //
 //   node bench/web_probe.mjs ORIGIN REPLAY_SCRIPT SECONDS RUNS
 //
-// prints "startup-ms M" (the median, navigation to the first drawn frame,
-// each run in a fresh browser context with an empty cache), "transfer-bytes
-// B" (the bytes on the wire before the first frame, compressed as served),
+// prints "startup-ms M" (the median, navigation to the first drawn frame:
+// the browser's rendering step after the program's first frame, each run
+// in a fresh browser context with an empty cache), "transfer-bytes B" (the
+// bytes on the wire before it, compressed as served),
 // "unpaced-replay-ms R" (the median wall time of the replay's first 3000
 // frames played as fast as they go, as the browser tests play them) and
 // "cpu-percent P" (the CPU time of all of Chromium's processes while a
@@ -31,14 +32,27 @@ for (let run = 0; run < Number(runs); ++run) {
   const page = await context.newPage();
   const client = await page.createCDPSession();
   await client.send("Network.setCacheDisabled", { cacheDisabled: true });
+  // The first frame is drawn in the rendering step after the program
+  // showed it: a message posted from that step's animation frame callback
+  // comes once the step is done, as late as anything that held the page's
+  // thread let it.
+  await page.evaluateOnNewDocument(() => {
+    let started;
+    Object.defineProperty(window, "velskerStarted", { configurable: true, get: () => started, set: (value) => {
+      started = value;
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => { window.velskerDrawn = performance.now(); };
+        channel.port2.postMessage(0);
+      });
+    } });
+  });
   await page.goto(`${origin}/play/`, { waitUntil: "domcontentloaded" });
-  await page.waitForFunction(() => window.velskerStarted !== undefined, { timeout: 30000, polling: 20 });
+  await page.waitForFunction(() => window.velskerDrawn !== undefined, { timeout: 30000, polling: 20 });
   // What came over the wire (headers and compressed bodies) for the page
-  // and every file it had finished loading by the first frame; what is
-  // fetched after it (the synthesiser and the soundfont, at the first
-  // gesture) does not count.
+  // and every file it had finished loading by the first drawn frame.
   const [startup, bytes] = await page.evaluate(() => {
-    const first = window.velskerStarted;
+    const first = window.velskerDrawn;
     const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
     return [first, entries.filter((entry) => entry.responseEnd <= first).reduce((sum, entry) => sum + entry.transferSize, 0)];
   });

@@ -6,9 +6,10 @@
 #              served by velsker-service on loopback) against the desktop
 #              program's launch to its first painted frame (under Xvfb, as
 #              bench/desktop_startup_and_cpu.sh measures it). Medians of 9.
-#   transfer   the bytes before the first frame (page, script, module; the
-#              soundfont comes later), compressed as the service serves
-#              them. Goal: under 1 MB.
+#   transfer   the bytes before the first drawn frame (page, scripts,
+#              module; the synthesiser and soundfont come at the first
+#              gesture), compressed as the service serves them. Goal:
+#              under 1 MB.
 #   replay     the browser's wall time for the first 3000 frames of
 #              tests/replays/bot-to-level-8.script unpaced (as the browser
 #              tests play replays), the median of 3.

@@ -157,10 +157,15 @@ for (const [how, frozen] of [["hidden", false], ["hidden and frozen", true]]) {
   await check(`the game stands still while the page is ${how}`, async () => {
     const span = 3000;
     const show = (visible) => live.evaluate((shown) => {
+      if (window.freezes === undefined) {
+        window.freezes = 0;
+        document.addEventListener("freeze", () => ++window.freezes);
+      }
       Object.defineProperty(document, "visibilityState", { value: shown ? "visible" : "hidden", configurable: true });
       Object.defineProperty(document, "hidden", { value: !shown, configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
-      return { state: window.velskerState(), audio: velskerAudio.status().context, clock: velskerClock.now() };
+      return { state: window.velskerState(), audio: velskerAudio.status().context, clock: velskerClock.now(),
+        at: performance.now(), freezes: window.freezes };
     }, visible);
     const client = await live.createCDPSession();
     const left = await show(false);
@@ -172,20 +177,23 @@ for (const [how, frozen] of [["hidden", false], ["hidden and frozen", true]]) {
       clock: velskerClock.now() }));
     const back = await show(true);
     await client.detach();
+    assert(back.freezes - left.freezes === (frozen ? 1 : 0), `the page was frozen ${back.freezes - left.freezes} times`);
     assert(JSON.stringify(meanwhile.state) === JSON.stringify(left.state),
       `the game went on from frame ${left.state.frame} to ${meanwhile.state.frame}`);
     assert(meanwhile.clock - left.clock < 1, `the clock went on by ${(meanwhile.clock - left.clock).toFixed(1)} ms`);
     assert(meanwhile.audio === "suspended", `the audio was ${meanwhile.audio} while hidden`);
-    // Shown again it goes on at its pace: half a second is about 12 frames
-    // of 40 ms, where catching up would play the span's 75 at once.
+    // Shown again it goes on at its pace, a frame every 40 ms, where
+    // catching up would play the span's 75 at once.
     await new Promise((resolve) => setTimeout(resolve, 500));
-    const after = await live.evaluate(() => ({ state: window.velskerState(), audio: velskerAudio.status().context }));
+    const after = await live.evaluate(() => ({ state: window.velskerState(), audio: velskerAudio.status().context,
+      at: performance.now() }));
     const played = after.state.frame - back.state.frame;
-    assert(played > 0 && played <= 16, `${played} frames in the half second after it was shown`);
+    const since = after.at - back.at;
+    assert(played > 0 && played <= since / 40 + 3, `${played} frames in the ${since.toFixed(0)} ms after it was shown`);
     assert(after.state.scene === "play", `the game is ${after.state.scene} after it was shown`);
     assert(after.audio === "running", `the audio is ${after.audio} after it was shown`);
     assert(live.errors.length === 0, "console errors: " + live.errors.join(" | "));
-    return `frame ${left.state.frame} for ${span} ms, then ${played} frames in 500 ms`;
+    return `frame ${left.state.frame} for ${span} ms, then ${played} frames in ${since.toFixed(0)} ms`;
   });
 }
 
