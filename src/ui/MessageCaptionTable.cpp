@@ -6,7 +6,7 @@ namespace velsker {
 
 namespace {
 
-constexpr MessageCaptions German{"OK", "Abbrechen", "Ja", "Nein"};
+constexpr MessageCaptions German{"OK", "Abbruch", "Ja", "Nein"};
 constexpr MessageCaptions English{"OK", "Cancel", "Yes", "No"};
 
 } // namespace

@@ -474,7 +474,7 @@ TEST_F(DialogHostTest, MessageBoxButtonsSpeakTheGamesLanguage)
     };
     const Case cases[] = {
         {MessageButtons::Ok, Language::German, {{QMessageBox::Ok, "OK"}}},
-        {MessageButtons::OkCancel, Language::German, {{QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Abbrechen"}}},
+        {MessageButtons::OkCancel, Language::German, {{QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Abbruch"}}},
         {MessageButtons::YesNo, Language::German, {{QMessageBox::Yes, "Ja"}, {QMessageBox::No, "Nein"}}},
         {MessageButtons::Ok, Language::English, {{QMessageBox::Ok, "OK"}}},
         {MessageButtons::OkCancel, Language::English, {{QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancel"}}},

@@ -64,7 +64,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // menu command that switches to the language and a caption it shows.
 const Languages = {
   German: { command: 40026, shows: "Spielanleitung",
-    error: ["OK"], sent: ["Ja", "Nein"], failure: ["OK"], thanks: ["OK", "Abbrechen"] },
+    error: ["OK"], sent: ["Ja", "Nein"], failure: ["OK"], thanks: ["OK", "Abbruch"] },
   English: { command: 40025, shows: "How to play",
     error: ["OK"], sent: ["Yes", "No"], failure: ["OK"], thanks: ["OK", "Cancel"] },
 };
