@@ -8,6 +8,7 @@
 #include "settings/SettingsKey.h"
 #include "settings/SettingsTable.h"
 #include "ui/Localizer.h"
+#include "ui/MessageCaptionTable.h"
 
 namespace velsker {
 
@@ -88,8 +89,8 @@ bool RegisterDialog::finish(RegisterForm& form)
             c_.scoreDisplay->set(0);
         }
         c_.bestScore.set(0);
-        const auto answer = c_.dialogs.showMessage(
-            c_.texts.lookup("[regok_body]"), c_.texts.lookup("[regok_head]"), MessageButtons::OkCancel);
+        const auto answer = c_.dialogs.showMessage(c_.texts.lookup("[regok_body]"), c_.texts.lookup("[regok_head]"),
+            MessageButtons::OkCancel, messageCaptions(c_.texts.language()));
         c_.settings.setText(settings::LastLogin.name, report.loginName);
         if (answer.answer == MessageAnswer::Ok) {
             // The web site reads the login and the password from the
@@ -104,8 +105,8 @@ bool RegisterDialog::finish(RegisterForm& form)
         // does not know: the player is told, and may try again. The caption
         // first, so that a form painted behind the box shows it.
         form.okCaption = c_.texts.lookup("[reg_again_btn]");
-        c_.dialogs.showMessage(
-            c_.texts.lookup("[regfail_body]"), c_.texts.lookup("[regfail_head]"), MessageButtons::Ok);
+        c_.dialogs.showMessage(c_.texts.lookup("[regfail_body]"), c_.texts.lookup("[regfail_head]"), MessageButtons::Ok,
+            messageCaptions(c_.texts.language()));
         break;
     }
     return close;

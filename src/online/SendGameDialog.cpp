@@ -2,6 +2,7 @@
 
 #include "online/WebLinks.h"
 #include "ui/Localizer.h"
+#include "ui/MessageCaptionTable.h"
 
 #include <utility>
 
@@ -40,8 +41,8 @@ bool SendGameDialog::pressed(SendGameButton button, SendGameForm& form)
         return true;
     }
     links_.open(address(form.sender.substr(0, MaxAddressLength), form.recipient.substr(0, MaxAddressLength)));
-    const auto more =
-        dialogs_.showMessage(texts_.lookup("[sent_body]"), texts_.lookup("[sent_head]"), MessageButtons::YesNo);
+    const auto more = dialogs_.showMessage(texts_.lookup("[sent_body]"), texts_.lookup("[sent_head]"),
+        MessageButtons::YesNo, messageCaptions(texts_.language()));
     form.recipient.clear();
     return more.answer != MessageAnswer::Yes;
 }

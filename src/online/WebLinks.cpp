@@ -23,7 +23,7 @@ bool WebLinks::open(std::string_view address)
     if (!canonicalAddress.empty() && browser_.open(canonicalAddress)) {
         return true;
     }
-    dialogs_.showMessage("Unable to open web browser window", "error", MessageButtons::Ok);
+    dialogs_.showMessage("Unable to open web browser window", "error", MessageButtons::Ok, captions_);
     return false;
 }
 

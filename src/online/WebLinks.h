@@ -5,6 +5,7 @@
 // canonical form, and typed values encoded, by the platform's URL codec.
 
 #include "online/ServiceHosts.h"
+#include "platform/DialogHost.h"
 
 #include <string>
 #include <string_view>
@@ -13,7 +14,6 @@
 namespace velsker {
 
 class Browser;
-class DialogHost;
 class UrlCodec;
 
 class WebLinks {
@@ -40,12 +40,17 @@ public:
 
     const ServiceHosts& hosts() const { return hosts_; }
     void setHosts(ServiceHosts hosts) { hosts_ = std::move(hosts); }
+    // The button texts of the message, in the game's language.
+    void setMessageCaptions(const MessageCaptions& captions) { captions_ = captions; }
 
 private:
     Browser& browser_;
     DialogHost& dialogs_;
     const UrlCodec& urls_;
     ServiceHosts hosts_;
+    // Its one button says OK in either language until the program hands
+    // over the game's captions.
+    MessageCaptions captions_{"OK", "", "", ""};
 };
 
 } // namespace velsker

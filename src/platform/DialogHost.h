@@ -16,6 +16,15 @@ namespace velsker {
 enum class MessageButtons : std::uint8_t { Ok, OkCancel, YesNo };
 enum class MessageAnswer : std::uint8_t { Ok, Cancel, Yes, No };
 
+// The texts of a message box's buttons, in the game's language; a box
+// shows those of its MessageButtons.
+struct MessageCaptions {
+    std::string_view ok;
+    std::string_view cancel;
+    std::string_view yes;
+    std::string_view no;
+};
+
 struct DialogOutcome {
     std::uint32_t openMilliseconds = 0;
 };
@@ -113,7 +122,9 @@ public:
         std::string_view head, std::string_view body, std::string_view yesCaption, std::string_view noCaption) = 0;
     virtual DialogOutcome runRegisterForm(RegisterFormHandler& handler) = 0;
     virtual DialogOutcome runSendGameForm(SendGameFormHandler& handler) = 0;
-    virtual MessageOutcome showMessage(std::string_view text, std::string_view caption, MessageButtons buttons) = 0;
+    // A caption, a text and the buttons, captioned with `captions`.
+    virtual MessageOutcome showMessage(
+        std::string_view text, std::string_view caption, MessageButtons buttons, const MessageCaptions& captions) = 0;
 };
 
 } // namespace velsker

@@ -10,6 +10,7 @@
 #include "platform/WindowHost.h"
 #include "settings/SettingsTable.h"
 #include "shell/CommandId.h"
+#include "ui/MessageCaptionTable.h"
 #include "ui/StringTables.h"
 
 namespace velsker {
@@ -46,7 +47,8 @@ void Program::startUp()
     // The sound device is tried first; a failure is shown once, with no
     // window yet, and the game goes on silently.
     if (const auto failure = application_.sound.probe()) {
-        adapters_.dialogs.showMessage(*failure, SoundDevice::ProbeCaption, MessageButtons::Ok);
+        adapters_.dialogs.showMessage(*failure, SoundDevice::ProbeCaption, MessageButtons::Ok,
+            messageCaptions(application_.localizer.language()));
     }
 
     showInfoDialog = false;
@@ -140,6 +142,7 @@ void Program::loadLanguage(std::uint32_t language)
         language == static_cast<std::uint32_t>(Language::English)) {
         application_.localizer.loadTable(static_cast<std::int32_t>(language));
     }
+    links_.setMessageCaptions(messageCaptions(application_.localizer.language()));
 }
 
 bool Program::running() const

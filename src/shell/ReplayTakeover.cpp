@@ -73,9 +73,9 @@ DialogOutcome ReplayTakeover::ForwardingDialogs::runSendGameForm(SendGameFormHan
 }
 
 MessageOutcome ReplayTakeover::ForwardingDialogs::showMessage(
-    std::string_view text, std::string_view caption, MessageButtons buttons)
+    std::string_view text, std::string_view caption, MessageButtons buttons, const MessageCaptions& captions)
 {
-    return owner_.side().dialogs.showMessage(text, caption, buttons);
+    return owner_.side().dialogs.showMessage(text, caption, buttons, captions);
 }
 
 } // namespace velsker

@@ -79,7 +79,8 @@ private:
             std::string_view head, std::string_view body, std::string_view yes, std::string_view no) override;
         DialogOutcome runRegisterForm(RegisterFormHandler& handler) override;
         DialogOutcome runSendGameForm(SendGameFormHandler& handler) override;
-        MessageOutcome showMessage(std::string_view text, std::string_view caption, MessageButtons buttons) override;
+        MessageOutcome showMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+            const MessageCaptions& captions) override;
 
     private:
         ReplayTakeover& owner_;

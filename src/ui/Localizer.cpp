@@ -96,6 +96,7 @@ bool Localizer::loadTable(std::int32_t language)
     const std::optional<std::uint16_t> id = stringTableFor(language);
     if (!id)
         return false;
+    language_ = language;
     DataStream stream;
     if (!stream.open(ResourceName(*id)))
         return loadTable(std::span<const std::uint8_t>());

@@ -16,6 +16,7 @@
 // back before the next load, so every load starts from the same keys.
 
 #include "ui/CaptionTargets.h"
+#include "ui/StringTables.h"
 
 #include <cstdint>
 #include <optional>
@@ -65,6 +66,8 @@ public:
     // The built-in table of a language (0 German, 1 English); any other
     // number loads nothing and changes nothing.
     bool loadTable(std::int32_t language);
+    // The language of the built-in table last asked for; German before.
+    std::int32_t language() const { return language_; }
 
     // The text of the first record with exactly this key, or MissingText.
     // The reference stays valid until the next load or clear.
@@ -89,6 +92,7 @@ private:
     bool buttonsCaptioned_ = false;
     bool closing_ = false;
     StringTable table_;
+    std::int32_t language_ = Language::German;
     std::vector<std::string> savedMenuCaptions_;
     std::vector<std::string> savedButtonCaptions_;
 };

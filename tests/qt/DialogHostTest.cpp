@@ -1,5 +1,7 @@
 #include "platform/qt/QtDialogHost.h"
 #include "support/FakeClock.h"
+#include "ui/MessageCaptionTable.h"
+#include "ui/StringTables.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -384,7 +386,8 @@ public:
             return true;
         }
         form.recipient.clear();
-        return dialogs_.showMessage("More?", "Sent", MessageButtons::YesNo).answer != MessageAnswer::Yes;
+        return dialogs_.showMessage("More?", "Sent", MessageButtons::YesNo, messageCaptions(Language::English))
+                   .answer != MessageAnswer::Yes;
     }
     std::vector<std::pair<SendGameButton, std::string>> presses;
 
@@ -455,9 +458,39 @@ TEST_F(DialogHostTest, MessageBoxAnswersWithThePressedButton)
                 box.button(press)->click();
             }
         });
-        const auto outcome = host.showMessage("Thank you, J\xf6rg", "Reg OK", c.buttons);
+        const auto outcome =
+            host.showMessage("Thank you, J\xf6rg", "Reg OK", c.buttons, messageCaptions(Language::English));
         EXPECT_EQ(outcome.answer, c.answer) << static_cast<int>(c.press);
         EXPECT_EQ(outcome.openMilliseconds, 40u);
+    }
+}
+
+TEST_F(DialogHostTest, MessageBoxButtonsSpeakTheGamesLanguage)
+{
+    struct Case {
+        MessageButtons buttons;
+        std::int32_t language;
+        std::vector<std::pair<QMessageBox::StandardButton, const char*>> shown;
+    };
+    const Case cases[] = {
+        {MessageButtons::Ok, Language::German, {{QMessageBox::Ok, "OK"}}},
+        {MessageButtons::OkCancel, Language::German, {{QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Abbruch"}}},
+        {MessageButtons::YesNo, Language::German, {{QMessageBox::Yes, "Ja"}, {QMessageBox::No, "Nein"}}},
+        {MessageButtons::Ok, Language::English, {{QMessageBox::Ok, "OK"}}},
+        {MessageButtons::OkCancel, Language::English, {{QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancel"}}},
+        {MessageButtons::YesNo, Language::English, {{QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}}},
+    };
+    for (const auto& c : cases) {
+        whenOpen([&c](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            EXPECT_EQ(box.buttons().size(), static_cast<qsizetype>(c.shown.size()));
+            for (const auto& [button, text] : c.shown) {
+                ASSERT_NE(box.button(button), nullptr) << text;
+                EXPECT_EQ(box.button(button)->text(), utf8(text)) << c.language;
+            }
+            QTest::keyClick(&box, Qt::Key_Escape);
+        });
+        host.showMessage("Danke", "Registrierung OK", c.buttons, messageCaptions(c.language));
     }
 }
 

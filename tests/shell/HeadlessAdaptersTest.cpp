@@ -182,16 +182,17 @@ TEST(HeadlessDialogHost, AnswersInOrderPerKindAndDismissesWhenNoneIsLeft)
     HeadlessScript script;
     ASSERT_FALSE(script.parse("answer regquery yes wait=1500\nanswer message ok\nanswer message yes\n"));
     dialogs.setAnswers(script.answers());
+    const MessageCaptions captions{"OK", "Cancel", "Yes", "No"};
 
     const auto first = dialogs.askQuestion("h", "b", "y", "n");
     EXPECT_TRUE(first.yes);
     EXPECT_EQ(first.openMilliseconds, 1500u);
     EXPECT_FALSE(dialogs.askQuestion("h", "b", "y", "n").yes); // none left: No
-    EXPECT_EQ(dialogs.showMessage("t", "c", MessageButtons::OkCancel).answer, MessageAnswer::Ok);
+    EXPECT_EQ(dialogs.showMessage("t", "c", MessageButtons::OkCancel, captions).answer, MessageAnswer::Ok);
     // "yes" is no button of an OK/Cancel box: it is dismissed.
-    EXPECT_EQ(dialogs.showMessage("t", "c", MessageButtons::OkCancel).answer, MessageAnswer::Cancel);
-    EXPECT_EQ(dialogs.showMessage("t", "c", MessageButtons::YesNo).answer, MessageAnswer::No);
-    EXPECT_EQ(dialogs.showMessage("t", "c", MessageButtons::Ok).answer, MessageAnswer::Ok);
+    EXPECT_EQ(dialogs.showMessage("t", "c", MessageButtons::OkCancel, captions).answer, MessageAnswer::Cancel);
+    EXPECT_EQ(dialogs.showMessage("t", "c", MessageButtons::YesNo, captions).answer, MessageAnswer::No);
+    EXPECT_EQ(dialogs.showMessage("t", "c", MessageButtons::Ok, captions).answer, MessageAnswer::Ok);
     EXPECT_EQ(dialogs.takeOpened().size(), 6u);
     EXPECT_EQ(clock.now(), HeadlessClock::StartReading + 1500);
 }

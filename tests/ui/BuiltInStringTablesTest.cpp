@@ -1,6 +1,7 @@
 #include "StringTableSource.h"
 #include "graphics/DataStream.h"
 #include "ui/Localizer.h"
+#include "ui/MessageCaptionTable.h"
 #include "ui/StringTables.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,20 @@ TEST(BuiltInStringTables, ShortTextsReadExactly)
              English{"[sent_body]", "Do you want to send the game to more friends now?"},
              English{"[regfail_head]", "Not registered"}})
         EXPECT_EQ(loaded(Language::English).lookup(c.key), c.text) << c.key;
+}
+
+// A message box over one of the game's dialogs captions its buttons with
+// the same words as the dialog's own.
+TEST(BuiltInStringTables, MessageBoxButtonsSayWhatTheGamesDialogsSay)
+{
+    for (const std::int32_t language : {Language::German, Language::English}) {
+        const Localizer& texts = loaded(language);
+        const MessageCaptions& captions = messageCaptions(language);
+        EXPECT_EQ(captions.ok, texts.lookup("[ok]")) << language;
+        EXPECT_EQ(captions.cancel, texts.lookup("[cancel]")) << language;
+        EXPECT_EQ(captions.yes, texts.lookup("[yes]")) << language;
+        EXPECT_EQ(captions.no, texts.lookup("[no]")) << language;
+    }
 }
 
 TEST(BuiltInStringTables, LongTextsHaveTheirParagraphsAndProductValues)

@@ -60,6 +60,21 @@ const check = (ok, what) => {
 };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The buttons of each message box in each of the game's languages, the
+// menu command that switches to the language and a caption it shows.
+const Languages = {
+  German: { command: 40026, shows: "Spielanleitung",
+    error: ["OK"], sent: ["Ja", "Nein"], failure: ["OK"], thanks: ["OK", "Abbruch"] },
+  English: { command: 40025, shows: "How to play",
+    error: ["OK"], sent: ["Yes", "No"], failure: ["OK"], thanks: ["OK", "Cancel"] },
+};
+let language = "German";
+const checkButtons = (dialog, box) => {
+  const texts = dialog.buttons.map((b) => b.text);
+  check(JSON.stringify(texts) === JSON.stringify(Languages[language][box]),
+    `${language} ${box} box: buttons ${texts.join(" | ")}`);
+};
+
 let browser = null;
 let page = null;
 let shotNumber = 0;
@@ -117,12 +132,33 @@ const pastLinkFailures = async (kind) => {
   }, { timeout: 10000, polling: 50 }, kind);
   let dialog = await topDialog();
   while (dialog.kind === "velsker-message" && dialog.caption === "error") {
+    checkButtons(dialog, "error");
     await page.evaluate(() => { [...document.querySelectorAll("dialog[open]")].at(-1).dataset.answered = "1"; });
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => !document.querySelector("dialog[open][data-answered]"), { timeout: 5000 });
     dialog = await topDialog();
   }
   return dialog;
+};
+
+// Loads the game and waits for its first frame; the keys that reach the
+// game and the links it asks for are recorded from then on.
+const openGame = async (origin) => {
+  await page.goto(origin + "/index.html");
+  await page.waitForFunction(() => window.velskerStarted !== undefined, { timeout: 30000 });
+  await page.evaluate(() => {
+    // The keys that get past the dialogs to where the game listens.
+    window.velskerGameKeys = [];
+    window.addEventListener("keydown", (event) => window.velskerGameKeys.push(event.key));
+    // The links the program asks the browser to open are only recorded:
+    // a real new tab would hide the game's for the rest of the test.
+    window.velskerLinks = [];
+    velskerProgram.velskerPage.openLink = (address, hosts) => {
+      window.velskerLinks.push({ address, hosts, done: true });
+      return true;
+    };
+  });
+  await page.click("#screen");
 };
 
 const run = async () => {
@@ -142,21 +178,7 @@ const run = async () => {
     const timeout = window.setTimeout.bind(window);
     window.setTimeout = (callback, delay, ...rest) => timeout(callback, (delay || 0) / speed, ...rest);
   }, Speed);
-  await page.goto(origin + "/index.html");
-  await page.waitForFunction(() => window.velskerStarted !== undefined, { timeout: 30000 });
-  await page.evaluate(() => {
-    // The keys that get past the dialogs to where the game listens.
-    window.velskerGameKeys = [];
-    window.addEventListener("keydown", (event) => window.velskerGameKeys.push(event.key));
-    // The links the program asks the browser to open are only recorded:
-    // a real new tab would hide the game's for the rest of the test.
-    window.velskerLinks = [];
-    velskerProgram.velskerPage.openLink = (address, hosts) => {
-      window.velskerLinks.push({ address, hosts, done: true });
-      return true;
-    };
-  });
-  await page.click("#screen");
+  await openGame(origin);
 
   // The game rules: a long text that scrolls, OK focused; Esc does nothing,
   // Enter closes it wherever the focus is but on another button.
@@ -200,6 +222,7 @@ const run = async () => {
   dialog = await pastLinkFailures("message");
   check((await openDialogs()).length === 2, "send game: the question shows over the form");
   check(dialog.buttons.length === 2 && dialog.focus === "button0", "send game: Yes/No, Yes focused");
+  checkButtons(dialog, "sent");
   await shot("sent-question");
   check((await linksAsked()).map(({ address }) => decodeURIComponent(address)).some((address) =>
     address.includes("sendgamefromgame.asp") && address.includes("&from=me@x.example&to=friend@x.example")),
@@ -267,6 +290,7 @@ const run = async () => {
   let [formUnder] = await openDialogs();
   check(dialog.buttons.length === 1 && formUnder.kind === "velsker-register" &&
     formUnder.buttons[0].text !== sendingCaption, "register: a failure box over the form, which reads try again");
+  checkButtons(dialog, "failure");
   await shot("register-failed");
   await page.keyboard.press("Enter");
   dialog = await waitForDialog("register");
@@ -279,6 +303,7 @@ const run = async () => {
   dialog = await pastLinkFailures("message");
   [formUnder] = await openDialogs();
   check(dialog.buttons.length === 2 && dialog.focus === "button0", "register: the thanks with OK and Cancel");
+  checkButtons(dialog, "thanks");
   check(formUnder.kind === "velsker-register" && !formUnder.buttons[0].disabled,
     "register: under the thanks the form is no longer sending");
   await shot("registered");
@@ -289,8 +314,56 @@ const run = async () => {
   await command(40007);
   await sleep(400);
   check((await openDialogs()).length === 0, "register: with the best score spent the form does not open");
+
   check(JSON.stringify(await page.evaluate(() => window.velskerGameKeys)) === JSON.stringify([" ", " "]),
     "no key pressed in a dialog reached the game, only the two outside one");
+
+  // In English: the same boxes, switched to at once from the menu, and the
+  // register form's in a new session (the best score of this one is spent)
+  // that starts in the language chosen.
+  language = "English";
+  await command(Languages[language].command);
+  // The program takes one command a frame.
+  await page.waitForFunction((text) => document.body.innerText.includes(text), { timeout: 5000, polling: 50 },
+    Languages[language].shows);
+  await command(40031);
+  await waitForDialog("sendgame");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("friend@x.example");
+  await page.keyboard.press("Enter");
+  dialog = await pastLinkFailures("message");
+  checkButtons(dialog, "sent");
+  await shot("sent-question-english");
+  await clickButton(1);
+  await waitForNoDialog();
+  await openGame(origin);
+  await page.keyboard.press("Space");
+  await sleep(600 / Speed + 200);
+  await page.keyboard.press("Space");
+  await waitForDialog("question", 90000);
+  await page.keyboard.press("Enter");
+  dialog = await waitForDialog("register");
+  if (dialog.focus === "field0") {
+    await page.keyboard.type("ann@x.example");
+    await page.keyboard.press("Tab");
+  }
+  await page.keyboard.type("secret");
+  reply = "5";
+  await page.keyboard.press("Enter");
+  dialog = await pastLinkFailures("message");
+  checkButtons(dialog, "failure");
+  await page.keyboard.press("Enter");
+  await waitForDialog("register");
+  reply = "0";
+  await clickButton(0);
+  dialog = await pastLinkFailures("message");
+  checkButtons(dialog, "thanks");
+  await shot("registered-english");
+  await page.keyboard.press("Escape");
+  await waitForNoDialog();
+  check(JSON.stringify(await page.evaluate(() => window.velskerGameKeys)) === JSON.stringify([" ", " "]),
+    "English: no key pressed in a dialog reached the game, only the two outside one");
+
   const refused = (await linksAsked()).filter(({ done }) => !done);
   if (refused.length) console.log("note: the page refused " + JSON.stringify(refused));
   check(errors.length === 0, "no page errors" + (errors.length ? ": " + errors.join("; ") : ""));

@@ -165,10 +165,11 @@ public:
                 outcome, DialogAnswer::Reply(QuestionAnswer{outcome.yes ? QuestionButton::Yes : QuestionButton::No})};
         });
     }
-    MessageOutcome showMessage(std::string_view text, std::string_view caption, MessageButtons buttons) override
+    MessageOutcome showMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+        const MessageCaptions& captions) override
     {
         return recorded([&] {
-            const MessageOutcome outcome = real_.showMessage(text, caption, buttons);
+            const MessageOutcome outcome = real_.showMessage(text, caption, buttons, captions);
             return std::pair{outcome, DialogAnswer::Reply(MessageBoxAnswer{outcome.answer})};
         });
     }

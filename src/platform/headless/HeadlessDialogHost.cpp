@@ -111,7 +111,8 @@ DialogOutcome HeadlessDialogHost::runSendGameForm(SendGameFormHandler& handler)
     return {clock_.now() - start};
 }
 
-MessageOutcome HeadlessDialogHost::showMessage(std::string_view text, std::string_view caption, MessageButtons buttons)
+MessageOutcome HeadlessDialogHost::showMessage(
+    std::string_view text, std::string_view caption, MessageButtons buttons, const MessageCaptions&)
 {
     const std::uint32_t start = clock_.now();
     opened(DialogKind::Message, caption, text);

@@ -6,9 +6,13 @@
 #include "platform/qt/QuestionDialog.h"
 #include "platform/qt/RegisterFormDialog.h"
 #include "platform/qt/SendGameFormDialog.h"
+#include "platform/qt/TextConversion.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+
+#include <utility>
 
 namespace velsker {
 
@@ -51,7 +55,8 @@ DialogOutcome QtDialogHost::runSendGameForm(SendGameFormHandler& handler)
     return {clock_.now() - start};
 }
 
-MessageOutcome QtDialogHost::showMessage(std::string_view text, std::string_view caption, MessageButtons buttons)
+MessageOutcome QtDialogHost::showMessage(
+    std::string_view text, std::string_view caption, MessageButtons buttons, const MessageCaptions& captions)
 {
     const std::uint32_t start = clock_.now();
     QMessageBox::StandardButtons shown = QMessageBox::Ok;
@@ -75,6 +80,14 @@ MessageOutcome QtDialogHost::showMessage(std::string_view text, std::string_view
     }
     QMessageBox box(QMessageBox::NoIcon, paragraphText(caption), paragraphText(text), shown, parent);
     box.setTextFormat(Qt::PlainText);
+    // The buttons speak the game's language, not the toolkit's.
+    for (const auto& [button, buttonText] :
+        {std::pair{QMessageBox::Ok, captions.ok}, std::pair{QMessageBox::Cancel, captions.cancel},
+            std::pair{QMessageBox::Yes, captions.yes}, std::pair{QMessageBox::No, captions.no}}) {
+        if (QAbstractButton* shownButton = box.button(button)) {
+            shownButton->setText(fromWindows1252(buttonText));
+        }
+    }
     MessageAnswer answer = dismissal;
     switch (static_cast<QMessageBox::StandardButton>(box.exec())) {
     case QMessageBox::Ok: answer = MessageAnswer::Ok; break;

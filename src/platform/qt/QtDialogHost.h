@@ -22,7 +22,8 @@ public:
         std::string_view head, std::string_view body, std::string_view yesCaption, std::string_view noCaption) override;
     DialogOutcome runRegisterForm(RegisterFormHandler& handler) override;
     DialogOutcome runSendGameForm(SendGameFormHandler& handler) override;
-    MessageOutcome showMessage(std::string_view text, std::string_view caption, MessageButtons buttons) override;
+    MessageOutcome showMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+        const MessageCaptions& captions) override;
 
 private:
     QWidget* owner_;

@@ -203,7 +203,8 @@ DialogOutcome WebDialogHost::runSendGameForm(SendGameFormHandler& handler)
     return {clock_.now() - start};
 }
 
-MessageOutcome WebDialogHost::showMessage(std::string_view text, std::string_view caption, MessageButtons buttons)
+MessageOutcome WebDialogHost::showMessage(
+    std::string_view text, std::string_view caption, MessageButtons buttons, const MessageCaptions& captions)
 {
     const std::uint32_t start = clock_.now();
     // A box the register form opens while it reacts to a reply shows over
@@ -213,12 +214,14 @@ MessageOutcome WebDialogHost::showMessage(std::string_view text, std::string_vie
     }
     MessageAnswer answer = MessageAnswer::Ok;
     switch (buttons) {
-    case MessageButtons::Ok: ask("message", caption, text, {"OK"}, 0); break;
+    case MessageButtons::Ok: ask("message", caption, text, {captions.ok}, 0); break;
     case MessageButtons::OkCancel:
-        answer = ask("message", caption, text, {"OK", "Cancel"}, 1) == 0 ? MessageAnswer::Ok : MessageAnswer::Cancel;
+        answer = ask("message", caption, text, {captions.ok, captions.cancel}, 1) == 0 ? MessageAnswer::Ok
+                                                                                       : MessageAnswer::Cancel;
         break;
     case MessageButtons::YesNo:
-        answer = ask("message", caption, text, {"Yes", "No"}, 1) == 0 ? MessageAnswer::Yes : MessageAnswer::No;
+        answer =
+            ask("message", caption, text, {captions.yes, captions.no}, 1) == 0 ? MessageAnswer::Yes : MessageAnswer::No;
         break;
     }
     return {answer, clock_.now() - start};

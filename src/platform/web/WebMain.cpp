@@ -38,6 +38,7 @@
 #include "shell/StateLogWriter.h"
 #include "shell/TuneMusic.h"
 #include "shell/VirtualCalendar.h"
+#include "ui/MessageCaptionTable.h"
 
 #include <emscripten.h>
 
@@ -152,14 +153,15 @@ public:
         , dialogs_(dialogs)
     {
     }
-    void afterFrame(Program&, std::uint32_t) override
+    void afterFrame(Program& program, std::uint32_t) override
     {
         if (!audio_.lateFailure()) {
             return;
         }
         NoDriver none;
         if (const auto failure = SoundDevice(&none).probe()) {
-            dialogs_.showMessage(*failure, SoundDevice::ProbeCaption, MessageButtons::Ok);
+            dialogs_.showMessage(*failure, SoundDevice::ProbeCaption, MessageButtons::Ok,
+                messageCaptions(program.application().localizer.language()));
         }
     }
 
