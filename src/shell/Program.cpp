@@ -91,7 +91,6 @@ void Program::startUp()
 
     window_ = std::make_unique<GameWindow>(application_, adapters_.window, ProductName);
     window_->setMenuResource(MenuResource);
-    window_->menuBar().append(MenuBar::scaleMenu(adapters_.window.largestScale()));
     window_->setBackBufferSize(Application::PictureWidth, Application::PictureHeight);
     ButtonBar& bar = window_->buttonBar();
     bar.setLayout(ButtonColumnX, ButtonColumnY, ButtonColumnWidth);
@@ -110,6 +109,11 @@ void Program::startUp()
         bar.add(std::make_unique<Button>(entry.caption, entry.command), entry.height);
     }
     window_->create();
+    // The View menu offers the scales the window holds, which a host may
+    // measure only once its window is there (the page measures its room
+    // around the client area).
+    window_->menuBar().append(MenuBar::scaleMenu(adapters_.window.largestScale()));
+    window_->menuBar().redrawMenuBar();
     application_.localizer.setWindow(&window_->menuBar());
     application_.localizer.setButtonBar(&window_->buttonBar());
 

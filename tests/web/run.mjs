@@ -300,6 +300,94 @@ await check("a best score registered through the page's dialogs shows on the hig
   return `"${thanks.replace(/\s+/g, " ").slice(0, 60)}…", and the score is listed`;
 });
 
+// The View menu's scale items (their commands) and the ticked one, and the
+// canvas's CSS box.
+const scaleView = (page) => page.evaluate(() => {
+  const items = [...document.querySelectorAll('#menubar [data-command^="401"]')];
+  const box = document.getElementById("screen").getBoundingClientRect();
+  return { items: items.map((item) => Number(item.dataset.command) - 40100),
+    ticked: items.filter((item) => item.classList.contains("checked")).map((item) => Number(item.dataset.command) - 40100),
+    width: box.width, height: box.height };
+});
+// A page of its own storage at that viewport, once its first frame is drawn.
+async function openSized(context, width, height) {
+  const page = await context.newPage();
+  await page.setViewport({ width, height });
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  await page.goto(`${origin}/play/`, { waitUntil: "load" });
+  await until(page, () => window.velskerStarted !== undefined, "the first frame");
+  return page;
+}
+
+await check("the View menu offers the scales that fit, ticks the shown one and keeps the chosen one", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openSized(context, 1280, 800);
+    const shown = (want) => JSON.stringify(want);
+    const expect = async (what, want) => {
+      const view = await scaleView(page);
+      const got = { items: view.items, ticked: view.ticked, width: view.width, height: view.height };
+      assert(shown(got) === shown(want), `${what}: ${shown(got)}, not ${shown(want)}`);
+    };
+    const choose = async (scale) => {
+      await page.evaluate((command) => document.querySelector(`#menubar [data-command="${command}"]`).click(),
+        40100 + scale);
+      await until(page, (command) => document.querySelector(`#menubar [data-command="${command}"]`)
+        .classList.contains("checked"), `the tick of ${scale}x`, 5000, 40100 + scale);
+    };
+    await expect("at the start", { items: [1, 2], ticked: [2], width: 1104, height: 600 });
+    await page.screenshot({ path: path.join(work, "scale-1280x800.png") });
+    await choose(1);
+    await expect("after 1x", { items: [1, 2], ticked: [1], width: 552, height: 300 });
+    await choose(2);
+    await expect("after 2x", { items: [1, 2], ticked: [2], width: 1104, height: 600 });
+    await choose(1);
+    await page.reload({ waitUntil: "load" });
+    await until(page, () => window.velskerStarted !== undefined, "the first frame after the reload");
+    await expect("after a reload", { items: [1, 2], ticked: [1], width: 552, height: 300 });
+    assert(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  } finally {
+    await context.close();
+  }
+  return "1x and 2x at 1280x800; 1x kept over a reload";
+});
+
+await check("full screen shows the picture at least as large as the window", async () => {
+  const notes = [];
+  for (const [width, height] of [[1366, 768], [1920, 1080]]) {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openSized(context, width, height);
+      const windowed = await scaleView(page);
+      await page.focus("#game");
+      await page.keyboard.press("F11");
+      await until(page, () => document.fullscreenElement !== null, `full screen at ${width}x${height}`);
+      // The page lays out anew on the change of mode's event, which comes
+      // before the next frame's callbacks.
+      const nextFrame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+      await nextFrame();
+      const full = await scaleView(page);
+      await page.screenshot({ path: path.join(work, `fullscreen-${width}x${height}.png`) });
+      assert(full.width >= windowed.width && full.height >= windowed.height,
+        `${width}x${height}: full screen ${full.width}x${full.height}, windowed ${windowed.width}x${windowed.height}`);
+      assert(full.width <= width && full.height <= height, `${width}x${height}: ${full.width}x${full.height} overflows`);
+      assert(JSON.stringify(full.ticked) === JSON.stringify(windowed.ticked), `${width}x${height}: the tick moved to ${full.ticked}`);
+      await page.keyboard.press("F11");
+      await until(page, () => document.fullscreenElement === null, `leaving full screen at ${width}x${height}`);
+      await nextFrame();
+      const back = await scaleView(page);
+      assert(back.width === windowed.width && back.height === windowed.height,
+        `${width}x${height}: back at ${back.width}x${back.height}, not ${windowed.width}x${windowed.height}`);
+      assert(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+      notes.push(`${width}x${height} ${windowed.width}x${windowed.height} -> ${Math.round(full.width)}x${Math.round(full.height)}`);
+    } finally {
+      await context.close();
+    }
+  }
+  return notes.join(", ");
+});
+
 await check("sound: the tune through the synthesiser, the effects over it", async () => {
   const here = path.dirname(new URL(import.meta.url).pathname);
   const result = spawnSync(process.execPath, [path.join(here, "sound.mjs"), `${origin}/play/`],

@@ -29,6 +29,7 @@
 #include "platform/web/WebSettingsStore.h"
 #include "platform/web/WebSystemInfo.h"
 #include "platform/web/WebWindowHost.h"
+#include "settings/SettingsKey.h"
 #include "settings/SettingsTable.h"
 #include "shell/Program.h"
 #include "shell/ScriptPlayer.h"
@@ -38,6 +39,7 @@
 #include "shell/StateLogWriter.h"
 #include "shell/TuneMusic.h"
 #include "shell/VirtualCalendar.h"
+#include "shell/WindowScale.h"
 #include "ui/MessageCaptionTable.h"
 
 #include <emscripten.h>
@@ -194,6 +196,15 @@ int play()
         settings.setDefault(setting.keyPath, setting.name, textValue(host));
     }
     std::free(host);
+    // The scale chosen at an earlier visit, as the desktop's window starts
+    // at it; a stored value that is no scale is none.
+    {
+        SettingsKey key(settings);
+        const std::uint32_t stored = key.open(settings::GameKeyPath) ? key.getNumber(settings::Scale.name) : 0;
+        if (stored >= WindowScale::Smallest && stored <= WindowScale::Largest) {
+            window.setStoredScale(static_cast<std::int32_t>(stored));
+        }
+    }
     WebBrowser browser;
     WebAudioDevice audio;
     TuneMusic music(audio.midi());

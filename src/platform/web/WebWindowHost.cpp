@@ -12,8 +12,8 @@ namespace {
 WebWindowHost* currentHost = nullptr;
 
 // clang-format off
-EM_JS(void, velsker_window_create, (const char* title, int width, int height), {
-    Module.velskerPage.createWindow(UTF8ToString(title), width, height);
+EM_JS(void, velsker_window_create, (const char* title, int width, int height, int scale), {
+    Module.velskerPage.createWindow(UTF8ToString(title), width, height, scale);
 });
 EM_JS(void, velsker_window_menu, (const char* json), {
     Module.velskerPage.setMenuBar(JSON.parse(UTF8ToString(json)));
@@ -87,7 +87,7 @@ WebWindowHost* WebWindowHost::current()
 bool WebWindowHost::create(std::string_view title, std::int32_t clientWidth, std::int32_t clientHeight)
 {
     size_ = {clientWidth, clientHeight};
-    velsker_window_create(Windows1252::toUtf8(title).c_str(), clientWidth, clientHeight);
+    velsker_window_create(Windows1252::toUtf8(title).c_str(), clientWidth, clientHeight, storedScale_);
     return true;
 }
 

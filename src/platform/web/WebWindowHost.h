@@ -1,6 +1,7 @@
 #pragma once
-// The game's window in the page: the picture on a canvas scaled by whole
-// numbers with nearest-neighbour sampling, the menu bar and the push
+// The game's window in the page: the picture on a canvas scaled with
+// nearest-neighbour sampling, by whole numbers in the window and by the
+// factor that fills the screen in full screen, the menu bar and the push
 // buttons as HTML (built by the page script, velsker-page.js), and the
 // Fullscreen API for the full-screen mode. The colour lookup into RGBA is
 // done here, into one buffer handed to the canvas once a frame. Menu
@@ -38,6 +39,9 @@ public:
     void setScale(std::int32_t scale) override;
     void close() override;
 
+    // The scale stored at an earlier visit: create() starts the window at
+    // it as far as the page holds it; 0 starts it at the page's default.
+    void setStoredScale(std::int32_t scale) { storedScale_ = scale; }
     // An event from the page.
     void queue(const WindowEvent& event) { events_.push_back(event); }
     // The window the page's events go to; null when there is none.
@@ -45,6 +49,7 @@ public:
 
 private:
     WindowSize size_;
+    std::int32_t storedScale_ = 0;
     std::int32_t nextButton_ = 1;
     std::deque<WindowEvent> events_;
     std::vector<std::uint32_t> rgba_;

@@ -17,7 +17,6 @@
     Deactivate: 7 };
 
   const game = document.getElementById("game");
-  const area = document.getElementById("area");
   const canvas = document.getElementById("screen");
   const menubar = document.getElementById("menubar");
   const buttonLayer = document.getElementById("buttons");
@@ -91,48 +90,44 @@
   const closeMenus = () => menubar.querySelectorAll(".menu.open").forEach((menu) => menu.classList.remove("open"));
   document.addEventListener("mousedown", (event) => { if (!menubar.contains(event.target)) closeMenus(); });
 
-  // Full screen shows the desktop's emulated 640x480 screen: the menu bar
-  // over a 640x442 client area with the window's content centred in it
-  // (at 44, 71 for the game's 552x300), scaled by the largest whole number
-  // that fits the screen.
-  const Emulated = { width: 640, height: 480, client: 442 };
+  // Full screen shows the menu bar across the top of the screen and the
+  // client area below it, centred, scaled to fill the rest of the screen by
+  // whatever factor fits (drawn pixelated), so that the picture is never
+  // smaller than in the window.
   const fullScreen = () => document.fullscreenElement === game;
+  // The largest whole scale at which the window fits the page's room.
   const largestScale = () => {
-    if (fullScreen()) {
-      return Math.max(1, Math.floor(Math.min(screen.width / Emulated.width, screen.height / Emulated.height)));
-    }
     const width = window.innerWidth - 24;
     const height = window.innerHeight - 64 - menubar.offsetHeight;
     return Math.max(1, Math.min(8, Math.floor(Math.min(width / client.width, height / client.height))));
   };
+  const fullScreenScale = () => Math.max(1, Math.min(window.innerWidth / client.width,
+    (window.innerHeight - menubar.offsetHeight) / client.height));
+  // The scale the canvas is drawn at, and the windowed one the View menu
+  // ticks.
+  let windowScale = 1;
   const applyScale = (scale) => {
     currentScale = Math.max(1, scale);
     canvas.style.width = client.width * currentScale + "px";
     canvas.style.height = client.height * currentScale + "px";
     for (const [, entry] of buttons) placeButton(entry);
-    const s = currentScale;
-    const emulated = fullScreen();
-    Object.assign(area.style, emulated ? {
-      width: Emulated.width * s + "px", height: Emulated.client * s + "px", boxSizing: "border-box",
-      paddingLeft: Math.floor((Emulated.width - client.width) / 2) * s + "px",
-      paddingTop: Math.floor((Emulated.client - client.height) / 2) * s + "px" }
-      : { width: "", height: "", boxSizing: "", paddingLeft: "", paddingTop: "" });
-    Object.assign(menubar.style, emulated ? { width: Emulated.width * s + "px",
-      height: (Emulated.height - Emulated.client) * s + "px", fontSize: 13 * s + "px" }
-      : { width: "", height: "", fontSize: "" });
-    Object.assign(buttonLayer.style, { left: emulated ? area.style.paddingLeft : "0", top: emulated ? area.style.paddingTop : "0" });
+    menubar.style.width = fullScreen() ? canvas.style.width : "";
   };
   const placeButton = (entry) => {
     const s = currentScale;
     Object.assign(entry.element.style, { left: entry.x * s + "px", top: entry.y * s + "px",
       width: entry.width * s + "px", height: entry.height * s + "px", fontSize: Math.round(11 * s) + "px" });
   };
-  // The windowed scale: the one chosen (the largest when none is), as far
-  // as the window fits.
-  const windowedScale = () => Math.min(chosenScale || largestScale(), largestScale());
-  window.addEventListener("resize", () => applyScale(windowedScale()));
+  // The windowed scale: the one chosen (at most 3 when none is), as far as
+  // the window fits.
+  const DefaultScale = 3;
+  const layOut = () => {
+    windowScale = Math.min(chosenScale || DefaultScale, largestScale());
+    applyScale(fullScreen() ? fullScreenScale() : windowScale);
+  };
+  window.addEventListener("resize", layOut);
   document.addEventListener("fullscreenchange", () => {
-    applyScale(document.fullscreenElement ? largestScale() : windowedScale());
+    layOut();
     // The browser left full screen on its own (its Esc): the program is
     // told as if the maximise box had been pressed again.
     if (!document.fullscreenElement && programFullScreen) {
@@ -149,12 +144,14 @@
       return pressed && this.inForeground();
     },
     inForeground() { return document.hasFocus() && document.visibilityState === "visible" && !dialogOpen(); },
-    createWindow(title, width, height) {
+    // scale: the one stored at an earlier visit, 0 for none.
+    createWindow(title, width, height, scale) {
       client = { width, height };
       canvas.width = width;
       canvas.height = height;
       image = null;
-      applyScale(Math.min(3, largestScale()));
+      chosenScale = scale;
+      layOut();
       game.focus();
     },
     setMenuBar(entries) {
@@ -253,9 +250,9 @@
       }
       return true;
     },
-    scale() { return currentScale; },
+    scale() { return windowScale; },
     largestScale,
-    setScale(scale) { chosenScale = scale; applyScale(Math.min(scale, largestScale())); },
+    setScale(scale) { chosenScale = scale; layOut(); },
     closeWindow() { status.textContent = "The game has ended. Reload the page to play again."; },
     openLink(address, hosts) {
       let url;
