@@ -95,6 +95,8 @@ window.velskerMenus = function (menubar, { opened, leave }) {
       event.preventDefault();
       return true;
     },
-    mouseDown() { altAlone = false; },
+    // A click or the page losing the focus between Alt's press and its
+    // release: the release opens nothing.
+    forgetAlt() { altAlone = false; },
   };
 };

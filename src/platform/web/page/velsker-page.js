@@ -82,7 +82,11 @@
     if (ended || dialogOpen() || menus.keyUp(event) || index < 0) return;
     event.preventDefault();
   });
-  window.addEventListener("blur", () => { release(); post(Kind.Deactivate, 0, 0, 0, 0, 0, false); });
+  window.addEventListener("blur", () => {
+    release();
+    menus.forgetAlt();
+    post(Kind.Deactivate, 0, 0, 0, 0, 0, false);
+  });
   document.addEventListener("visibilitychange", () => {
     release();
     post(document.hidden ? Kind.Minimise : Kind.Restore, 0, 0, 0, 0, 0, false);
@@ -110,7 +114,7 @@
 
   const closeMenus = () => menubar.querySelectorAll(".menu.open").forEach((menu) => menu.classList.remove("open"));
   document.addEventListener("mousedown", (event) => {
-    menus.mouseDown();
+    menus.forgetAlt();
     if (!menubar.contains(event.target)) closeMenus();
   });
 
