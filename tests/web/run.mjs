@@ -197,6 +197,142 @@ for (const [how, frozen] of [["hidden", false], ["hidden and frozen", true]]) {
   });
 }
 
+// A fresh page at the title, the keys that reach the game's key source
+// recorded.
+async function openAtTitle() {
+  const page = await open(`${origin}/play/`);
+  await until(page, () => window.velskerStarted !== undefined, "the first frame");
+  await page.evaluate(() => {
+    const shown = velskerProgram.velskerPage;
+    const keyDown = shown.keyDown.bind(shown);
+    window.keysSeen = [];
+    shown.keyDown = (key) => {
+      const pressed = keyDown(key);
+      if (pressed) window.keysSeen.push(key);
+      return pressed;
+    };
+  });
+  await page.focus("#game");
+  return page;
+}
+const menuNow = (page) => page.evaluate(() => {
+  const menus = [...document.querySelectorAll("#menubar > .menu")].filter((menu) => menu.querySelector("li"));
+  const focused = document.activeElement;
+  return { open: menus.findIndex((menu) => menu.classList.contains("open")),
+    item: focused.getAttribute("role") === "menuitem" ? focused.dataset.command : null,
+    title: focused.closest("#menubar > .menu") ? menus.indexOf(focused.closest("#menubar > .menu")) : -1,
+    game: focused.id === "game", keys: window.keysSeen.slice(), state: window.velskerState() };
+});
+const choose = (page, id) => page.evaluate((command) => {
+  document.querySelector(`#menubar [data-command="${command}"]`).click();
+}, id);
+
+await check("the menu bar from the keyboard takes the keys until Esc gives them back", async () => {
+  const page = await openAtTitle();
+  const noted = [];
+  // Each step: the keys pressed, and the open menu (its index, -1 for none)
+  // and the current item's command that follow.
+  const menuKeys = [
+    [["Alt"], 0, "40001"],
+    [["ArrowDown"], 0, "40028"],
+    [["ArrowUp", "ArrowUp"], 0, "40024"],
+    [["ArrowRight"], 1, "40002"],
+    [["ArrowLeft", "ArrowLeft"], -2, null],
+    [["ArrowRight"], 0, "40001"],
+    [["Space"], 0, "40001"],
+    [["Escape"], -1, null],
+    [["F10"], 0, "40001"],
+    [["F10"], -1, null],
+  ];
+  const count = await page.$$eval("#menubar > .menu", (menus) => menus.filter((m) => m.querySelector("li")).length);
+  for (const [keys, wantOpen, wantItem] of menuKeys) {
+    for (const key of keys) await page.keyboard.press(key);
+    const now = await menuNow(page);
+    // -2: the last menu, round the start.
+    const open = wantOpen === -2 ? count - 1 : wantOpen;
+    assert(now.open === open, `after ${keys.join("+")} menu ${now.open} is open, not ${open}`);
+    if (wantItem) assert(now.item === wantItem, `after ${keys.join("+")} the item is ${now.item}, not ${wantItem}`);
+    if (open < 0) assert(now.game, `after ${keys.join("+")} the keys are not the game's`);
+    noted.push(`${keys.join("+")}:${now.open}/${now.item}`);
+    if (keys[0] === "ArrowDown") await page.screenshot({ path: path.join(work, "menu-keys.png") });
+  }
+  const untouched = await menuNow(page);
+  assert(untouched.keys.length === 0, `the game saw the keys ${untouched.keys} while the menu bar had them`);
+  assert(untouched.state.titleShowing, "a key pressed in the menus left the title: " + untouched.state.scene);
+  // Tab reaches a title and Enter opens it; Enter on an item runs its
+  // command (English, from the language menu).
+  await page.keyboard.press("Tab");
+  const tabbed = await menuNow(page);
+  assert(tabbed.title === 0 && tabbed.open < 0, `Tab reached title ${tabbed.title}, menu ${tabbed.open} open`);
+  await page.keyboard.press("Enter");
+  assert((await menuNow(page)).item === "40001", "Enter on a title did not open its menu");
+  const language = await page.evaluate(() => {
+    const menus = [...document.querySelectorAll("#menubar > .menu")].filter((m) => m.querySelector("li"));
+    const menu = menus.findIndex((m) => m.querySelector('[data-command="40025"]'));
+    const items = [...menus[menu].querySelectorAll("li button")].filter((b) => !b.disabled);
+    return { menu, item: items.findIndex((b) => b.dataset.command === "40025") };
+  });
+  for (let i = 0; i < language.menu; ++i) await page.keyboard.press("ArrowRight");
+  for (let i = 0; i < language.item; ++i) await page.keyboard.press("ArrowDown");
+  assert((await menuNow(page)).item === "40025", "the arrows did not reach the English item");
+  await page.keyboard.press("Enter");
+  await until(page, () => document.querySelector("#menubar > .menu > button").textContent === "Game", "the English menu");
+  const back = await menuNow(page);
+  assert(back.open < 0 && back.game, "the menu stayed open after its command");
+  // A menu opened with the mouse takes the keys as well.
+  await page.evaluate(() => document.querySelector("#menubar > .menu > button")
+    .dispatchEvent(new MouseEvent("mousedown", { bubbles: true })));
+  await page.keyboard.press("Space");
+  await page.keyboard.press("Escape");
+  const afterMouse = await menuNow(page);
+  assert(afterMouse.open < 0 && afterMouse.keys.length === 0 && afterMouse.state.titleShowing,
+    `with the mouse's menu open: menu ${afterMouse.open}, keys ${afterMouse.keys}`);
+  // The keys are the game's again: Space starts a game.
+  await page.keyboard.press("Space");
+  await until(page, () => window.velskerState().scene === "play", "the game's start after Esc");
+  assert(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await page.close();
+  return noted.join(" ");
+});
+
+// Both orders, so that each language is chosen from the other one.
+for (const [language, command, title, text, again] of [
+  ["German", 40026, "Spiel", "Das Spiel ist beendet.", "Noch einmal spielen"],
+  ["English", 40025, "Game", "The game has ended.", "Play again"],
+  ["German", 40026, "Spiel", "Das Spiel ist beendet.", "Noch einmal spielen"]]) {
+  await check(`Ctrl+Q quits, and the page says so in ${language} and plays again`, async () => {
+    const page = await openAtTitle();
+    await choose(page, command);
+    await until(page, (caption) => document.querySelector("#menubar > .menu > button").textContent === caption,
+      `the ${language} menu`, 10000, title);
+    await page.focus("#game");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyQ");
+    await page.keyboard.up("Control");
+    await until(page, () => document.getElementById("ended") !== null, "the ended state");
+    const shown = await page.evaluate(() => {
+      const panel = document.getElementById("ended");
+      return { text: panel.querySelector("p").textContent, again: panel.querySelector("button").textContent,
+        lang: panel.lang, focused: document.activeElement === panel.querySelector("button"),
+        menus: document.querySelectorAll("#menubar button").length,
+        buttons: document.querySelectorAll("#buttons button").length, state: window.velskerState() };
+    });
+    await page.screenshot({ path: path.join(work, `ended-${language}.png`) });
+    assert(shown.text === text && shown.again === again, `the page says "${shown.text}" / "${shown.again}"`);
+    assert(shown.lang === (language === "German" ? "de" : "en"), `the panel's language is ${shown.lang}`);
+    assert(shown.menus === 0 && shown.buttons === 0, `${shown.menus} menu and ${shown.buttons} push buttons remain`);
+    assert(shown.state === null, "the ended program still gives a state");
+    assert(shown.focused, "the button to play again does not have the focus");
+    await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.keyboard.press("Enter")]);
+    await until(page, () => window.velskerStarted !== undefined, "the first frame after playing again");
+    const state = await page.evaluate(() => window.velskerState());
+    assert(state && state.titleShowing, "the game did not start again");
+    assert(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+    await page.close();
+    return `"${shown.text}", "${shown.again}", then the title again`;
+  });
+}
+
 for (const [name, frames, online] of [["short-game", 300, false], ["best-score-register", 1650, true]]) {
   await check(`the replay ${name} gives the native program's state log`, async () => {
     const script = path.join(options.replays, `${name}.script`);

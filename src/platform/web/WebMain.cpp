@@ -41,6 +41,7 @@
 #include "shell/VirtualCalendar.h"
 #include "shell/WindowScale.h"
 #include "ui/MessageCaptionTable.h"
+#include "ui/StringTables.h"
 
 #include <emscripten.h>
 
@@ -76,6 +77,9 @@ EM_JS(void, velsker_page_replay_done, (int status), {
 });
 EM_JS(void, velsker_page_started, (), {
     Module.velskerPage.started();
+});
+EM_JS(void, velsker_page_ended, (int german), {
+    Module.velskerPage.ended(german !== 0);
 });
 EM_ASYNC_JS(void, velsker_page_yield, (), {
     await Module.velskerClock.yieldToPage();
@@ -223,7 +227,12 @@ int play()
     loop.add(first);
     LateAudioFailure lateFailure(audio, dialogs);
     loop.add(lateFailure);
-    return loop.run();
+    const int status = loop.run();
+    // The program is gone once play returns: the page shows the ended
+    // state in the language the game was played in.
+    liveProgram = nullptr;
+    velsker_page_ended(program.application().localizer.language() == Language::German ? 1 : 0);
+    return status;
 }
 
 int replay(std::uint32_t frames)
@@ -276,7 +285,9 @@ int replay(std::uint32_t frames)
     }
     FirstFrame first;
     loop.add(first);
-    return loop.run();
+    const int status = loop.run();
+    liveProgram = nullptr;
+    return status;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The page around the game: loads the program (velsker.js and its .wasm),
 // and gives its browser adapters what they ask of the page: the canvas,
-// the menu bar and the push buttons, the keys, links and full screen, and
-// the dialogs (velsker-dialogs.js).
+// the menu bar (its keyboard in velsker-menus.js) and the push buttons, the
+// keys, links and full screen, and the dialogs (velsker-dialogs.js). Once
+// the program has ended, the page says so in the game's language and offers
+// to play again.
 // A test may start a replay instead of the game: velskerReplay(script,
 // frames, scoreServer) plays a script of the headless format and resolves
 // to its state log (pages opened with "?replay" wait for it).
@@ -16,6 +18,9 @@
   const Kind = { Command: 0, ButtonClick: 1, MouseButton: 2, MouseMove: 3, MaximiseBox: 4, Minimise: 5, Restore: 6,
     Deactivate: 7 };
 
+  const Ended = { German: { text: "Das Spiel ist beendet.", again: "Noch einmal spielen" },
+    English: { text: "The game has ended.", again: "Play again" } };
+
   const game = document.getElementById("game");
   const canvas = document.getElementById("screen");
   const menubar = document.getElementById("menubar");
@@ -29,6 +34,9 @@
   const buttons = new Map();
   const menuItems = new Map();
   let replay = null;
+  // The menu items' own keys (Ctrl+Q), as the desktop's shortcuts.
+  let shortcuts = [];
+  let ended = false;
   // The program's module (its exports and memory), once it is loading.
   let program = null;
 
@@ -41,14 +49,27 @@
   // The full-screen keys of the desktop (F11, Alt+Enter) are the window's
   // maximise box, which the program answers by switching full screen.
   let programFullScreen = false;
+  const release = () => { down.fill(false); latched.fill(false); };
+  const menus = window.velskerMenus(menubar, { opened: release, leave: () => game.focus() });
+  const shortcutOf = (event) => shortcuts.find((entry) => entry.key === event.key.toUpperCase() &&
+    entry.ctrl === event.ctrlKey && entry.alt === event.altKey && entry.shift === event.shiftKey && !event.metaKey);
   window.addEventListener("keydown", (event) => {
-    if (!dialogOpen() && (event.code === "F11" || (event.altKey && event.key === "Enter"))) {
+    if (ended || dialogOpen()) return;
+    const shortcut = shortcutOf(event);
+    if (shortcut) {
+      event.preventDefault();
+      menus.close();
+      if (!shortcut.item.disabled) shortcut.item.click();
+      return;
+    }
+    if (event.code === "F11" || (event.altKey && event.key === "Enter")) {
       event.preventDefault();
       post(Kind.MaximiseBox, 0, 0, 0, 0, 0, false);
       return;
     }
+    if (menus.keyDown(event)) return;
     const index = keyIndex(event);
-    if (index < 0 || dialogOpen() || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (index < 0 || event.ctrlKey || event.altKey || event.metaKey) return;
     // Space and the arrows do not scroll the page; F1 is the game's help.
     event.preventDefault();
     down[index] = true;
@@ -56,12 +77,15 @@
   });
   window.addEventListener("keyup", (event) => {
     const index = keyIndex(event);
-    if (index < 0) return;
-    down[index] = false;
-    if (!dialogOpen()) event.preventDefault();
+    if (index >= 0) down[index] = false;
+    if (ended || dialogOpen() || menus.keyUp(event) || index < 0) return;
+    event.preventDefault();
   });
-  const release = () => { down.fill(false); latched.fill(false); };
-  window.addEventListener("blur", () => { release(); post(Kind.Deactivate, 0, 0, 0, 0, 0, false); });
+  window.addEventListener("blur", () => {
+    release();
+    menus.forgetAlt();
+    post(Kind.Deactivate, 0, 0, 0, 0, 0, false);
+  });
   document.addEventListener("visibilitychange", () => {
     release();
     post(document.hidden ? Kind.Minimise : Kind.Restore, 0, 0, 0, 0, 0, false);
@@ -88,7 +112,10 @@
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 
   const closeMenus = () => menubar.querySelectorAll(".menu.open").forEach((menu) => menu.classList.remove("open"));
-  document.addEventListener("mousedown", (event) => { if (!menubar.contains(event.target)) closeMenus(); });
+  document.addEventListener("mousedown", (event) => {
+    menus.forgetAlt();
+    if (!menubar.contains(event.target)) closeMenus();
+  });
 
   // Full screen shows the menu bar across the top of the screen and the
   // client area below it, centred, scaled to fill the rest of the screen by
@@ -157,6 +184,7 @@
     setMenuBar(entries) {
       menubar.textContent = "";
       menuItems.clear();
+      shortcuts = [];
       for (const entry of entries) {
         const menu = document.createElement("div");
         menu.className = "menu";
@@ -166,7 +194,10 @@
           event.preventDefault();
           const open = menu.classList.contains("open");
           closeMenus();
-          if (!open) menu.classList.add("open");
+          if (!open) {
+            menu.classList.add("open");
+            release();
+          }
         });
         menu.appendChild(title);
         const list = document.createElement("ul");
@@ -184,6 +215,9 @@
             keys.className = "keys";
             keys.textContent = item.keys;
             button.appendChild(keys);
+            const parts = item.keys.split("+");
+            shortcuts.push({ item: button, key: parts.at(-1).toUpperCase(), ctrl: parts.includes("Ctrl"),
+              alt: parts.includes("Alt"), shift: parts.includes("Shift") });
           }
           button.disabled = !item.enabled;
           button.addEventListener("click", () => { closeMenus(); game.focus(); post(Kind.Command, item.id, 0, 0, 0, 0, false); });
@@ -253,7 +287,38 @@
     scale() { return windowScale; },
     largestScale,
     setScale(scale) { chosenScale = scale; layOut(); },
-    closeWindow() { status.textContent = "The game has ended. Reload the page to play again."; },
+    closeWindow() {
+      ended = true;
+      closeMenus();
+      release();
+    },
+    // The program has returned: the menus and buttons go, the last picture
+    // stays dimmed under the word that the game has ended, in its language,
+    // and a button that loads the game anew.
+    ended(german) {
+      ended = true;
+      // The bar stays, empty, so that the picture does not move.
+      menubar.style.minHeight = menubar.offsetHeight + "px";
+      menubar.textContent = "";
+      menuItems.clear();
+      shortcuts = [];
+      buttonLayer.textContent = "";
+      buttons.clear();
+      game.classList.add("ended");
+      const words = german ? Ended.German : Ended.English;
+      const panel = document.createElement("div");
+      panel.id = "ended";
+      panel.lang = german ? "de" : "en";
+      const text = document.createElement("p");
+      text.textContent = words.text;
+      const again = document.createElement("button");
+      again.textContent = words.again;
+      again.addEventListener("click", () => location.reload());
+      panel.append(text, again);
+      area.appendChild(panel);
+      status.textContent = "";
+      again.focus();
+    },
     openLink(address, hosts) {
       let url;
       try { url = new URL(address); } catch (e) { return false; }
