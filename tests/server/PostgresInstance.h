@@ -51,6 +51,10 @@ inline ServiceSettings unlimitedSettings()
     settings.guessesPerAddress = 0;
     settings.guessesPerLogin = 0;
     settings.duplicateWindowSeconds = 0;
+    // Every client here speaks from 127.0.0.1, on a fresh connection for
+    // each request, and the service gives a closed connection's place back
+    // only once it has seen it close: no bound per address.
+    settings.maxConnectionsPerAddress = 0;
     return settings;
 }
 

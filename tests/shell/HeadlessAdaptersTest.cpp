@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,7 +204,8 @@ protected:
     void SetUp() override
     {
         root = std::filesystem::path(::testing::TempDir()) /
-            ("velsker-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("velsker-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "store");
     }

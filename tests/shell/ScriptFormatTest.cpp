@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,7 +112,8 @@ protected:
     void SetUp() override
     {
         root = std::filesystem::path(::testing::TempDir()) /
-            ("velsker-script-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("velsker-script-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
     }

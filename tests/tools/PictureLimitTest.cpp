@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,7 +31,8 @@ TEST(PictureLimit, TheEncoderTakesExactlyWhatTheReadersRead)
         bool encoded;
     };
     const Case cases[] = {{4096, 4096, true}, {16384, 1024, true}, {4097, 4096, false}, {5000, 5000, false}};
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "velsker-picture-limit";
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("velsker-picture-limit-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     for (const Case& c : cases) {
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
