@@ -25,6 +25,8 @@
 #include <span>
 #include <vector>
 
+#include <unistd.h>
+
 namespace velsker {
 namespace {
 
@@ -79,7 +81,8 @@ protected:
     void SetUp() override
     {
         root = std::filesystem::path(::testing::TempDir()) /
-            ("velsker-online-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("velsker-online-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "store");
     }
