@@ -7,6 +7,7 @@
 // database without the service's tables, the cluster stopped and started
 // (VELSKER_POSTGRES_CTL).
 
+#include "AddressLimitsOff.h"
 #include "PasswordHasher.h"
 #include "PostgresConnection.h"
 #include "PostgresLimitStore.h"
@@ -44,12 +45,7 @@ inline std::string databaseUrl()
 inline ServiceSettings unlimitedSettings()
 {
     ServiceSettings settings;
-    settings.reportsPerMinute = 0;
-    settings.sendGamesPerMinute = 0;
-    settings.passwordMailsPerMinute = 0;
-    settings.guessesPerLoginAndAddress = 0;
-    settings.guessesPerAddress = 0;
-    settings.guessesPerLogin = 0;
+    turnOffAddressLimits(settings);
     settings.duplicateWindowSeconds = 0;
     // Every client here speaks from 127.0.0.1, on a fresh connection for
     // each request, and the service gives a closed connection's place back

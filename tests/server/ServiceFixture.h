@@ -3,6 +3,7 @@
 // service on a free port, and the ways a test speaks to it (a browser's
 // requests over cpp-httplib, the game's own report code over libcurl).
 
+#include "AddressLimitsOff.h"
 #include "LoopbackConnection.h"
 #include "PasswordHasher.h"
 #include "ScoreService.h"
@@ -60,12 +61,7 @@ protected:
         settings.announcedGame = 80;
         // The per-address limits are off here: the hostile-client tests
         // turn them on.
-        settings.reportsPerMinute = 0;
-        settings.sendGamesPerMinute = 0;
-        settings.passwordMailsPerMinute = 0;
-        settings.guessesPerLoginAndAddress = 0;
-        settings.guessesPerAddress = 0;
-        settings.guessesPerLogin = 0;
+        test::turnOffAddressLimits(settings);
         adjust(settings);
         service.emplace(*storage, settings);
         ASSERT_TRUE(service->bind());
