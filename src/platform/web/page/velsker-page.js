@@ -12,8 +12,19 @@
 (function () {
   // The game's keys in the order of the program's Key enumeration.
   const KeyCodes = ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space", "Enter", "F1"];
-  const down = new Array(KeyCodes.length).fill(false);
+  // The page's sources of the game's keys, a bit each: the keyboard, the
+  // on-screen touch controls and the gamepads press and lift a key on their
+  // own, and it is held while any of them holds it.
+  const KeySource = { Keyboard: 1, Touch: 2, Gamepad: 4 };
+  const held = new Array(KeyCodes.length).fill(0);
+  // A press is kept until the program reads it, so that one pressed and
+  // lifted between two frames is not lost.
   const latched = new Array(KeyCodes.length).fill(false);
+  const press = (key, source) => {
+    held[key] |= source;
+    latched[key] = true;
+  };
+  const lift = (key, source) => { held[key] &= ~source; };
   // The program's window event kinds.
   const Kind = { Command: 0, ButtonClick: 1, MouseButton: 2, MouseMove: 3, MaximiseBox: 4, Minimise: 5, Restore: 6,
     Deactivate: 7 };
@@ -49,7 +60,7 @@
   // The full-screen keys of the desktop (F11, Alt+Enter) are the window's
   // maximise box, which the program answers by switching full screen.
   let programFullScreen = false;
-  const release = () => { down.fill(false); latched.fill(false); };
+  const release = () => { held.fill(0); latched.fill(false); };
   const menus = window.velskerMenus(menubar, { opened: release, leave: () => game.focus() });
   const shortcutOf = (event) => shortcuts.find((entry) => entry.key === event.key.toUpperCase() &&
     entry.ctrl === event.ctrlKey && entry.alt === event.altKey && entry.shift === event.shiftKey && !event.metaKey);
@@ -72,12 +83,11 @@
     if (index < 0 || event.ctrlKey || event.altKey || event.metaKey) return;
     // Space and the arrows do not scroll the page; F1 is the game's help.
     event.preventDefault();
-    down[index] = true;
-    latched[index] = true;
+    press(index, KeySource.Keyboard);
   });
   window.addEventListener("keyup", (event) => {
     const index = keyIndex(event);
-    if (index >= 0) down[index] = false;
+    if (index >= 0) lift(index, KeySource.Keyboard);
     if (ended || dialogOpen() || menus.keyUp(event) || index < 0) return;
     event.preventDefault();
   });
@@ -166,7 +176,7 @@
   const page = {
     dialogs: window.velskerDialogs,
     keyDown(key) {
-      const pressed = down[key] || latched[key];
+      const pressed = held[key] !== 0 || latched[key];
       latched[key] = false;
       return pressed && this.inForeground();
     },
