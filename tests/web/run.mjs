@@ -6,56 +6,16 @@
 //
 // Each case prints one line ("ok", or "FAIL" and why) with what it measured;
 // the run exits 1 when a case failed, 2 when something it needs is missing.
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import { createRequire } from "node:module";
+import { assert, cases, launchBrowser, openPage, parseOptions, startService, until } from "./harness.mjs";
 
-const require = createRequire(import.meta.url);
-const puppeteer = require("puppeteer-core");
-
-const options = {};
-for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
-for (const name of ["service", "native", "web-root", "replays"]) {
-  if (!options[name]) {
-    console.error(`run.mjs: --${name} is missing`);
-    process.exit(2);
-  }
-}
-if (!fs.existsSync(path.join(options["web-root"], "velsker.wasm"))) {
-  console.error(`run.mjs: ${options["web-root"]} holds no built game (scripts/build-web)`);
-  process.exit(2);
-}
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const options = parseOptions(process.argv, ["service", "native", "web-root", "replays"], "run.mjs");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "velsker-web-"));
-let failures = 0;
-
-const freePort = () => new Promise((resolve, reject) => {
-  const server = net.createServer();
-  server.listen(0, "127.0.0.1", () => {
-    const { port } = server.address();
-    server.close(() => resolve(port));
-  });
-  server.on("error", reject);
-});
-
-async function startService() {
-  const port = await freePort();
-  const child = spawn(options.service, ["--listen", `127.0.0.1:${port}`, "--db", path.join(work, "scores.db"),
-    "--web-root", options["web-root"], "--report-limit", "0", "--duplicate-window", "0"],
-    { stdio: ["ignore", "ignore", fs.openSync(path.join(work, "service.log"), "w")] });
-  for (let i = 0; i < 100; ++i) {
-    try {
-      const reply = await fetch(`http://127.0.0.1:${port}/ping`);
-      if (reply.ok) return { child, port };
-    } catch (e) { /* not yet */ }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  child.kill();
-  throw new Error("velsker-service did not start: " + fs.readFileSync(path.join(work, "service.log"), "utf8"));
-}
+const run = cases();
+const check = run.check;
 
 // The native headless program on the same script: its state log and,
 // when asked, its screenshot of one frame.
@@ -68,45 +28,10 @@ function native(script, frames, extra = []) {
   return fs.readFileSync(log, "utf8");
 }
 
-async function check(name, body) {
-  const started = Date.now();
-  try {
-    const note = await body();
-    console.log(`ok   ${name} (${Date.now() - started} ms)${note ? ": " + note : ""}`);
-  } catch (error) {
-    ++failures;
-    console.log(`FAIL ${name}: ${error.message}`);
-  }
-}
-
-function assert(condition, text) {
-  if (!condition) throw new Error(text);
-}
-
-const service = await startService();
-const origin = `http://127.0.0.1:${service.port}`;
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true,
-  args: ["--no-sandbox", "--disable-background-networking", "--disable-gpu", "--disable-dev-shm-usage",
-    "--autoplay-policy=no-user-gesture-required"] });
-
-// A fresh page, its console errors kept.
-async function open(url) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900 });
-  page.errors = [];
-  page.on("console", (message) => { if (message.type() === "error") page.errors.push(message.text()); });
-  page.on("pageerror", (error) => page.errors.push(error.message));
-  await page.goto(url, { waitUntil: "load" });
-  return page;
-}
-
-const until = async (page, test, what, milliseconds = 10000, ...values) => {
-  try {
-    await page.waitForFunction(test, { timeout: milliseconds, polling: 50 }, ...values);
-  } catch (e) {
-    throw new Error(`${what} did not happen within ${milliseconds} ms`);
-  }
-};
+const service = await startService(options.service, options["web-root"], work);
+const origin = service.origin;
+const browser = await launchBrowser();
+const open = (url) => openPage(browser, url);
 
 let live;
 await check("the page loads and shows the title", async () => {
@@ -447,11 +372,7 @@ const scaleView = (page) => page.evaluate(() => {
 });
 // A page of its own storage at that viewport, once its first frame is drawn.
 async function openSized(context, width, height) {
-  const page = await context.newPage();
-  await page.setViewport({ width, height });
-  page.errors = [];
-  page.on("pageerror", (error) => page.errors.push(error.message));
-  await page.goto(`${origin}/play/`, { waitUntil: "load" });
+  const page = await openPage(context, `${origin}/play/`, { width, height });
   await until(page, () => window.velskerStarted !== undefined, "the first frame");
   return page;
 }
@@ -534,6 +455,6 @@ await check("sound: the tune through the synthesiser, the effects over it", asyn
 
 await browser.close();
 service.child.kill();
-if (failures === 0 && !process.env.KEEP_WORK) fs.rmSync(work, { recursive: true, force: true });
+if (run.failures === 0 && !process.env.KEEP_WORK) fs.rmSync(work, { recursive: true, force: true });
 else console.log(`run.mjs: kept ${work}`);
-process.exit(failures === 0 ? 0 : 1);
+process.exit(run.failures === 0 ? 0 : 1);
