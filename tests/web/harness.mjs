@@ -59,16 +59,31 @@ export const launchBrowser = (args = []) => puppeteer.launch({ executablePath: p
     "--autoplay-policy=no-user-gesture-required", ...args] });
 
 // A fresh page of that browser or browser context, its console errors and
-// page errors kept in page.errors.
-export async function openPage(owner, url, viewport = { width: 1280, height: 900 }) {
+// page errors kept in page.errors; first, a function that runs in each
+// document before its own scripts, when one is given.
+export async function openPage(owner, url, viewport = { width: 1280, height: 900 }, beforeScripts = null) {
   const page = await owner.newPage();
   await page.setViewport(viewport);
+  if (beforeScripts) await page.evaluateOnNewDocument(beforeScripts);
   page.errors = [];
   page.on("console", (message) => { if (message.type() === "error") page.errors.push(message.text()); });
   page.on("pageerror", (error) => page.errors.push(error.message));
   await page.goto(url, { waitUntil: "load" });
   return page;
 }
+
+// From now on window.keysSeen gathers each key that the game's key source
+// reads as down, once for each read.
+export const recordKeys = (page) => page.evaluate(() => {
+  const shown = velskerProgram.velskerPage;
+  const keyDown = shown.keyDown.bind(shown);
+  window.keysSeen = [];
+  shown.keyDown = (key) => {
+    const pressed = keyDown(key);
+    if (pressed) window.keysSeen.push(key);
+    return pressed;
+  };
+});
 
 export async function until(page, test, what, milliseconds = 10000, ...values) {
   try {

@@ -10,7 +10,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { assert, cases, launchBrowser, openPage, parseOptions, startService, until } from "./harness.mjs";
+import { assert, cases, launchBrowser, openPage, parseOptions, recordKeys, startService, until } from "./harness.mjs";
 
 const options = parseOptions(process.argv, ["service", "native", "web-root", "replays"], "run.mjs");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "velsker-web-"));
@@ -127,16 +127,7 @@ for (const [how, frozen] of [["hidden", false], ["hidden and frozen", true]]) {
 async function openAtTitle() {
   const page = await open(`${origin}/play/`);
   await until(page, () => window.velskerStarted !== undefined, "the first frame");
-  await page.evaluate(() => {
-    const shown = velskerProgram.velskerPage;
-    const keyDown = shown.keyDown.bind(shown);
-    window.keysSeen = [];
-    shown.keyDown = (key) => {
-      const pressed = keyDown(key);
-      if (pressed) window.keysSeen.push(key);
-      return pressed;
-    };
-  });
+  await recordKeys(page);
   await page.focus("#game");
   return page;
 }

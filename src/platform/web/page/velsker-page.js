@@ -1,9 +1,9 @@
 // The page around the game: loads the program (velsker.js and its .wasm),
 // and gives its browser adapters what they ask of the page: the canvas,
 // the menu bar (its keyboard in velsker-menus.js) and the push buttons, the
-// keys, links and full screen, and the dialogs (velsker-dialogs.js). Once
-// the program has ended, the page says so in the game's language and offers
-// to play again.
+// keys (the gamepads' in velsker-gamepad.js), links and full screen, and
+// the dialogs (velsker-dialogs.js). Once the program has ended, the page
+// says so in the game's language and offers to play again.
 // A test may start a replay instead of the game: velskerReplay(script,
 // frames, scoreServer) plays a script of the headless format and resolves
 // to its state log (pages opened with "?replay" wait for it).
@@ -60,8 +60,16 @@
   // The full-screen keys of the desktop (F11, Alt+Enter) are the window's
   // maximise box, which the program answers by switching full screen.
   let programFullScreen = false;
-  const release = () => { held.fill(0); latched.fill(false); };
+  const release = () => {
+    held.fill(0);
+    latched.fill(false);
+    gamepads.release();
+  };
   const menus = window.velskerMenus(menubar, { opened: release, leave: () => game.focus() });
+  // The pads press the game's keys as the keyboard does, and only where the
+  // keyboard's would reach the game.
+  const gamepads = window.velskerGamepads(KeyCodes, { press: (key) => press(key, KeySource.Gamepad),
+    lift: (key) => lift(key, KeySource.Gamepad), blocked: () => ended || menus.active() || !page.inForeground() });
   const shortcutOf = (event) => shortcuts.find((entry) => entry.key === event.key.toUpperCase() &&
     entry.ctrl === event.ctrlKey && entry.alt === event.altKey && entry.shift === event.shiftKey && !event.metaKey);
   window.addEventListener("keydown", (event) => {
