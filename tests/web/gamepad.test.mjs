@@ -173,26 +173,36 @@ await check("a second pad without the standard mapping counts too, and lets go o
   return `lane ${start} -> ${moved}, let go when unplugged`;
 });
 
-// With the game rules' box open the d-pad is pressed and released, or held
-// through it: the game sees no press, neither while the box is open nor
-// once it is closed, and a held button counts again once pressed anew.
-for (const [name, releaseInside] of [["pressed and released", true], ["held", false]]) {
-  await check(`the d-pad ${name} while a dialog is open does not reach the game`, async () => {
+// With the game rules' box or a menu open the d-pad is pressed and
+// released, or held through it: the game sees no press, neither while it
+// is open nor once it is closed, and a held button counts again once
+// pressed anew.
+const openRules = () => live.evaluate(() => document.querySelector('[data-command="40002"]').click());
+const closeRules = () => live.evaluate(() => document.querySelector("dialog[open] .velsker-dialog-buttons button").click());
+const openMenu = () => live.evaluate(() => document.querySelector("#menubar > .menu > button")
+  .dispatchEvent(new MouseEvent("mousedown", { bubbles: true })));
+const closeMenu = () => live.keyboard.press("Escape");
+const shown = () => document.querySelector("dialog[open], #menubar > .menu.open") !== null;
+for (const [name, open, close, releaseInside] of [
+  ["pressed and released while a dialog is open", openRules, closeRules, true],
+  ["held while a dialog is open", openRules, closeRules, false],
+  ["held while a menu is open", openMenu, closeMenu, false]]) {
+  await check(`the d-pad ${name} does not reach the game`, async () => {
     const start = (await inPlay()).bartender.lane;
-    await live.evaluate(() => document.querySelector('[data-command="40002"]').click());
-    await until(live, () => document.querySelector("dialog[open]") !== null, "the game rules' box");
+    await open();
+    await until(live, shown, "the opening");
     await set(0, "button", 13, true);
     if (releaseInside) await set(0, "button", 13, false);
-    await live.evaluate(() => document.querySelector("dialog[open] .velsker-dialog-buttons button").click());
-    await until(live, () => document.querySelector("dialog[open]") === null, "the box's close");
+    await close();
+    await until(live, () => document.querySelector("dialog[open], #menubar > .menu.open") === null, "the close");
     await live.focus("#game");
     await frames(3);
     const after = await lane();
-    assert(after === start, `lane ${start} -> ${after} from a press in the dialog`);
+    assert(after === start, `lane ${start} -> ${after} from a press made meanwhile`);
     if (!releaseInside) await change(0, "button", 13, false);
     await change(0, "button", 13, true);
     await change(0, "button", 13, false);
-    assert(await lane() === laneAfter(start, 1), "the d-pad does not move the bartender after the dialog");
+    assert(await lane() === laneAfter(start, 1), "the d-pad does not move the bartender afterwards");
     return `lane ${start} kept`;
   });
 }
