@@ -3,7 +3,8 @@
 // by a stand-in for navigator.getGamepads that is in the page before its
 // scripts run. The pads start, steer and serve the game, and their presses
 // go through the page's key table: latched between two frames, lifted when
-// the pad is unplugged, kept from the game while a dialog is open.
+// the pad is unplugged, kept from the game while a dialog or a menu is
+// open.
 //
 //   node gamepad.test.mjs --service PATH --web-root DIR
 //
