@@ -250,6 +250,81 @@ await check("touch: taps and holds start a game, change the counter and serve, t
   }
 });
 
+await check("the controls hide at a key or a mouse and show again at a touch, on a phone and on a desktop", async () => {
+  const notes = [];
+  for (const viewport of [{ width: 390, height: 844, deviceScaleFactor: 2, ...phone }, { width: 1280, height: 800 }]) {
+    const page = await openSized(viewport);
+    try {
+      const client = await page.createCDPSession();
+      // The desktop's screen turns out to take touches after the start.
+      if (!viewport.hasTouch) await client.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+      const fingers = new Fingers(page, client);
+      const shown = () => page.evaluate(() => document.getElementById("game").classList.contains("touch"));
+      const steps = [];
+      const step = async (what, act, want) => {
+        await act();
+        await until(page, (on) => document.getElementById("game").classList.contains("touch") === on,
+          `the controls ${want ? "shown" : "hidden"} after ${what}`, 5000, want);
+        steps.push(`${what}:${want ? "shown" : "hidden"}`);
+      };
+      // A coarse pointer shows them from the start; a fine one does not,
+      // until a touch.
+      const first = await shown();
+      assert(first === Boolean(viewport.isMobile), `the controls are ${first ? "shown" : "hidden"} at the start`);
+      if (!first) {
+        await step("a touch", () => fingers.tap(1, "#view"), true);
+        await page.screenshot({ path: path.join(shots, `phone-${viewport.width}x${viewport.height}-touched.png`) });
+        const off = outside((await measure(page)).controls, viewport.width, viewport.height);
+        assert(off.length === 0, "outside the viewport: " + off.join(", "));
+      }
+      await step("a key", () => page.keyboard.press("ArrowDown"), false);
+      await step("a touch", () => fingers.tap(1, "#view"), true);
+      await step("a mouse", async () => {
+        await page.mouse.move(100, 100);
+        await page.mouse.move(120, 110);
+      }, false);
+      await step("a touch", () => fingers.tap(1, "#view"), true);
+      await client.detach();
+      assert(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+      notes.push(`${viewport.width}x${viewport.height} ${steps.join(" ")}`);
+    } finally {
+      await page.context.close();
+    }
+  }
+  return notes.join("; ");
+});
+
+await check("the touch controls' full-screen button fills the screen with the game and its controls", async () => {
+  const notes = [];
+  for (const viewport of [{ width: 844, height: 390, deviceScaleFactor: 2, ...phone },
+    { width: 390, height: 844, deviceScaleFactor: 2, ...phone }]) {
+    const page = await openSized(viewport);
+    try {
+      const client = await page.createCDPSession();
+      const fingers = new Fingers(page, client);
+      const before = await measure(page);
+      await fingers.tap(1, ".touch-control.full");
+      await until(page, () => document.fullscreenElement !== null, "full screen");
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+      const full = await measure(page);
+      await page.screenshot({ path: path.join(shots, `phone-${viewport.width}x${viewport.height}-fullscreen.png`) });
+      const { width, height } = viewport;
+      const off = outside([...full.titles, ...full.controls, full.view], width, height);
+      assert(off.length === 0, "outside the screen: " + off.join(", "));
+      assert(full.view.width >= before.view.width - 0.5, `the picture went from ${before.view.width} to ${full.view.width} wide`);
+      await fingers.tap(1, ".touch-control.full");
+      await until(page, () => document.fullscreenElement === null, "leaving full screen");
+      await client.detach();
+      assert(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+      notes.push(`${width}x${height} ${Math.round(before.view.width)}x${Math.round(before.view.height)} -> ` +
+        `${Math.round(full.view.width)}x${Math.round(full.view.height)}`);
+    } finally {
+      await page.context.close();
+    }
+  }
+  return notes.join(", ");
+});
+
 // The keys as script lines: a key goes down at the first frame of each run
 // of frames that read it down, and up at the frame after the run.
 function scriptOf(reads) {

@@ -114,11 +114,14 @@ window.velskerTouch = function (parts, { press, lift, keys, fullScreen, changed 
   hold(serve, () => Key.Space);
   hold(start, () => Key.Enter);
   hold(again, () => Key.F1);
-  full.addEventListener("pointerdown", (event) => { if (event.pointerType !== "mouse") event.preventDefault(); });
-  full.addEventListener("click", () => fullScreen());
+  // Full screen at the finger's release, which lets a page ask for it (a
+  // touch's press does not, and a touch prevented makes no click).
+  full.addEventListener("pointerdown", (event) => event.preventDefault());
+  full.addEventListener("pointerup", () => fullScreen());
   // A touch that starts on a control makes no mouse events either.
   for (const element of [move, act]) {
-    element.addEventListener("touchstart", (event) => event.preventDefault(), { passive: false });
+    element.addEventListener("touchstart", (event) => { if (event.cancelable) event.preventDefault(); },
+      { passive: false });
   }
 
   // Shown on a coarse pointer from the start; a touch shows them, a key or
@@ -142,7 +145,11 @@ window.velskerTouch = function (parts, { press, lift, keys, fullScreen, changed 
   window.addEventListener("pointermove", (event) => {
     if (event.pointerType === "mouse" && (event.movementX !== 0 || event.movementY !== 0)) show(false);
   }, true);
-  window.addEventListener("keydown", () => show(false), true);
+  // Typing in a dialog (an on-screen keyboard's keys among them) is not
+  // playing with a keyboard.
+  window.addEventListener("keydown", (event) => {
+    if (event.key !== "Unidentified" && !event.isComposing && !document.querySelector("dialog[open]")) show(false);
+  }, true);
   return {
     start() { if (coarse) show(true); },
     shown: () => visible,
