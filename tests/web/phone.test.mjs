@@ -206,7 +206,13 @@ await check("touch: taps and holds start a game, change the counter and serve, t
     const fingers = new Fingers(page, client);
     // Serve starts the game from the title.
     await fingers.tap(1, ".serve");
-    await until(page, () => window.velskerState().scene === "play", "the game's start");
+    // A scene takes keys from its second frame: the presses read in the
+    // frame it is entered belong to the one before.
+    const ready = (scene) => until(page, (name) => {
+      const now = window.velskerState();
+      return now.scene === name && !now.busy && now.frameCounter > 1;
+    }, `the ${scene} scene`, 10000, scene);
+    await ready("play");
     const start = await state(page);
     // Down, held, and the serve button with a second finger meanwhile.
     await fingers.put(1, ".pad .down");
@@ -232,9 +238,9 @@ await check("touch: taps and holds start a game, change the counter and serve, t
     await until(page, () => document.querySelectorAll(".touch .held").length === 0, "every control let go");
     // New game (F1) goes back to the title, and start (Enter) leaves it.
     await fingers.tap(3, ".touch-control.again");
-    await until(page, () => window.velskerState().scene === "title", "the new game's title");
+    await ready("title");
     await fingers.tap(4, ".touch-control.start");
-    await until(page, () => window.velskerState().scene === "play", "the start from the title");
+    await ready("play");
     const after = await state(page);
     // Let the game run on a little, so that the record ends past the keys.
     await until(page, (frame) => window.velskerState().frame > frame + 20, "frames after the new game", 5000, after.frame);
