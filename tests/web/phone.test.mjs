@@ -56,7 +56,8 @@ const measure = (page) => page.evaluate(() => {
 const outside = (boxes, width, height) => boxes.filter((b) => b.left < -0.5 || b.top < -0.5 || b.right > width + 0.5 ||
   b.bottom > height + 0.5).map((b) => `${b.name} at ${Math.round(b.left)},${Math.round(b.top)}-` +
   `${Math.round(b.right)},${Math.round(b.bottom)}`);
-const small = (boxes) => boxes.filter((b) => b.height < 44 || b.width < 44).map((b) => `${b.name} ${b.width}x${b.height}`);
+const small = (boxes) => boxes.filter((b) => b.height < 44 || b.width < 44)
+  .map((b) => `${b.name} ${b.width}x${b.height}`);
 
 // Each viewport: whether it is touch, and what the picture's box must be.
 const viewports = [
@@ -243,27 +244,31 @@ await check("touch: taps and holds start a game, change the counter and serve, t
     await ready("play");
     const after = await state(page);
     // Let the game run on a little, so that the record ends past the keys.
-    await until(page, (frame) => window.velskerState().frame > frame + 20, "frames after the new game", 5000, after.frame);
+    await until(page, (frame) => window.velskerState().frame > frame + 20, "frames after the new game", 5000,
+      after.frame);
     recorded = await page.evaluate(() => ({ keys: window.keysRead, state: window.velskerState() }));
     const audio = await page.evaluate(() => velskerAudio.status().context);
     await client.detach();
     assert(audio === "running", `the audio is ${audio} after the first touch`);
     assert(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
-    return `lane ${start.bartender.lane} -> ${moved.bartender.lane}, ${serving.glasses.length} glass served holding down, ` +
+    return `lane ${start.bartender.lane} -> ${moved.bartender.lane}, ` +
+      `${serving.glasses.length} glass served holding down, ` +
       `back to ${back.bartender.lane}; ${recorded.keys.length} key reads by frame ${recorded.state.frame}`;
   } finally {
     await page.context.close();
   }
 });
 
-await check("the controls hide at a key or a mouse and show again at a touch, on a phone and on a desktop", async () => {
+await check("the controls hide at a key or a mouse and show again at a touch, on a phone and a desktop", async () => {
   const notes = [];
   for (const viewport of [{ width: 390, height: 844, deviceScaleFactor: 2, ...phone }, { width: 1280, height: 800 }]) {
     const page = await openSized(viewport);
     try {
       const client = await page.createCDPSession();
       // The desktop's screen turns out to take touches after the start.
-      if (!viewport.hasTouch) await client.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+      if (!viewport.hasTouch) {
+        await client.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+      }
       const fingers = new Fingers(page, client);
       const shown = () => page.evaluate(() => document.getElementById("game").classList.contains("touch"));
       const steps = [];
@@ -317,7 +322,8 @@ await check("the touch controls' full-screen button fills the screen with the ga
       const { width, height } = viewport;
       const off = outside([...full.titles, ...full.controls, full.view], width, height);
       assert(off.length === 0, "outside the screen: " + off.join(", "));
-      assert(full.view.width >= before.view.width - 0.5, `the picture went from ${before.view.width} to ${full.view.width} wide`);
+      assert(full.view.width >= before.view.width - 0.5,
+        `the picture went from ${before.view.width} to ${full.view.width} wide`);
       await fingers.tap(1, ".touch-control.full");
       await until(page, () => document.fullscreenElement === null, "leaving full screen");
       await client.detach();
@@ -349,7 +355,7 @@ function scriptOf(reads) {
     lines.map(([, line]) => line).join("\n") + "\n";
 }
 
-await check("the touch game's keys as a script give the same state log in the page and the native program", async () => {
+await check("a touch game's keys as a script give the same state log in the page and the native program", async () => {
   assert(recorded, "no touch game was recorded");
   const script = path.join(work, "touch-game.script");
   fs.writeFileSync(script, scriptOf(recorded.keys));
@@ -379,7 +385,8 @@ await check("the touch game's keys as a script give the same state log in the pa
       return JSON.stringify(rest);
     };
     const last = JSON.parse(a[recorded.state.frame]);
-    assert(game(last) === game(recorded.state), `the live game's frame ${recorded.state.frame} differs from the replay's: ` +
+    assert(game(last) === game(recorded.state),
+      `the live game's frame ${recorded.state.frame} differs from the replay's: ` +
       `${game(recorded.state).slice(0, 300)} / ${game(last).slice(0, 300)}`);
   } finally {
     await context.close();

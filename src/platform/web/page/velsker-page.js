@@ -71,7 +71,7 @@
   // The on-screen controls of a touch screen (velsker-touch.js); the page
   // lays out anew when they show or hide.
   const touch = window.velskerTouch({ move: document.getElementById("touch-move"),
-    act: document.getElementById("touch-act") }, { press, lift, keys: KeySource,
+    act: document.getElementById("touch-act") }, { press, lift, codes: KeyCodes, sources: KeySource,
     fullScreen: () => post(Kind.MaximiseBox, 0, 0, 0, 0, 0, false), changed: () => layOut() });
   const shortcutOf = (event) => shortcuts.find((entry) => entry.key === event.key.toUpperCase() &&
     entry.ctrl === event.ctrlKey && entry.alt === event.altKey && entry.shift === event.shiftKey && !event.metaKey);
@@ -173,8 +173,8 @@
   const placeButton = (entry) => {
     const s = currentScale;
     Object.assign(entry.element.style, compact ? { left: "", top: "", width: "", height: "", fontSize: "" } :
-      { left: entry.x * s + "px", top: entry.y * s + "px", width: entry.width * s + "px", height: entry.height * s + "px",
-        fontSize: Math.round(11 * s) + "px" });
+      { left: entry.x * s + "px", top: entry.y * s + "px", width: entry.width * s + "px",
+        height: entry.height * s + "px", fontSize: Math.round(11 * s) + "px" });
   };
   // The picture's place in the client area, as the program last drew it.
   const picture = () => page.lastFrame || { x: 0, y: 0, width: client.width, height: client.height };

@@ -7,8 +7,12 @@
 // touch, and hide once a key is pressed or a mouse is used.
 "use strict";
 
-window.velskerTouch = function (parts, { press, lift, keys, fullScreen, changed }) {
-  const Key = { Left: 0, Right: 1, Up: 2, Down: 3, Space: 4, Enter: 5, F1: 6 };
+// codes: the game's keys in the page's order (press and lift take the
+// index); sources: the page's key sources.
+window.velskerTouch = function (parts, { press, lift, codes, sources, fullScreen, changed }) {
+  const Key = { Left: codes.indexOf("ArrowLeft"), Right: codes.indexOf("ArrowRight"), Up: codes.indexOf("ArrowUp"),
+    Down: codes.indexOf("ArrowDown"), Space: codes.indexOf("Space"), Enter: codes.indexOf("Enter"),
+    F1: codes.indexOf("F1") };
   const { move, act } = parts;
   // The pixel-art glyphs: rectangles on a grid of 8, drawn crisp.
   const glyph = (cells) => {
@@ -16,7 +20,6 @@ window.velskerTouch = function (parts, { press, lift, keys, fullScreen, changed 
     return `<svg viewBox="0 0 8 8" shape-rendering="crispEdges" aria-hidden="true">${rects.join("")}</svg>`;
   };
   const Ink = "#3a1f0e";
-  const Brass = "#f2c14e";
   const Foam = "#fff4d6";
   const Beer = "#e08a1e";
   const arrow = glyph([[3, 1, 2, 1, Ink], [2, 2, 4, 1, Ink], [1, 3, 6, 1, Ink], [3, 4, 2, 3, Ink]]);
@@ -66,8 +69,8 @@ window.velskerTouch = function (parts, { press, lift, keys, fullScreen, changed 
     const old = entry ? entry.key : -1;
     if (old === key) return;
     entry.key = key;
-    if (old >= 0 && !holds(old)) lift(old, keys.Touch);
-    if (key >= 0) press(key, keys.Touch);
+    if (old >= 0 && !holds(old)) lift(old, sources.Touch);
+    if (key >= 0) press(key, sources.Touch);
     paint();
   };
   const padKey = (event) => {
@@ -153,7 +156,8 @@ window.velskerTouch = function (parts, { press, lift, keys, fullScreen, changed 
   return {
     start() { if (coarse) show(true); },
     shown: () => visible,
-    // Every finger let go (the page lost the focus or a dialog opened).
+    // Every finger let go, as the page lets go every key (it lost the
+    // focus or was hidden, or a menu opened).
     release() {
       fingers.clear();
       paint();
