@@ -295,6 +295,16 @@ await check("the controls hide at a key or a mouse and show again at a touch, on
         await page.mouse.move(120, 110);
       }, false);
       await step("a touch", () => fingers.tap(1, "#view"), true);
+      // A menu opened by a tap closes at a touch control, as at a click
+      // beside it.
+      if (viewport.isMobile) {
+        const open = () => page.evaluate(() => document.querySelector("#menubar > .menu.open") !== null);
+        await fingers.tap(1, "#menubar > .menu > button");
+        await until(page, () => document.querySelector("#menubar > .menu.open") !== null, "the menu opened by a tap");
+        await fingers.tap(1, ".touch-control.start");
+        assert(!(await open()), "the menu stayed open after a touch control");
+        steps.push("a menu closed by a control");
+      }
       await client.detach();
       assert(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
       notes.push(`${viewport.width}x${viewport.height} ${steps.join(" ")}`);

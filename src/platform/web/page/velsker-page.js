@@ -140,6 +140,15 @@
     menus.forgetAlt();
     if (!menubar.contains(event.target) && !buttonLayer.contains(event.target)) closeMenus();
   });
+  // A touch control closes a menu or the sheet as a click beside them does
+  // (its touch makes no mouse events).
+  for (const part of document.querySelectorAll(".touch")) {
+    part.addEventListener("pointerdown", () => {
+      if (!menus.active() && !game.classList.contains("sheet")) return;
+      closeMenus();
+      game.focus();
+    });
+  }
 
   // Full screen shows the menu bar across the top of the screen and the
   // client area below it, centred, scaled to fill the rest of the screen by
