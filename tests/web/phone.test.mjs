@@ -133,6 +133,13 @@ for (const [name, viewport] of viewports) {
       if (at.compact) {
         const low = sheet.buttons.filter((b) => b.height < 44).map((b) => b.name);
         assert(low.length === 0, "push buttons under 44 px: " + low.join(", "));
+        // A tap on one is the program's click: the first shows the rules,
+        // and the sheet closes.
+        await page.tap("#buttons button");
+        await until(page, () => document.querySelector("dialog.velsker-information[open]") !== null,
+          "the rules from the sheet's first button");
+        assert(await page.evaluate(() => !document.getElementById("game").classList.contains("sheet")),
+          "the sheet stayed open after its button");
       }
       assert(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
       return `picture ${Math.round(at.view.width)}x${Math.round(at.view.height)} at ${scale.toFixed(2)}x, ` +
