@@ -33,7 +33,11 @@ window.velskerAudio = (function () {
   // synthesiser is not run at all.
   let quietFrames = 0;
   const TailSeconds = 3;
-  const gestures = ["keydown", "mousedown", "pointerdown", "touchstart"];
+  // A touch's press (touchstart, pointerdown) does not yet let audio start;
+  // its release (touchend, pointerup) does, so the context made at the
+  // press is resumed again at the release.
+  const gestures = ["keydown", "mousedown", "pointerdown", "touchstart", "pointerup", "touchend"];
+  const stopListening = () => { for (const type of gestures) window.removeEventListener(type, start, true); };
   // The program's module (velsker-page.js makes it).
   const game = () => window.velskerProgram;
 
@@ -93,11 +97,16 @@ window.velskerAudio = (function () {
     }).catch(() => { synthState = State.Failed; });
   };
 
-  // Called from the first gesture: the context is created (and resumed)
-  // while the gesture's handler runs.
+  // Called from each gesture until the audio runs: the first creates the
+  // context (and resumes it) while its handler runs, the later ones resume
+  // a context the browser kept suspended.
   const start = () => {
-    if (context || failed) return;
-    for (const type of gestures) window.removeEventListener(type, start, true);
+    if (failed) return;
+    if (context) {
+      if (context.state === "running") stopListening();
+      else if (!window.velskerClock.standing()) context.resume().catch(() => {});
+      return;
+    }
     try {
       context = new AudioContextType();
       node = context.createScriptProcessor(BlockFrames, 0, 2);
@@ -106,6 +115,7 @@ window.velskerAudio = (function () {
       return;
     }
     loadSynth();
+    context.addEventListener("statechange", () => { if (context.state === "running") stopListening(); });
     Promise.resolve(context.resume()).then(convertEffects).then(() => {
       game()._velsker_audio_begin(context.sampleRate);
       node.onaudioprocess = onAudio;

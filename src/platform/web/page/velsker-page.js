@@ -37,6 +37,8 @@
   const menubar = document.getElementById("menubar");
   const buttonLayer = document.getElementById("buttons");
   const status = document.getElementById("status");
+  const view = document.getElementById("view");
+  const touchRoom = document.getElementById("touch-move");
   const context = canvas.getContext("2d", { alpha: false });
   let client = { width: canvas.width, height: canvas.height };
   let currentScale = 1;
@@ -64,12 +66,18 @@
     held.fill(0);
     latched.fill(false);
     gamepads.release();
+    touch.release();
   };
   const menus = window.velskerMenus(menubar, { opened: release, leave: () => game.focus() });
   // The pads press the game's keys as the keyboard does, and only where the
   // keyboard's would reach the game.
   const gamepads = window.velskerGamepads(KeyCodes, { press: (key) => press(key, KeySource.Gamepad),
     lift: (key) => lift(key, KeySource.Gamepad), blocked: () => ended || menus.active() || !page.inForeground() });
+  // The on-screen controls of a touch screen (velsker-touch.js); the page
+  // lays out anew when they show or hide.
+  const touch = window.velskerTouch({ move: document.getElementById("touch-move"),
+    act: document.getElementById("touch-act") }, { press, lift, codes: KeyCodes, sources: KeySource,
+    fullScreen: () => post(Kind.MaximiseBox, 0, 0, 0, 0, 0, false), changed: () => layOut() });
   const shortcutOf = (event) => shortcuts.find((entry) => entry.key === event.key.toUpperCase() &&
     entry.ctrl === event.ctrlKey && entry.alt === event.altKey && entry.shift === event.shiftKey && !event.metaKey);
   window.addEventListener("keydown", (event) => {
@@ -129,11 +137,23 @@
   });
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 
-  const closeMenus = () => menubar.querySelectorAll(".menu.open").forEach((menu) => menu.classList.remove("open"));
+  const closeMenus = () => {
+    menubar.querySelectorAll(".menu.open").forEach((menu) => menu.classList.remove("open"));
+    game.classList.remove("sheet");
+  };
   document.addEventListener("mousedown", (event) => {
     menus.forgetAlt();
-    if (!menubar.contains(event.target)) closeMenus();
+    if (!menubar.contains(event.target) && !buttonLayer.contains(event.target)) closeMenus();
   });
+  // A touch control closes a menu or the sheet as a click beside them does
+  // (its touch makes no mouse events).
+  for (const part of document.querySelectorAll(".touch")) {
+    part.addEventListener("pointerdown", () => {
+      if (!menus.active() && !game.classList.contains("sheet")) return;
+      closeMenus();
+      game.focus();
+    });
+  }
 
   // Full screen shows the menu bar across the top of the screen and the
   // client area below it, centred, scaled to fill the rest of the screen by
@@ -152,23 +172,61 @@
   // ticks.
   let windowScale = 1;
   const applyScale = (scale) => {
-    currentScale = Math.max(1, scale);
+    currentScale = compact ? scale : Math.max(1, scale);
     canvas.style.width = client.width * currentScale + "px";
     canvas.style.height = client.height * currentScale + "px";
+    // The compact layout shows only the picture's part of the client area:
+    // its push buttons are in the sheet.
+    const shown = compact ? picture() : { x: 0, y: 0, width: client.width, height: client.height };
+    Object.assign(canvas.style, { left: -shown.x * currentScale + "px", top: -shown.y * currentScale + "px" });
+    Object.assign(view.style, compact ? { width: shown.width * currentScale + "px",
+      height: shown.height * currentScale + "px" } : { width: "", height: "" });
     for (const [, entry] of buttons) placeButton(entry);
-    menubar.style.width = fullScreen() ? canvas.style.width : "";
+    menubar.style.width = fullScreen() && !compact ? canvas.style.width : "";
   };
   const placeButton = (entry) => {
     const s = currentScale;
-    Object.assign(entry.element.style, { left: entry.x * s + "px", top: entry.y * s + "px",
-      width: entry.width * s + "px", height: entry.height * s + "px", fontSize: Math.round(11 * s) + "px" });
+    Object.assign(entry.element.style, compact ? { left: "", top: "", width: "", height: "", fontSize: "" } :
+      { left: entry.x * s + "px", top: entry.y * s + "px", width: entry.width * s + "px",
+        height: entry.height * s + "px", fontSize: Math.round(11 * s) + "px" });
+  };
+  // The picture's place in the client area, as the program last drew it.
+  const picture = () => page.lastFrame || { x: 0, y: 0, width: client.width, height: client.height };
+  // Phones and tablets: the compact layout, when the touch controls show or
+  // the window at 1x does not fit the page's width. Upright, the picture
+  // fills the width with the controls below, by a whole scale where one
+  // fills most of it (pixel-exact is worth a narrow margin, not a third of
+  // a tablet's width), else by the fraction that fills it; on its side, it
+  // takes the height between the controls.
+  let compact = false;
+  const WholeShare = 0.85;
+  const SideRoom = 340;
+  const compactScale = () => {
+    const shown = picture();
+    const portrait = window.innerHeight >= window.innerWidth;
+    const width = window.innerWidth - (portrait || !touch.shown() ? 0 : SideRoom);
+    const below = portrait && touch.shown() ? touchRoom.offsetHeight : 0;
+    const fit = Math.min(width / shown.width, (window.innerHeight - menubar.offsetHeight - below) / shown.height);
+    if (fullScreen()) return fit;
+    const whole = Math.floor(fit);
+    const scale = portrait && whole >= 1 && whole >= WholeShare * fit ? whole : fit;
+    return chosenScale ? Math.min(scale, chosenScale) : scale;
   };
   // The windowed scale: the one chosen (at most 3 when none is), as far as
   // the window fits.
   const DefaultScale = 3;
   const layOut = () => {
+    compact = touch.shown() || window.innerWidth < client.width + 24;
+    const portrait = window.innerHeight >= window.innerWidth;
+    document.body.classList.toggle("compact", compact);
+    game.classList.toggle("compact", compact);
+    game.classList.toggle("portrait", compact && portrait);
+    game.classList.toggle("landscape", compact && !portrait);
+    game.classList.toggle("touch", touch.shown());
+    if (!compact) game.classList.remove("sheet");
+    game.style.setProperty("--bar-height", menubar.offsetHeight + "px");
     windowScale = Math.min(chosenScale || DefaultScale, largestScale());
-    applyScale(fullScreen() ? fullScreenScale() : windowScale);
+    applyScale(compact ? compactScale() : fullScreen() ? fullScreenScale() : windowScale);
   };
   window.addEventListener("resize", layOut);
   document.addEventListener("fullscreenchange", () => {
@@ -196,6 +254,7 @@
       canvas.height = height;
       image = null;
       chosenScale = scale;
+      touch.start();
       layOut();
       game.focus();
     },
@@ -255,7 +314,17 @@
       box.title = "Full screen (F11)";
       box.textContent = "□";
       box.addEventListener("click", () => { game.focus(); post(Kind.MaximiseBox, 0, 0, 0, 0, 0, false); });
-      menubar.appendChild(box);
+      // The push buttons' sheet of the compact layout.
+      const more = document.createElement("button");
+      more.className = "more";
+      more.title = "Buttons";
+      more.textContent = "☰";
+      more.addEventListener("click", () => {
+        const open = !game.classList.contains("sheet");
+        closeMenus();
+        game.classList.toggle("sheet", open);
+      });
+      menubar.append(more, box);
     },
     setChecked(id, checked) {
       const item = menuItems.get(id);
@@ -266,7 +335,11 @@
       element.textContent = caption;
       element.tabIndex = -1;
       if (multiLine) element.classList.add("multi");
-      element.addEventListener("click", () => { game.focus(); post(Kind.ButtonClick, 0, handle, 0, 0, 0, false); });
+      element.addEventListener("click", () => {
+        closeMenus();
+        game.focus();
+        post(Kind.ButtonClick, 0, handle, 0, 0, 0, false);
+      });
       const entry = { element, x, y, width, height };
       buttons.set(handle, entry);
       placeButton(entry);
@@ -291,7 +364,10 @@
         image.pointer = pixels;
       }
       context.putImageData(image, x, y);
+      const moved = !this.lastFrame || this.lastFrame.x !== x || this.lastFrame.y !== y ||
+        this.lastFrame.width !== width || this.lastFrame.height !== height;
       this.lastFrame = { x, y, width, height };
+      if (moved && compact) layOut();
     },
     fullScreen(on) {
       programFullScreen = on;
