@@ -7,3 +7,7 @@ target_include_directories(velsker_sound_only_sdl PRIVATE ${PROJECT_SOURCE_DIR}/
 velsker_test(test_controllers SOURCES sdl/ControllerKeysTest.cpp LIBS velsker_sdl velsker_headless SDL2::SDL2)
 target_compile_definitions(test_controllers PRIVATE VELSKER_SOUND_ONLY_SDL="$<TARGET_FILE:velsker_sound_only_sdl>")
 add_dependencies(test_controllers velsker_sound_only_sdl)
+# The program with an SDL that lacks them: one line, and it plays on.
+add_test(NAME Desktop.ControllersWithoutTheirFunctions
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:velsker-vidurezar> -DSTAND_IN=$<TARGET_FILE:velsker_sound_only_sdl>
+        -DWORK=${CMAKE_CURRENT_BINARY_DIR}/controllers-work -P ${CMAKE_CURRENT_LIST_DIR}/RunWithoutControllerFunctions.cmake)

@@ -63,17 +63,15 @@ SdlControllerKeySource::SdlControllerKeySource(const SdlLibrary& library, Note n
 
 SdlControllerKeySource::~SdlControllerKeySource()
 {
-    if (starter_.joinable()) {
-        starter_.join();
-    }
-    const SdlControllerFunctions* sdl = sdl_ ? sdl_ : starting_;
-    if (!sdl) {
+    // A start that no poll saw finish still says why it failed.
+    waitUntilStarted();
+    if (!sdl_) {
         return;
     }
     for (const Controller& controller : controllers_) {
-        sdl->GameControllerClose(controller.handle);
+        sdl_->GameControllerClose(controller.handle);
     }
-    sdl->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sdl_->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlControllerKeySource::start()

@@ -10,8 +10,8 @@
 // own, so that neither delays a frame; until it has finished no controller
 // counts. A library that is not installed goes unmentioned (there is no
 // sound either then); one that lacks a function or cannot start the
-// subsystem is told once to the note given, and the game plays on with the
-// keyboard.
+// subsystem is told once to the note given (at the latest when this source
+// goes), and the game plays on with the keyboard.
 //
 // poll() takes once a frame what the controllers did since the previous
 // one: SDL reads the devices' queued input then, and the controllers'
