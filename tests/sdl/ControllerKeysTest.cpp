@@ -321,27 +321,50 @@ TEST_F(ControllerKeysTest, ControllersComeAndGoWhileTheGameRuns)
     EXPECT_EQ(down(), std::vector<Key>{Key::F1});
 }
 
-TEST_F(ControllerKeysTest, OutOfTheForegroundNothingCounts)
+TEST_F(ControllerKeysTest, OutOfTheForegroundNothingCountsAndWhatIsHeldWaitsForItsRelease)
 {
     VirtualPad pad;
     keys.poll(true);
 
+    // Pressed, released and pressed elsewhere while another window, a
+    // dialog or a menu has the keys.
     pad.button(SDL_CONTROLLER_BUTTON_A, true);
     keys.poll(false);
     EXPECT_FALSE(keys.gameWindowInForeground());
     pad.button(SDL_CONTROLLER_BUTTON_A, false);
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX);
     keys.poll(false);
     EXPECT_TRUE(down().empty());
 
-    // Back in the foreground what is held counts, the press that came and
-    // went meanwhile does not.
+    // Back in the foreground, what was held then waits for its release; a
+    // press that came and went meanwhile is gone.
     keys.poll(true);
-    EXPECT_EQ(down(), std::vector<Key>{Key::Up});
+    EXPECT_TRUE(keys.gameWindowInForeground());
+    EXPECT_TRUE(down().empty());
+    pad.button(SDL_CONTROLLER_BUTTON_START, true);
+    keys.poll(true);
+    EXPECT_EQ(down(), std::vector<Key>{Key::F1}) << "a press after the return counts";
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    keys.poll(true);
+    EXPECT_EQ(down(), std::vector<Key>{Key::F1});
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX);
+    keys.poll(true);
+    EXPECT_EQ(down(), (std::vector<Key>{Key::Right, Key::Up, Key::F1})) << "pressed again, they count";
 
-    // Held into the background, it lifts there.
+    // Held into the background, they lift there and wait again.
     keys.poll(false);
     EXPECT_TRUE(down().empty());
+    keys.poll(true);
+    EXPECT_TRUE(down().empty());
+
+    // Let go and pressed again within one frame, a held button counts.
+    queueButton(pad, SDL_CONTROLLER_BUTTON_START, false);
+    queueButton(pad, SDL_CONTROLLER_BUTTON_START, true);
+    keys.poll(true);
+    EXPECT_EQ(down(), std::vector<Key>{Key::F1});
 }
 
 TEST_F(ControllerKeysTest, TheCombinedSourceGivesTheKeyboardOrTheControllers)

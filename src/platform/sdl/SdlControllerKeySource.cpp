@@ -29,6 +29,8 @@ const ButtonKey* buttonKey(Uint8 button)
     return found == ButtonKeys.end() ? nullptr : found;
 }
 
+constexpr std::array<Key, KeyCount> AllKeys{Key::Left, Key::Right, Key::Up, Key::Down, Key::Space, Key::Enter, Key::F1};
+
 std::size_t index(Key key)
 {
     return static_cast<std::size_t>(key);
@@ -143,46 +145,37 @@ void SdlControllerKeySource::poll(bool foreground)
     // Reads the devices, notices those that came or went, and queues what
     // changed as events, every change of a button on its own.
     sdl_->GameControllerUpdate();
-    // Input that came while out of the foreground, or before coming back
-    // to it, does not count.
-    const bool counting = foreground && !resync_;
     std::array<SDL_Event, 32> events;
     int count = 0;
     while ((count = sdl_->PeepEvents(events.data(), static_cast<int>(events.size()), SDL_GETEVENT,
                 SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERDEVICEREMAPPED)) > 0) {
         for (int i = 0; i < count; ++i) {
-            handle(events[static_cast<std::size_t>(i)], counting);
+            handle(events[static_cast<std::size_t>(i)]);
         }
     }
     // The same input as joystick events, and the controllers' touchpads
     // and sensors: nothing reads them.
     sdl_->FlushEvents(SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1);
     if (!foreground) {
-        forget();
-        resync_ = true;
-    } else if (resync_) {
-        for (Controller& controller : controllers_) {
-            sync(controller);
+        pressed_.fill(false);
+        for (Key key : AllKeys) {
+            waiting_[index(key)] = held(key);
         }
-        resync_ = false;
     }
 }
 
-void SdlControllerKeySource::handle(const SDL_Event& event, bool counting)
+void SdlControllerKeySource::handle(const SDL_Event& event)
 {
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
         openNewControllers();
     } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
         close(event.cdevice.which);
-    } else if (!counting) {
-        return;
     } else if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP) {
         Controller* controller = find(event.cbutton.which);
         const ButtonKey* mapped = buttonKey(event.cbutton.button);
         if (controller && mapped) {
-            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            controller->buttons[index(mapped->key)] = down;
-            pressed_[index(mapped->key)] = pressed_[index(mapped->key)] || down;
+            controller->buttons[index(mapped->key)] = event.type == SDL_CONTROLLERBUTTONDOWN;
+            changed(mapped->key, event.type == SDL_CONTROLLERBUTTONDOWN);
         }
     } else if (event.type == SDL_CONTROLLERAXISMOTION) {
         Controller* controller = find(event.caxis.which);
@@ -197,10 +190,27 @@ void SdlControllerKeySource::handle(const SDL_Event& event, bool counting)
 void SdlControllerKeySource::lean(int& stick, Sint16 value, Key negative, Key positive)
 {
     const int now = leanOf(stick, value);
-    if (now != stick && now != 0) {
-        pressed_[index(now < 0 ? negative : positive)] = true;
+    if (now == stick) {
+        return;
     }
+    const int was = stick;
     stick = now;
+    if (was != 0) {
+        changed(was < 0 ? negative : positive, false);
+    }
+    if (now != 0) {
+        changed(now < 0 ? negative : positive, true);
+    }
+}
+
+void SdlControllerKeySource::changed(Key key, bool down)
+{
+    if (down && foreground_) {
+        pressed_[index(key)] = true;
+    } else if (!down && !held(key)) {
+        // Let go on every controller: the next press counts again.
+        waiting_[index(key)] = false;
+    }
 }
 
 void SdlControllerKeySource::openNewControllers()
@@ -262,19 +272,9 @@ bool SdlControllerKeySource::held(Key key) const
     });
 }
 
-void SdlControllerKeySource::forget()
-{
-    for (Controller& controller : controllers_) {
-        controller.buttons.fill(false);
-        controller.stickX = 0;
-        controller.stickY = 0;
-    }
-    pressed_.fill(false);
-}
-
 bool SdlControllerKeySource::keyDown(Key key)
 {
-    const bool down = held(key) || pressed_[index(key)];
+    const bool down = (held(key) && !waiting_[index(key)]) || pressed_[index(key)];
     pressed_[index(key)] = false;
     return down;
 }

@@ -2,9 +2,9 @@
 // The game's keys from game controllers, through SDL's game-controller API
 // alone (no video subsystem, no SDL window: the window is the toolkit's).
 // The d-pad or the left stick gives the arrows, the south button (A) Space
-// and Start F1. The stick presses its key once it leans half way and lifts
-// it only once it is back within a quarter, so that a stick resting near
-// the threshold does not flicker.
+// and Start F1, as the browser's gamepads do. The stick presses its key
+// once it leans half way and lifts it only once it is back within 0.3 of
+// its travel, so that a stick resting near the threshold does not flicker.
 //
 // SDL is loaded and its subsystem started by start(), on a thread of its
 // own, so that neither delays a frame; until it has finished no controller
@@ -18,9 +18,9 @@
 // events in SDL's queue keep every press, so a button pressed and released
 // between two frames reads as down once, as a key does. Controllers come
 // and go while the game runs; one that goes lifts whatever it held. Out of
-// the foreground the controllers' input is dropped and nothing is held;
-// back in it, what is held then counts, a press that came and went in the
-// meantime does not.
+// the foreground (a dialog, a menu, another window) nothing counts, and
+// what is held then counts only once it has been let go and pressed again,
+// so that a press meant for elsewhere does not reach the game afterwards.
 //
 // Threads: start() and everything else are the main thread's; the
 // subsystem is only started on the other, and used once it has.
@@ -44,7 +44,7 @@ public:
     // How far the stick leans, of SDL's 32767, when it presses its key, and
     // how far it still leans while it holds it.
     static constexpr int PressLean = 16384;
-    static constexpr int HoldLean = 8192;
+    static constexpr int HoldLean = 9830;
 
     // What is said when the controllers cannot be read.
     using Note = std::function<void(const std::string&)>;
@@ -83,14 +83,14 @@ private:
 
     void startSubsystem();
     bool finishStart();
-    void handle(const SDL_Event& event, bool counting);
+    void handle(const SDL_Event& event);
     void openNewControllers();
     void close(SDL_JoystickID id);
     Controller* find(SDL_JoystickID id);
     void sync(Controller& controller) const;
     void lean(int& stick, Sint16 value, Key negative, Key positive);
+    void changed(Key key, bool down);
     bool held(Key key) const;
-    void forget();
 
     std::function<const SdlLibrary&()> library_;
     Note note_;
@@ -102,9 +102,11 @@ private:
 
     const SdlControllerFunctions* sdl_ = nullptr;
     std::vector<Controller> controllers_;
+    // Presses since the last read of each key.
     std::array<bool, KeyCount> pressed_{};
+    // Keys held while the game had not the keys, which count once let go.
+    std::array<bool, KeyCount> waiting_{};
     bool foreground_ = false;
-    bool resync_ = false;
 };
 
 } // namespace velsker
