@@ -57,8 +57,8 @@ namespace {
 constexpr const char* DesktopId = "example.vembo.VelskerVidurezar";
 // How often an open dialog looks for a request to quit.
 constexpr int QuitWatchMilliseconds = 100;
-// How often the game controllers' input is taken, and dropped, while a
-// dialog holds up the frames.
+// How often the game controllers are read while a dialog holds up the
+// frames.
 constexpr int DialogControllerMilliseconds = 40;
 
 // The presets the game's tune sounds with, which are all of the soundfont
@@ -289,8 +289,9 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
         }
     });
     quitWatch.start(QuitWatchMilliseconds);
-    // The keys of a dialog are its own, so the controllers' presses while
-    // one is open do not reach the game after it.
+    // The keys of a dialog are its own: read meanwhile as out of the
+    // foreground, what the controllers pressed in it stays out of the game
+    // after it.
     QTimer dialogControllers;
     QObject::connect(&dialogControllers, &QTimer::timeout, [&controllers] {
         if (QApplication::activeModalWidget()) {
