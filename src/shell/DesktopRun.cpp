@@ -4,6 +4,7 @@
 #include "music/TunePresets.h"
 #include "online/ServiceHosts.h"
 #include "online/SystemCalendarClock.h"
+#include "platform/CombinedKeySource.h"
 #include "platform/NoMidiOutput.h"
 #include "platform/SystemClock.h"
 #include "platform/TerminalText.h"
@@ -22,6 +23,7 @@
 #include "platform/qt/WindowDecorations.h"
 #include "platform/sdl/FluidMidiOutput.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlControllerKeySource.h"
 #include "platform/sdl/SdlEffects.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "settings/SettingsTable.h"
@@ -55,6 +57,9 @@ namespace {
 constexpr const char* DesktopId = "example.vembo.VelskerVidurezar";
 // How often an open dialog looks for a request to quit.
 constexpr int QuitWatchMilliseconds = 100;
+// How often the game controllers are read while a dialog holds up the
+// frames.
+constexpr int DialogControllerMilliseconds = 40;
 
 // The presets the game's tune sounds with, which are all of the soundfont
 // that needs to load.
@@ -112,6 +117,34 @@ public:
 private:
     DesktopBrowser& browser_;
     bool fullScreen_;
+};
+
+// The game controllers: started after the first frame is on the screen,
+// and read before every frame while the game's window has the keys, which
+// it has not while one of its menus is open.
+class ControllerPolling : public SessionHook {
+public:
+    ControllerPolling(SdlControllerKeySource& controllers, KeySource& window)
+        : controllers_(controllers)
+        , window_(window)
+    {
+    }
+
+    void beforeFrame(Program&, std::uint32_t) override
+    {
+        controllers_.poll(window_.gameWindowInForeground() && !QApplication::activePopupWidget());
+    }
+
+    void afterFrame(Program&, std::uint32_t frame) override
+    {
+        if (frame == 0) {
+            controllers_.start();
+        }
+    }
+
+private:
+    SdlControllerKeySource& controllers_;
+    KeySource& window_;
 };
 
 // The screen's area that windows may take, without panels and docks.
@@ -193,8 +226,12 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
     audio.start();
 
     QtWindowHost window(scale, WindowScale::fitScale(WindowScale::Largest, area.width(), area.height()));
-    QtKeySource liveKeys;
-    liveKeys.setWindow(window.window());
+    QtKeySource keyboard;
+    keyboard.setWindow(window.window());
+    SdlControllerKeySource controllers([](const std::string& why) {
+        std::cerr << "velsker-vidurezar: no game controllers: " << TerminalText::escape(why) << '\n';
+    });
+    CombinedKeySource liveKeys(keyboard, controllers);
     SystemClock realClock;
     PacedClock pacedClock;
     HeadlessKeySource scriptKeys;
@@ -252,6 +289,16 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
         }
     });
     quitWatch.start(QuitWatchMilliseconds);
+    // The keys of a dialog are its own: read meanwhile as out of the
+    // foreground, what the controllers pressed in it stays out of the game
+    // after it.
+    QTimer dialogControllers;
+    QObject::connect(&dialogControllers, &QTimer::timeout, [&controllers] {
+        if (QApplication::activeModalWidget()) {
+            controllers.poll(false);
+        }
+    });
+    dialogControllers.start(DialogControllerMilliseconds);
     RecorderHook recorderHook(recorder);
     RecordWriter record(
         options.recordPath, [&recorder] { return recorder.text(); }, std::cerr);
@@ -260,6 +307,8 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
     }
     DesktopStart start(browser, options.fullScreen);
     loop.add(start);
+    ControllerPolling controllerPolling(controllers, keyboard);
+    loop.add(controllerPolling);
     Screenshots screenshots(
         options.screenshots,
         [&window](Program&, const std::string& path, std::string&) {

@@ -1,10 +1,15 @@
 #pragma once
-// SDL2, loaded at run time when a sound device is wanted: the library and
-// the many it depends on (audio servers, X11, Wayland, input) are not mapped
-// at program start, so a program with its sound off never loads them and
-// the first frame does not wait for them. Every SDL function the sound
-// device and the effects call is looked up by name once; when the library
-// or one of them is missing, loaded() is false and the device cannot open.
+// SDL2, loaded at run time when a sound device or the game controllers are
+// wanted: the library and the many it depends on (audio servers, X11,
+// Wayland, input) are not mapped at program start, so the first frame does
+// not wait for them, and a program that wants neither never loads them.
+// Every SDL function the sound device and the effects call is looked up by
+// name once; when the library or one of them is missing, loaded() is false
+// and the device cannot open. The game controllers' functions are a table
+// of their own: one of them missing takes the controllers away and leaves
+// the sound as it is, and the other way round.
+
+#include "platform/sdl/SdlFunctionLists.h"
 
 #include <SDL.h>
 
@@ -12,33 +17,15 @@
 
 namespace velsker {
 
-// Every SDL function the program calls, by its name without "SDL_".
-#define VELSKER_SDL_FUNCTIONS(X)                                                                                       \
-    X(SetHint)                                                                                                         \
-    X(GetError)                                                                                                        \
-    X(InitSubSystem)                                                                                                   \
-    X(QuitSubSystem)                                                                                                   \
-    X(OpenAudioDevice)                                                                                                 \
-    X(CloseAudioDevice)                                                                                                \
-    X(GetNumAudioDevices)                                                                                              \
-    X(PauseAudioDevice)                                                                                                \
-    X(LockAudioDevice)                                                                                                 \
-    X(UnlockAudioDevice)                                                                                               \
-    X(RWFromConstMem)                                                                                                  \
-    X(LoadWAV_RW)                                                                                                      \
-    X(FreeWAV)                                                                                                         \
-    X(NewAudioStream)                                                                                                  \
-    X(AudioStreamPut)                                                                                                  \
-    X(AudioStreamFlush)                                                                                                \
-    X(AudioStreamGet)                                                                                                  \
-    X(FreeAudioStream)
-
-// The functions, with the types of <SDL.h>.
-struct SdlFunctions {
+// The functions of each table, with the types of <SDL.h>.
 #define VELSKER_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
+struct SdlFunctions {
     VELSKER_SDL_FUNCTIONS(VELSKER_SDL_MEMBER)
-#undef VELSKER_SDL_MEMBER
 };
+struct SdlControllerFunctions {
+    VELSKER_SDL_CONTROLLER_FUNCTIONS(VELSKER_SDL_MEMBER)
+};
+#undef VELSKER_SDL_MEMBER
 
 class SdlLibrary {
 public:
@@ -50,20 +37,34 @@ public:
     // The library in that file (tests: one that is not there).
     explicit SdlLibrary(const char* fileName);
 
-    // True when the library and every function of the table were found.
+    // True when the library and every function of the sound's table were
+    // found.
     bool loaded() const { return loaded_; }
     // Why it did not load; empty when it did.
     const std::string& error() const { return error_; }
     // All set when loaded(), all null otherwise.
     const SdlFunctions& functions() const { return functions_; }
 
+    // The same for the game controllers' table, whatever became of the
+    // sound's.
+    bool controllersLoaded() const { return controllersLoaded_; }
+    const std::string& controllerError() const { return controllerError_; }
+    const SdlControllerFunctions& controllerFunctions() const { return controllerFunctions_; }
+
+    // True when the file was there and opened, whatever it lacks.
+    bool present() const { return present_; }
+
     SdlLibrary(const SdlLibrary&) = delete;
     SdlLibrary& operator=(const SdlLibrary&) = delete;
 
 private:
+    bool present_ = false;
     bool loaded_ = false;
     std::string error_;
     SdlFunctions functions_;
+    bool controllersLoaded_ = false;
+    std::string controllerError_;
+    SdlControllerFunctions controllerFunctions_;
 };
 
 } // namespace velsker
