@@ -36,7 +36,8 @@ const writeWorker = (folder) => {
     "-P", path.join(here, "../../src/platform/web/OfflineFiles.cmake")], { encoding: "utf8" });
   if (result.status !== 0) throw new Error("writing the worker failed: " + result.stderr);
 };
-const versionOf = (folder) => /version: "([0-9a-f]{16})"/.exec(fs.readFileSync(path.join(folder, "velsker-sw.js"), "utf8"))[1];
+const versionOf = (folder) =>
+  /version: "([0-9a-f]{16})"/.exec(fs.readFileSync(path.join(folder, "velsker-sw.js"), "utf8"))[1];
 const serviceIn = (folder, name) => {
   const logs = path.join(work, name);
   fs.mkdirSync(logs);
@@ -57,8 +58,10 @@ const started = (page) => until(page, () => window.velskerStarted !== undefined 
   window.velskerState() && window.velskerState().titleShowing, "the title", 30000);
 const controlled = (page) => until(page, () => navigator.serviceWorker.controller !== null, "the worker's control");
 const cacheNames = (page) => page.evaluate(() => caches.keys());
-// A load of the page that is not over before its first frame.
+// A load of the page that is not over before its first frame. The page is
+// brought to the front first: the game stands still in a hidden tab.
 const reload = async (page) => {
+  await page.bringToFront();
   await page.reload({ waitUntil: "load" });
   await started(page);
 };
@@ -152,7 +155,7 @@ await check("the score report and the service's pages are never answered by the 
 
 // A game over with a best score, registered with any login: the box the
 // program shows when the report cannot be sent.
-const registerFails = async (target) => {
+const registerFails = async (target, name) => {
   await until(target, () => !document.querySelector("dialog[open]"), "no dialog");
   await target.evaluate(() => { velskerProgram.velskerPage.openLink = () => true; });
   await target.focus("#game");
@@ -171,6 +174,7 @@ const registerFails = async (target) => {
   await target.keyboard.type("secret");
   await target.keyboard.press("Enter");
   await top("message");
+  await shot(target, name);
   const text = await target.evaluate(() => [...document.querySelectorAll("dialog[open]")].at(-1).innerText);
   await target.keyboard.press("Enter");
   return text.replace(/\s+/g, " ").trim();
@@ -204,7 +208,7 @@ await check("offline, the game starts from the kept files and a report says ther
   await page.setOfflineMode(true);
   const before = served(service);
   await reload(page);
-  offlineMessage = await registerFails(page);
+  offlineMessage = await registerFails(page, "register-offline");
   await page.setOfflineMode(false);
   const reached = fs.readFileSync(path.join(work, "service", "access.log"), "utf8").split("\n").slice(before)
     .filter((line) => line !== "" && !line.includes("GET /play/velsker-sw.js "));
@@ -221,7 +225,7 @@ await check("with the service stopped the game starts, with its tune, and the re
   await page.focus("#game");
   await page.keyboard.press("Shift");
   await until(page, () => window.velskerAudio.status().synth === 1, "the synthesiser's start", 20000);
-  const stopped = await registerFails(page);
+  const stopped = await registerFails(page, "register-stopped");
   assert(stopped === offlineMessage, `stopped: "${stopped}", offline: "${offlineMessage}"`);
   // The report's own failure is the one error the console shows.
   const others = page.errors.filter((error) => !error.endsWith("net::ERR_CONNECTION_REFUSED"));
@@ -230,7 +234,7 @@ await check("with the service stopped the game starts, with its tune, and the re
   return "the same box";
 });
 
-await check("a new build replaces the kept files after the page is loaded anew, and the old cache goes", async () => {
+await check("a new build replaces the kept files once its last page is loaded anew, and the old cache goes", async () => {
   const folder = copyPlay("update");
   const updated = await serviceIn(folder, "update-service");
   const target = await openPage(browser, `${updated.origin}/play/`);
@@ -239,6 +243,9 @@ await check("a new build replaces the kept files after the page is loaded anew, 
     await target.evaluate(() => navigator.serviceWorker.ready);
     await reload(target);
     await controlled(target);
+    // A second tab of the same build.
+    const other = await openPage(browser, `${updated.origin}/play/`);
+    await started(other);
     const oldVersion = versionOf(folder);
     // A rebuild: a page file changes, and the build's step writes the worker.
     fs.appendFileSync(path.join(folder, "velsker.css"), "/* rebuilt */\n");
@@ -253,6 +260,12 @@ await check("a new build replaces the kept files after the page is loaded anew, 
       "the new worker's install");
     assert(!(await style()).includes("rebuilt"), "the old page got the new style sheet");
     assert((await cacheNames(target)).length === 2, "the new cache is not beside the old one");
+    // While the other tab runs the old build, a load stays with it too.
+    await reload(target);
+    assert(!(await style()).includes("rebuilt"), "a load beside another old tab got the new style sheet");
+    assert(await target.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null),
+      "the new worker did not wait for the other tab");
+    await other.close();
     // The next load is the new build's, all of it.
     await reload(target);
     await until(target, (version) => navigator.serviceWorker.controller !== null &&
@@ -283,7 +296,8 @@ const shareCase = async (label, setUp, language) => {
     await started(target);
     if (language) {
       await target.evaluate((id) => document.querySelector(`[data-command="${id}"]`).click(), language.command);
-      await until(target, (text) => document.body.innerText.includes(text), "the language's switch", 5000, language.shows);
+      await until(target, (text) => document.body.innerText.includes(text), "the language's switch", 5000,
+        language.shows);
     }
     await target.evaluate(() => document.querySelector('[data-command="40031"]').click());
     await until(target, () => document.querySelector("dialog.velsker-sendgame[open]") !== null, "the send-game form");
