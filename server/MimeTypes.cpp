@@ -23,6 +23,7 @@ constexpr Entry Types[] = {
     {"wasm", {"application/wasm", true}},
     {"css", {"text/css; charset=utf-8", true}},
     {"json", {"application/json", true}},
+    {"webmanifest", {"application/manifest+json", true}},
     {"svg", {"image/svg+xml", true}},
     {"txt", {"text/plain; charset=utf-8", true}},
     {"png", {"image/png", false}},

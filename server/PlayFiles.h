@@ -31,12 +31,14 @@ public:
     static constexpr std::string_view Address = "/play/";
     // The policy of every /play answer: the module may be compiled
     // ('wasm-unsafe-eval'), scripts, workers and worklets come from here
-    // (the synthesiser's worker may start from a blob), fetches go to this
-    // origin only (the report, the soundfont), and no other site frames it.
+    // (the game's service worker; the synthesiser's worker may start from a
+    // blob), fetches go to this origin only (the report, the soundfont, the
+    // service worker's), the web app manifest is the page's own, and no
+    // other site frames it.
     static constexpr std::string_view ContentSecurityPolicy =
         "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self' blob:; "
         "connect-src 'self' data:; img-src 'self' data:; style-src 'self' 'unsafe-inline'; media-src 'self' blob:; "
-        "base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+        "manifest-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
     // The gzip forms, and the files' own bytes, kept in memory at most
     // beside those that answers being sent hold.
     static constexpr std::size_t CacheBytes = 64 * 1024 * 1024;

@@ -86,6 +86,8 @@ const std::string Script = [] {
     }
     return text;
 }();
+const std::string Manifest = "{\"name\":\"Velsker Vidurezar\",\"start_url\":\"./\",\"display\":\"standalone\"}\n";
+const std::string Worker = "const Build = { version: \"0123456789abcdef\", files: {} };\n";
 const std::string SoundFont("RIFF\x10\0\0\0sfbk", 12);
 const std::string Module = std::string("\0asm\1\0\0\0", 8) + std::string(3000, '\x2a');
 
@@ -101,6 +103,8 @@ protected:
         write(web / "TimGM6mb.sf2", SoundFont);
         write(web / "icon.png", "\x89PNG\r\n\x1a\n");
         write(web / "sub/levels.json", "{\"levels\":24}\n");
+        write(web / "velsker.webmanifest", Manifest);
+        write(web / "velsker-sw.js", Worker);
         write(web / "notes.xyz", "?");
         write(web / ".hidden", "secret");
         write(web / "a\\b", "backslash");
@@ -134,6 +138,10 @@ TEST_F(PlayFilesTest, EachFileGoesWithItsType)
         {"/play/TimGM6mb.sf2", "application/octet-stream", SoundFont, "public, max-age=3600"},
         {"/play/icon.png", "image/png", "\x89PNG\r\n\x1a\n", "public, max-age=3600"},
         {"/play/sub/levels.json", "application/json", "{\"levels\":24}\n", "public, max-age=3600"},
+        // The browser compares the service worker's bytes on every visit to
+        // find a new build: no cache may keep it.
+        {"/play/velsker-sw.js", "text/javascript; charset=utf-8", Worker, "no-cache"},
+        {"/play/velsker.webmanifest", "application/manifest+json", Manifest, "public, max-age=3600"},
         {"/play/notes.xyz", "application/octet-stream", "?", "public, max-age=3600"},
     };
     for (const Case& c : cases) {
@@ -273,10 +281,14 @@ TEST_F(PlayFilesTest, AHeadAnswersWithWhatIsKnownWithoutReadingTheFile)
 
 TEST_F(PlayFilesTest, ThePlayPolicyIsOnThePlayAnswersAlone)
 {
-    for (const char* target : {"/play", "/play/", "/play/velsker.wasm", "/play/nothing.js"}) {
+    for (const char* target : {"/play", "/play/", "/play/velsker.wasm", "/play/nothing.js", "/play/velsker-sw.js"}) {
         const Reply reply = fetch(target);
-        EXPECT_NE(reply["Content-Security-Policy"].find("'wasm-unsafe-eval'"), std::string::npos) << target;
-        EXPECT_NE(reply["Content-Security-Policy"].find("frame-ancestors 'none'"), std::string::npos) << target;
+        // Under default-src 'none' the page's service worker and its
+        // manifest need sources of their own.
+        for (const char* source : {"'wasm-unsafe-eval'", "frame-ancestors 'none'", "worker-src 'self'",
+                 "manifest-src 'self'", "connect-src 'self'"}) {
+            EXPECT_NE(reply["Content-Security-Policy"].find(source), std::string::npos) << target << ": " << source;
+        }
         EXPECT_EQ(reply["X-Content-Type-Options"], "nosniff") << target;
     }
     for (const char* target : {"/highscores.asp", "/dll/", "/playground"}) {

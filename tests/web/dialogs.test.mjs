@@ -24,7 +24,8 @@ const Speed = 4;
 const SendPause = 700;
 
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8", ".wasm": "application/wasm", ".sf2": "application/octet-stream" };
+  ".css": "text/css; charset=utf-8", ".wasm": "application/wasm", ".sf2": "application/octet-stream",
+  ".png": "image/png", ".webmanifest": "application/manifest+json" };
 const reports = [];
 // The service's answer to a report: 2 sends the player to the sign-up page,
 // 0 registers the score.

@@ -22,6 +22,17 @@ does not fit at factor 1 (16 px), the rows or columns that differ least from
 their upper or left neighbour are dropped until it does: the drawing loses
 the least there, and no pixel is blended.
 
+The browser game's icons come from the same motifs, written by its build:
+
+  python3 tools/art/make_icons.py --web OUT_DIR
+
+writes icon-192.png and icon-512.png as above (transparent around the
+glass), icon-maskable-512.png for launchers that cut the icon into their own
+shape (the page's background colour under the glass, which stays inside the
+central circle of 80 % of the side that every such shape keeps) and
+apple-touch-icon.png, 180 pixels, opaque the same way, the glass larger (the
+launchers only round its corners).
+
 Only the Python standard library is used, and the output is deterministic
 (filter 0 on every row, zlib level 9), so an unchanged script and unchanged
 pictures rewrite byte-identical files.
@@ -198,6 +209,41 @@ def render(rows, palette, k, size):
     return out
 
 
+# The page's background (velsker.css), under the maskable and touch icons.
+WEB_BACKGROUND = (0x1C, 0x16, 0x12, 255)
+# The share of a maskable icon's side that its shape keeps for certain: a
+# circle of this diameter, centred.
+SAFE_ZONE = 0.8
+# The share of the touch icon's side the motif may take: the launcher only
+# rounds its corners.
+TOUCH_COVER = 0.85
+
+
+def render_on_background(rows, palette, size, k):
+    # On an opaque square of the page's colour.
+    return [WEB_BACKGROUND if px[3] == 0 else px for px in render(rows, palette, k, size)]
+
+
+def safe_factor(rows, size):
+    # The largest whole factor at which the motif's corners stay inside the
+    # safe circle.
+    h, w = len(rows), len(rows[0])
+    return max(1, int(SAFE_ZONE * size / (w * w + h * h) ** 0.5))
+
+
+def main_web(out_dir):
+    motifs = [load_motif(IMG, name) for name in MOTIFS]
+    os.makedirs(out_dir, exist_ok=True)
+    for size in (192, 512):
+        rows, palette, k = choose(motifs, size)
+        write_rgba_png(os.path.join(out_dir, "icon-%d.png" % size), size, render(rows, palette, k, size))
+    rows, palette = motifs[0]
+    write_rgba_png(os.path.join(out_dir, "icon-maskable-512.png"), 512,
+                   render_on_background(rows, palette, 512, safe_factor(rows, 512)))
+    touch = max(1, int(TOUCH_COVER * 180 / max(len(rows), len(rows[0]))))
+    write_rgba_png(os.path.join(out_dir, "apple-touch-icon.png"), 180, render_on_background(rows, palette, 180, touch))
+
+
 def main(out_dir=None):
     res = out_dir or RES
     motifs = [load_motif(IMG, name) for name in MOTIFS]
@@ -209,4 +255,7 @@ def main(out_dir=None):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else None)
+    if len(sys.argv) == 3 and sys.argv[1] == "--web":
+        main_web(sys.argv[2])
+    else:
+        main(sys.argv[1] if len(sys.argv) > 1 else None)

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velsker {
@@ -109,11 +110,23 @@ FormLayout registerLayout(const RegisterForm& form)
         true, {form.okCaption, form.cancelCaption, form.newUserCaption}, focus};
 }
 
-FormLayout sendGameLayout(const SendGameForm& form)
+// What the page offers to share through the browser beside the form's own
+// sending (where the browser can share), in the game's language: the
+// button's caption and the title and text that go with the play address.
+std::string shareOffer(bool german)
+{
+    const char* caption = german ? "Teilen …" : "Share …";
+    const char* text =
+        german ? "Velsker Vidurezar: das Spiel im Browser" : "Velsker Vidurezar: the game in your browser";
+    return "\"share\":{\"caption\":" + WebText::json(caption) +
+        ",\"title\":\"Velsker Vidurezar\",\"text\":" + WebText::json(text) + "}";
+}
+
+FormLayout sendGameLayout(const SendGameForm& form, bool german)
 {
     // The first field, as a dialog without a wish of its own starts.
     return {"sendgame", form.caption, form.body, {form.senderGroup, form.recipientGroup}, {form.sender, form.recipient},
-        false, {form.sendCaption, form.cancelCaption}, "\"focusField\":0"};
+        false, {form.sendCaption, form.cancelCaption}, "\"focusField\":0," + shareOffer(german)};
 }
 
 RegisterButton registerButton(int index)
@@ -130,6 +143,16 @@ RegisterButton registerButton(int index)
 WebDialogHost::WebDialogHost(Clock& clock)
     : clock_(clock)
 {
+}
+
+void WebDialogHost::setLanguage(std::function<bool()> german)
+{
+    german_ = std::move(german);
+}
+
+bool WebDialogHost::german() const
+{
+    return german_ && german_();
 }
 
 DialogOutcome WebDialogHost::showInformation(std::string_view head, std::string_view body, std::string_view okCaption)
@@ -189,7 +212,7 @@ DialogOutcome WebDialogHost::runSendGameForm(SendGameFormHandler& handler)
     const std::uint32_t start = clock_.now();
     SendGameForm form;
     handler.open(form);
-    velsker_dialog_open_form(sendGameLayout(form).json().c_str());
+    velsker_dialog_open_form(sendGameLayout(form, german()).json().c_str());
     for (;;) {
         const SendGameButton button = velsker_dialog_press() == 0 ? SendGameButton::Send : SendGameButton::Cancel;
         form.sender = typed(0);
@@ -197,7 +220,7 @@ DialogOutcome WebDialogHost::runSendGameForm(SendGameFormHandler& handler)
         if (handler.pressed(button, form)) {
             break;
         }
-        velsker_dialog_show_form(sendGameLayout(form).json().c_str());
+        velsker_dialog_show_form(sendGameLayout(form, german()).json().c_str());
     }
     velsker_dialog_close_form();
     return {clock_.now() - start};

@@ -5,6 +5,8 @@
 
 #include "platform/DialogHost.h"
 
+#include <functional>
+
 namespace velsker {
 
 class Clock;
@@ -12,6 +14,10 @@ class Clock;
 class WebDialogHost : public DialogHost {
 public:
     explicit WebDialogHost(Clock& clock);
+
+    // Whether the game speaks German now, for the page's own words in a
+    // dialog (its share button); English until it is set.
+    void setLanguage(std::function<bool()> german);
 
     DialogOutcome showInformation(std::string_view head, std::string_view body, std::string_view okCaption) override;
     QuestionOutcome askQuestion(
@@ -22,7 +28,10 @@ public:
         const MessageCaptions& captions) override;
 
 private:
+    bool german() const;
+
     Clock& clock_;
+    std::function<bool()> german_;
     // The register form while it is open, for a message box over it.
     const RegisterForm* registerForm_ = nullptr;
 };

@@ -220,6 +220,7 @@ int play()
 
     Program program(
         ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system});
+    dialogs.setLanguage([&program] { return program.application().localizer.language() == Language::German; });
     SessionLoop loop(program);
     WebStart start(browser);
     loop.add(start);

@@ -158,6 +158,11 @@ window.velskerDialogs = (function () {
       resolve(index);
     });
     Object.assign(current, shown);
+    // The page's own share button, after the program's buttons and not one
+    // of them: the program never hears of it.
+    const share = window.velskerShare ? window.velskerShare.button(layout.share) : null;
+    current.extras = share ? [share] : [];
+    if (share) shown.dialog.querySelector(".velsker-dialog-buttons").append(share);
     form = current;
     showForm(layout);
     show(current);
@@ -181,7 +186,7 @@ window.velskerDialogs = (function () {
   const busy = (on) => {
     if (!form) return;
     if (on) form.focusBeforeBusy = document.activeElement;
-    for (const input of [...form.inputs, ...form.buttons]) input.disabled = on;
+    for (const input of [...form.inputs, ...form.buttons, ...form.extras]) input.disabled = on;
     form.dialog.classList.toggle("busy", on);
     if (!on && form.focusBeforeBusy && form.dialog.contains(form.focusBeforeBusy)) form.focusBeforeBusy.focus();
   };
