@@ -234,17 +234,18 @@ await check("with the service stopped the game starts, with its tune, and the re
   return "the same box";
 });
 
-await check("a new build replaces the kept files once its last page is loaded anew, and the old cache goes", async () => {
+await check("a new build replaces the kept files once no page of the old one is open, and the old cache goes", async () => {
   const folder = copyPlay("update");
   const updated = await serviceIn(folder, "update-service");
-  const target = await openPage(browser, `${updated.origin}/play/`);
+  const context = await browser.createBrowserContext();
+  let target = await openPage(context, `${updated.origin}/play/`);
   try {
     await started(target);
     await target.evaluate(() => navigator.serviceWorker.ready);
     await reload(target);
     await controlled(target);
     // A second tab of the same build.
-    const other = await openPage(browser, `${updated.origin}/play/`);
+    const other = await openPage(context, `${updated.origin}/play/`);
     await started(other);
     const oldVersion = versionOf(folder);
     // A rebuild: a page file changes, and the build's step writes the worker.
@@ -252,31 +253,32 @@ await check("a new build replaces the kept files once its last page is loaded an
     writeWorker(folder);
     const newVersion = versionOf(folder);
     assert(newVersion !== oldVersion, "the version did not change");
-    const style = () => target.evaluate(async () => (await fetch("velsker.css")).text());
+    const style = (page) => page.evaluate(async () => (await fetch("velsker.css")).text());
     // The first load after the rebuild finds the new worker, which waits:
     // the page runs on the old build's files.
     await reload(target);
     await until(target, async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
       "the new worker's install");
-    assert(!(await style()).includes("rebuilt"), "the old page got the new style sheet");
+    assert(!(await style(target)).includes("rebuilt"), "the old page got the new style sheet");
     assert((await cacheNames(target)).length === 2, "the new cache is not beside the old one");
-    // While the other tab runs the old build, a load stays with it too.
-    await reload(target);
-    assert(!(await style()).includes("rebuilt"), "a load beside another old tab got the new style sheet");
-    assert(await target.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null),
-      "the new worker did not wait for the other tab");
+    // A load of an open page stays with the old build, the other tab
+    // closed or not.
     await other.close();
-    // The next load is the new build's, all of it.
     await reload(target);
-    await until(target, (version) => navigator.serviceWorker.controller !== null &&
-      navigator.serviceWorker.controller.scriptURL.endsWith("velsker-sw.js") && caches.keys().then((names) =>
-        names.length === 1 && names[0] === "velsker-" + version), "the new build's cache alone", 10000, newVersion);
-    assert((await style()).includes("rebuilt"), "the new style sheet is not served");
+    assert(!(await style(target)).includes("rebuilt"), "a reload got the new style sheet");
+    // With no page of the old build open, the next visit is the new build's,
+    // all of it.
+    await target.close();
+    target = await openPage(context, `${updated.origin}/play/`);
+    await started(target);
+    await until(target, (version) => navigator.serviceWorker.controller !== null && caches.keys().then((names) =>
+      names.length === 1 && names[0] === "velsker-" + version), "the new build's cache alone", 10000, newVersion);
+    assert((await style(target)).includes("rebuilt"), "the new style sheet is not served");
     const names = await cacheNames(target);
     assert(target.errors.length === 0, "console errors: " + target.errors.join(" | "));
     return `${oldVersion} -> ${names.join(", ")}`;
   } finally {
-    await target.close();
+    await context.close();
     updated.child.kill();
   }
 });
