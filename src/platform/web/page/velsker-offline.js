@@ -4,8 +4,13 @@
 // served securely, the game plays as before, from the network.
 "use strict";
 
+// The worker is registered once the game has drawn its first frame: its
+// install fetches every file of the build again, which would otherwise
+// compete with the page's own first fetches of the module.
 if ("serviceWorker" in navigator && window.isSecureContext) {
-  navigator.serviceWorker.register("velsker-sw.js", { scope: "./" }).catch((error) => {
+  const register = () => navigator.serviceWorker.register("velsker-sw.js", { scope: "./" }).catch((error) => {
     console.warn("The game cannot be kept for playing offline: " + error);
   });
+  if (window.velskerStarted !== undefined) register();
+  else window.addEventListener("velsker-started", register, { once: true });
 }

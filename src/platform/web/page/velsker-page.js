@@ -435,6 +435,7 @@
     started() {
       status.textContent = "";
       window.velskerStarted = performance.now();
+      window.dispatchEvent(new Event("velsker-started"));
     },
   };
 
