@@ -6,9 +6,9 @@
 #include "music/MidiPlayer.h"
 #include "music/TunePresets.h"
 #include "platform/ResourceTable.h"
-#include "platform/sdl/FluidMidiOutput.h"
-#include "platform/sdl/SdlAudioDevice.h"
-#include "platform/sdl/SdlEffects.h"
+#include "ports/sdl/FluidMidiOutput.h"
+#include "ports/sdl/SdlAudioDevice.h"
+#include "ports/sdl/SdlEffects.h"
 
 #include <benchmark/benchmark.h>
 

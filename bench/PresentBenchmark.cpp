@@ -1,7 +1,7 @@
 // The present path's colour lookup: one frame of 8-bit indices turned into
 // 32-bit colours, at the window's picture size and at the full-screen one.
 
-#include "platform/qt/IndexedToRgb.h"
+#include "ports/qt/IndexedToRgb.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Parses an arbitrary headless script.
-#include "platform/headless/HeadlessScript.h"
+#include "ports/headless/HeadlessScript.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 // QSettings keeps what it read of a file for as long as the file's size and
 // modification time stay the same, so every input gets a modification time
 // of its own and is never answered from an earlier one.
-#include "platform/qt/QtSettingsStore.h"
+#include "ports/qt/QtSettingsStore.h"
 
 #include <QString>
 

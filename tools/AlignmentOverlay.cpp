@@ -14,7 +14,7 @@
 //            in a square)
 // and magenta boxes where the score digits and the mugs are drawn.
 
-#include "platform/png/PngFile.h"
+#include "ports/png/PngFile.h"
 
 #include "game/LaneGeometry.h"
 #include "graphics/FrameSet.h"

@@ -4,7 +4,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/DataStream.h"
 #include "graphics/HgfFormat.h"
-#include "platform/png/PngFile.h"
+#include "ports/png/PngFile.h"
 
 #include <algorithm>
 #include <fstream>

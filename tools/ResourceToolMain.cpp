@@ -10,7 +10,7 @@
 #include "graphics/Palette.h"
 #include "platform/ResourceTable.h"
 #include "platform/TerminalText.h"
-#include "platform/png/PngFile.h"
+#include "ports/png/PngFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "shell/BotPlayer.h"
 
-#include "platform/headless/HeadlessKeySource.h"
+#include "ports/headless/HeadlessKeySource.h"
 #include "shell/Program.h"
 
 namespace velsker {

@@ -4,7 +4,7 @@
 // every change as a script line so the game can be played again without it.
 
 #include "game/Bot.h"
-#include "platform/headless/ScriptWriter.h"
+#include "ports/headless/ScriptWriter.h"
 #include "shell/SessionHook.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // before it runs and closed after, and the commands the pump delivered are
 // written in between.
 
-#include "platform/headless/GameRecorder.h"
+#include "ports/headless/GameRecorder.h"
 #include "shell/SessionHook.h"
 
 namespace velsker {

@@ -1,6 +1,6 @@
 #include "shell/ScriptPlayer.h"
 
-#include "platform/headless/HeadlessScript.h"
+#include "ports/headless/HeadlessScript.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #include "shell/StateLogWriter.h"
 
 #include "platform/TerminalText.h"
-#include "platform/headless/HeadlessBrowser.h"
-#include "platform/headless/HeadlessClock.h"
-#include "platform/headless/HeadlessDialogHost.h"
+#include "ports/headless/HeadlessBrowser.h"
+#include "ports/headless/HeadlessClock.h"
+#include "ports/headless/HeadlessDialogHost.h"
 #include "shell/Program.h"
 #include "shell/StateLog.h"
 

@@ -1,5 +1,5 @@
-#include "platform/curl/CurlHttpClient.h"
-#include "platform/curl/CurlLibrary.h"
+#include "ports/curl/CurlHttpClient.h"
+#include "ports/curl/CurlLibrary.h"
 #include "support/LoopbackServer.h"
 
 #include <curl/curl.h>

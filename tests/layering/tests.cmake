@@ -9,4 +9,4 @@ add_test(NAME Layering.Includes
 add_test(NAME Layering.NamesEveryFault
     COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_LIST_DIR} -DFOLDERS=leaky -P ${velsker_layering_script})
 set_tests_properties(Layering.NamesEveryFault PROPERTIES PASS_REGULAR_EXPRESSION
-    "leaky/Leak.cpp:3: includes \"platform/qt/QtWindowHost.h\"\nleaky/Leak.cpp:4: includes <QWidget>\nleaky/Leak.cpp:5: includes <curl/curl.h>\nleaky/Leak.cpp:6: includes <unistd.h>\nCMake Error at [^\n]*\n *4 include\\(s\\) reach past")
+    "leaky/Leak.cpp:3: includes \"ports/qt/QtWindowHost.h\"\nleaky/Leak.cpp:4: includes <QWidget>\nleaky/Leak.cpp:5: includes <curl/curl.h>\nleaky/Leak.cpp:6: includes <unistd.h>\nCMake Error at [^\n]*\n *4 include\\(s\\) reach past")

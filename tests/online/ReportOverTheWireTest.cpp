@@ -4,9 +4,9 @@
 #include "online/MachineIdentity.h"
 #include "online/ScoreReport.h"
 #include "online/ScoreReporter.h"
-#include "platform/curl/CurlHttpClient.h"
-#include "platform/headless/DirectorySettingsStore.h"
-#include "platform/posix/PosixSystemInfo.h"
+#include "ports/curl/CurlHttpClient.h"
+#include "ports/headless/DirectorySettingsStore.h"
+#include "ports/posix/PosixSystemInfo.h"
 #include "support/LoopbackServer.h"
 #include "support/SteppingCalendar.h"
 

@@ -1,6 +1,6 @@
 #include "online/PlainUrlCodec.h"
-#include "platform/curl/CurlLibrary.h"
-#include "platform/curl/CurlUrlCodec.h"
+#include "ports/curl/CurlLibrary.h"
+#include "ports/curl/CurlUrlCodec.h"
 
 #include <gtest/gtest.h>
 

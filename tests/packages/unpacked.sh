@@ -63,7 +63,7 @@ needed=()
 while read -r soname; do
     needed+=("/usr/lib/*/$soname")
 done < <(grep -rhoE '"lib[A-Za-z0-9_.+-]+\.so\.[0-9]+"' "$here/src" | tr -d '"' | sort -u)
-launcher=$(sed -n 's/.*DefaultHandler = "\([^"]*\)".*/\1/p' "$here/src/platform/qt/DesktopBrowser.h")
+launcher=$(sed -n 's/.*DefaultHandler = "\([^"]*\)".*/\1/p' "$here/src/ports/qt/DesktopBrowser.h")
 needed+=("/usr/bin/$launcher" /usr/bin/sensible-browser)
 [[ ${#needed[@]} -ge 5 ]] || fail "found only ${needed[*]} in the game's source"
 for path in "${needed[@]}"; do

@@ -1,5 +1,5 @@
-#include "platform/qt/DesktopBrowser.h"
-#include "platform/qt/SystemBrowserLauncher.h"
+#include "ports/qt/DesktopBrowser.h"
+#include "ports/qt/SystemBrowserLauncher.h"
 
 #include <QElapsedTimer>
 #include <QFile>

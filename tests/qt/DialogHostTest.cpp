@@ -1,4 +1,4 @@
-#include "platform/qt/QtDialogHost.h"
+#include "ports/qt/QtDialogHost.h"
 #include "support/FakeClock.h"
 #include "ui/MessageCaptionTable.h"
 #include "ui/StringTables.h"

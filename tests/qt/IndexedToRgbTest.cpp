@@ -2,7 +2,7 @@
 // widths that do and do not divide into its groups of four, with rows wider
 // than the picture on both sides.
 
-#include "platform/qt/IndexedToRgb.h"
+#include "ports/qt/IndexedToRgb.h"
 
 #include <gtest/gtest.h>
 

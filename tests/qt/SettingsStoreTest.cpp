@@ -1,4 +1,4 @@
-#include "platform/qt/QtSettingsStore.h"
+#include "ports/qt/QtSettingsStore.h"
 #include "settings/SettingsKey.h"
 #include "settings/SettingsTable.h"
 

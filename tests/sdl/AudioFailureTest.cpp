@@ -2,7 +2,7 @@
 // only the causes the game has a message for are named, anything else is
 // Other and shows no box.
 
-#include "platform/sdl/AudioFailure.h"
+#include "ports/sdl/AudioFailure.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // key source reaches the same library through its table.
 
 #include "platform/CombinedKeySource.h"
-#include "platform/headless/HeadlessKeySource.h"
-#include "platform/sdl/SdlControllerKeySource.h"
+#include "ports/headless/HeadlessKeySource.h"
+#include "ports/sdl/SdlControllerKeySource.h"
 
 #include <gtest/gtest.h>
 

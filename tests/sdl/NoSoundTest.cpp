@@ -3,8 +3,8 @@
 // a system without a sound driver does. A program of its own, since the
 // other audio tests load SDL.
 
-#include "platform/sdl/SdlAudioDevice.h"
-#include "platform/sdl/SdlEffects.h"
+#include "ports/sdl/SdlAudioDevice.h"
+#include "ports/sdl/SdlEffects.h"
 
 #include <gtest/gtest.h>
 

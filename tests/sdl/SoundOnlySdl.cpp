@@ -2,7 +2,7 @@
 // controllers' others: the controllers must go without taking the sound
 // along. Only looked up, never called.
 
-#include "platform/sdl/SdlFunctionLists.h"
+#include "ports/sdl/SdlFunctionLists.h"
 
 #define VELSKER_SDL_STAND_IN(name)                                                                                     \
     extern "C" __attribute__((visibility("default"))) void SDL_##name() {}

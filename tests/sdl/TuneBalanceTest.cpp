@@ -6,7 +6,7 @@
 
 #include "music/MidiPlayer.h"
 #include "platform/ResourceTable.h"
-#include "platform/sdl/FluidMidiOutput.h"
+#include "ports/sdl/FluidMidiOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "music/MidiPlayer.h"
 #include "music/TunePresets.h"
 #include "platform/ResourceTable.h"
-#include "platform/sdl/FluidMidiOutput.h"
+#include "ports/sdl/FluidMidiOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "shell/GameWindow.h"
 
 #include "platform/SilentSoundOutput.h"
-#include "platform/headless/HeadlessKeySource.h"
-#include "platform/headless/HeadlessWindowHost.h"
+#include "ports/headless/HeadlessKeySource.h"
+#include "ports/headless/HeadlessWindowHost.h"
 #include "shell/Application.h"
 
 #include <gtest/gtest.h>

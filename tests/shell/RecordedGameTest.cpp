@@ -4,9 +4,9 @@
 // the same state log, line for line.
 #include "game/Bot.h"
 #include "platform/HttpClient.h"
-#include "platform/headless/GameRecorder.h"
-#include "platform/headless/HeadlessScript.h"
-#include "platform/headless/ScriptWriter.h"
+#include "ports/headless/GameRecorder.h"
+#include "ports/headless/HeadlessScript.h"
+#include "ports/headless/ScriptWriter.h"
 #include "shell/Program.h"
 #include "shell/RecorderHook.h"
 #include "shell/RewrittenScript.h"

@@ -1,8 +1,8 @@
 #include "shell/ReplayTakeover.h"
 
-#include "platform/headless/HeadlessClock.h"
-#include "platform/headless/HeadlessDialogHost.h"
-#include "platform/headless/HeadlessKeySource.h"
+#include "ports/headless/HeadlessClock.h"
+#include "ports/headless/HeadlessDialogHost.h"
+#include "ports/headless/HeadlessKeySource.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // order of its lines: for a script in the writer's form, its text without
 // the comments.
 
-#include "platform/headless/HeadlessScript.h"
-#include "platform/headless/ScriptWriter.h"
+#include "ports/headless/HeadlessScript.h"
+#include "ports/headless/ScriptWriter.h"
 
 #include <string>
 

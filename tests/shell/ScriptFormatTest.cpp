@@ -1,6 +1,6 @@
-#include "platform/headless/HeadlessScript.h"
-#include "platform/headless/ScriptWords.h"
-#include "platform/headless/ScriptWriter.h"
+#include "ports/headless/HeadlessScript.h"
+#include "ports/headless/ScriptWords.h"
+#include "ports/headless/ScriptWriter.h"
 #include "shell/RewrittenScript.h"
 
 #include <gtest/gtest.h>

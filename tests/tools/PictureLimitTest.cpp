@@ -9,7 +9,7 @@
 #include "graphics/DataStream.h"
 #include "graphics/HgfFormat.h"
 #include "graphics/Image.h"
-#include "platform/png/PngFile.h"
+#include "ports/png/PngFile.h"
 
 #include <gtest/gtest.h>
 

@@ -32,8 +32,8 @@ const copyPlay = (name) => {
 // on a folder as the build runs it on its play folder.
 const writeWorker = (folder) => {
   const result = spawnSync("cmake", [`-DVELSKER_PLAY=${folder}`,
-    `-DVELSKER_WORKER_TEMPLATE=${path.join(here, "../../src/platform/web/page/velsker-sw.js.in")}`,
-    "-P", path.join(here, "../../src/platform/web/OfflineFiles.cmake")], { encoding: "utf8" });
+    `-DVELSKER_WORKER_TEMPLATE=${path.join(here, "../../src/programs/web/page/velsker-sw.js.in")}`,
+    "-P", path.join(here, "../../src/programs/web/OfflineFiles.cmake")], { encoding: "utf8" });
   if (result.status !== 0) throw new Error("writing the worker failed: " + result.stderr);
 };
 const versionOf = (folder) =>

@@ -1,6 +1,6 @@
-#include "platform/curl/CurlHttpClient.h"
+#include "ports/curl/CurlHttpClient.h"
 
-#include "platform/curl/CurlLibrary.h"
+#include "ports/curl/CurlLibrary.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
-#include "platform/curl/CurlLibrary.h"
+#include "ports/curl/CurlLibrary.h"
 
-#include "platform/posix/SharedLibrary.h"
+#include "ports/posix/SharedLibrary.h"
 
 #include <mutex>
 

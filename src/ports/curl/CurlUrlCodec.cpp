@@ -1,6 +1,6 @@
-#include "platform/curl/CurlUrlCodec.h"
+#include "ports/curl/CurlUrlCodec.h"
 
-#include "platform/curl/CurlLibrary.h"
+#include "ports/curl/CurlLibrary.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // form and the buttons pressed, and how long the dialog stays open.
 
 #include "platform/DialogHost.h"
-#include "platform/headless/DialogKind.h"
+#include "ports/headless/DialogKind.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "platform/headless/DirectorySettingsStore.h"
+#include "ports/headless/DirectorySettingsStore.h"
 
-#include "platform/headless/PercentEscapes.h"
+#include "ports/headless/PercentEscapes.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "platform/headless/GameRecorder.h"
+#include "ports/headless/GameRecorder.h"
 
-#include "platform/headless/HeadlessKeySource.h"
+#include "ports/headless/HeadlessKeySource.h"
 
 #include <algorithm>
 #include <array>

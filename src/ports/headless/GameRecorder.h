@@ -16,8 +16,8 @@
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
 #include "platform/KeySource.h"
-#include "platform/headless/DialogAnswer.h"
-#include "platform/headless/ScriptWriter.h"
+#include "ports/headless/DialogAnswer.h"
+#include "ports/headless/ScriptWriter.h"
 
 #include <cstdint>
 #include <memory>

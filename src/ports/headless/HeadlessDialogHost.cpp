@@ -1,6 +1,6 @@
-#include "platform/headless/HeadlessDialogHost.h"
+#include "ports/headless/HeadlessDialogHost.h"
 
-#include "platform/headless/HeadlessClock.h"
+#include "ports/headless/HeadlessClock.h"
 
 #include <utility>
 

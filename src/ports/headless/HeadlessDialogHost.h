@@ -6,8 +6,8 @@
 // still open after its answer's buttons closes with Cancel.
 
 #include "platform/DialogHost.h"
-#include "platform/headless/DialogAnswer.h"
-#include "platform/headless/DialogKind.h"
+#include "ports/headless/DialogAnswer.h"
+#include "ports/headless/DialogKind.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/headless/HeadlessKeySource.h"
+#include "ports/headless/HeadlessKeySource.h"
 
 namespace velsker {
 

@@ -1,10 +1,10 @@
-#include "platform/headless/HeadlessScript.h"
+#include "ports/headless/HeadlessScript.h"
 
 #include "platform/TerminalText.h"
-#include "platform/headless/HeadlessClock.h"
-#include "platform/headless/HeadlessKeySource.h"
-#include "platform/headless/HeadlessWindowHost.h"
-#include "platform/headless/ScriptWords.h"
+#include "ports/headless/HeadlessClock.h"
+#include "ports/headless/HeadlessKeySource.h"
+#include "ports/headless/HeadlessWindowHost.h"
+#include "ports/headless/ScriptWords.h"
 
 #include <algorithm>
 #include <array>

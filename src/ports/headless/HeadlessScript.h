@@ -5,9 +5,9 @@
 // described in docs/headless.md.
 
 #include "platform/WindowHost.h"
-#include "platform/headless/DialogAnswer.h"
-#include "platform/headless/ScriptAction.h"
-#include "platform/headless/ScriptError.h"
+#include "ports/headless/DialogAnswer.h"
+#include "ports/headless/ScriptAction.h"
+#include "ports/headless/ScriptError.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/headless/HeadlessWindowHost.h"
+#include "ports/headless/HeadlessWindowHost.h"
 
 #include <algorithm>
 

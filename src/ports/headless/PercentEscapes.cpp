@@ -1,4 +1,4 @@
-#include "platform/headless/PercentEscapes.h"
+#include "ports/headless/PercentEscapes.h"
 
 namespace velsker {
 

@@ -1,4 +1,4 @@
-#include "platform/headless/ScriptError.h"
+#include "ports/headless/ScriptError.h"
 
 #include "platform/TerminalText.h"
 

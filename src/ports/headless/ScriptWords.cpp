@@ -1,6 +1,6 @@
-#include "platform/headless/ScriptWords.h"
+#include "ports/headless/ScriptWords.h"
 
-#include "platform/headless/PercentEscapes.h"
+#include "ports/headless/PercentEscapes.h"
 
 namespace velsker {
 

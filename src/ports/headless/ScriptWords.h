@@ -4,7 +4,7 @@
 
 #include "platform/DialogHost.h"
 #include "platform/KeySource.h"
-#include "platform/headless/DialogAnswer.h"
+#include "ports/headless/DialogAnswer.h"
 
 #include <array>
 #include <optional>

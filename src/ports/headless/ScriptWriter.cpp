@@ -1,7 +1,7 @@
-#include "platform/headless/ScriptWriter.h"
+#include "ports/headless/ScriptWriter.h"
 
-#include "platform/headless/PercentEscapes.h"
-#include "platform/headless/ScriptWords.h"
+#include "ports/headless/PercentEscapes.h"
+#include "ports/headless/ScriptWords.h"
 
 namespace velsker {
 

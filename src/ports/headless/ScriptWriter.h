@@ -4,8 +4,8 @@
 // and the bot's keys are written with it.
 
 #include "platform/KeySource.h"
-#include "platform/headless/DialogAnswer.h"
-#include "platform/headless/ScriptAction.h"
+#include "ports/headless/DialogAnswer.h"
+#include "ports/headless/ScriptAction.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/png/PngFile.h"
+#include "ports/png/PngFile.h"
 
 #include <png.h>
 

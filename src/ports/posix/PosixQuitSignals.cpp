@@ -1,4 +1,4 @@
-#include "platform/posix/PosixQuitSignals.h"
+#include "ports/posix/PosixQuitSignals.h"
 
 #include <atomic>
 #include <csignal>

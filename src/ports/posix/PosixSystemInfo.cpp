@@ -1,4 +1,4 @@
-#include "platform/posix/PosixSystemInfo.h"
+#include "ports/posix/PosixSystemInfo.h"
 
 #include <sys/random.h>
 #include <sys/utsname.h>

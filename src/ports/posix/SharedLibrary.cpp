@@ -1,4 +1,4 @@
-#include "platform/posix/SharedLibrary.h"
+#include "ports/posix/SharedLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/DesktopBrowser.h"
+#include "ports/qt/DesktopBrowser.h"
 
 #include <QProcess>
 

@@ -8,7 +8,7 @@
 // handed over; any other address starts nothing.
 
 #include "platform/Browser.h"
-#include "platform/qt/SystemBrowserLauncher.h"
+#include "ports/qt/SystemBrowserLauncher.h"
 
 #include <QSet>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "platform/qt/FormFields.h"
+#include "ports/qt/FormFields.h"
 
-#include "platform/qt/TextConversion.h"
+#include "ports/qt/TextConversion.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

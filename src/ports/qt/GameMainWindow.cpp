@@ -1,6 +1,6 @@
-#include "platform/qt/GameMainWindow.h"
+#include "ports/qt/GameMainWindow.h"
 
-#include "platform/qt/X11WindowManager.h"
+#include "ports/qt/X11WindowManager.h"
 
 #include <QAction>
 #include <QApplication>

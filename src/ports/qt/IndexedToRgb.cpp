@@ -1,4 +1,4 @@
-#include "platform/qt/IndexedToRgb.h"
+#include "ports/qt/IndexedToRgb.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/NoDisplayReport.h"
+#include "ports/qt/NoDisplayReport.h"
 
 #include "platform/TerminalText.h"
 

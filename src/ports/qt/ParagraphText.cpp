@@ -1,6 +1,6 @@
-#include "platform/qt/ParagraphText.h"
+#include "ports/qt/ParagraphText.h"
 
-#include "platform/qt/TextConversion.h"
+#include "ports/qt/TextConversion.h"
 
 namespace velsker {
 

@@ -1,6 +1,6 @@
-#include "platform/qt/PictureView.h"
+#include "ports/qt/PictureView.h"
 
-#include "platform/qt/IndexedToRgb.h"
+#include "ports/qt/IndexedToRgb.h"
 
 #include <QLabel>
 #include <QMouseEvent>

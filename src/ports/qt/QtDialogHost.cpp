@@ -1,12 +1,12 @@
-#include "platform/qt/QtDialogHost.h"
+#include "ports/qt/QtDialogHost.h"
 
 #include "platform/Clock.h"
-#include "platform/qt/InformationDialog.h"
-#include "platform/qt/ParagraphText.h"
-#include "platform/qt/QuestionDialog.h"
-#include "platform/qt/RegisterFormDialog.h"
-#include "platform/qt/SendGameFormDialog.h"
-#include "platform/qt/TextConversion.h"
+#include "ports/qt/InformationDialog.h"
+#include "ports/qt/ParagraphText.h"
+#include "ports/qt/QuestionDialog.h"
+#include "ports/qt/RegisterFormDialog.h"
+#include "ports/qt/SendGameFormDialog.h"
+#include "ports/qt/TextConversion.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/qt/QtKeySource.h"
+#include "ports/qt/QtKeySource.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "platform/qt/QtSettingsStore.h"
+#include "ports/qt/QtSettingsStore.h"
 
-#include "platform/qt/SettingsFileCache.h"
-#include "platform/qt/TextConversion.h"
+#include "ports/qt/SettingsFileCache.h"
+#include "ports/qt/TextConversion.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "platform/qt/QtWindowHost.h"
+#include "ports/qt/QtWindowHost.h"
 
-#include "platform/qt/GameMainWindow.h"
-#include "platform/qt/PictureView.h"
-#include "platform/qt/TextConversion.h"
-#include "platform/qt/WindowDecorations.h"
-#include "platform/qt/X11WindowManager.h"
+#include "ports/qt/GameMainWindow.h"
+#include "ports/qt/PictureView.h"
+#include "ports/qt/TextConversion.h"
+#include "ports/qt/WindowDecorations.h"
+#include "ports/qt/X11WindowManager.h"
 
 #include <QAction>
 #include <QApplication>

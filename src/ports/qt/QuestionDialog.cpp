@@ -1,7 +1,7 @@
-#include "platform/qt/QuestionDialog.h"
+#include "ports/qt/QuestionDialog.h"
 
-#include "platform/qt/ParagraphText.h"
-#include "platform/qt/WindowDecorations.h"
+#include "ports/qt/ParagraphText.h"
+#include "ports/qt/WindowDecorations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

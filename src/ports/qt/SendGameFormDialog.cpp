@@ -1,8 +1,8 @@
-#include "platform/qt/SendGameFormDialog.h"
+#include "ports/qt/SendGameFormDialog.h"
 
-#include "platform/qt/FormFields.h"
-#include "platform/qt/ParagraphText.h"
-#include "platform/qt/TextConversion.h"
+#include "ports/qt/FormFields.h"
+#include "ports/qt/ParagraphText.h"
+#include "ports/qt/TextConversion.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "platform/qt/SettingsFileCache.h"
+#include "ports/qt/SettingsFileCache.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "platform/qt/SystemBrowserLauncher.h"
+#include "ports/qt/SystemBrowserLauncher.h"
 
 #include <QDesktopServices>
 #include <QFile>

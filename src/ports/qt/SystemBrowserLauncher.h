@@ -4,7 +4,7 @@
 // moment. A program still running after the wait is left to run; it is
 // reaped by a later launch once it has ended.
 
-#include "platform/qt/BrowserLauncher.h"
+#include "ports/qt/BrowserLauncher.h"
 
 #include <sys/types.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/TextConversion.h"
+#include "ports/qt/TextConversion.h"
 
 #include "online/Windows1252.h"
 

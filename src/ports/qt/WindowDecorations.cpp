@@ -1,6 +1,6 @@
-#include "platform/qt/WindowDecorations.h"
+#include "ports/qt/WindowDecorations.h"
 
-#include "platform/qt/X11WindowManager.h"
+#include "ports/qt/X11WindowManager.h"
 
 #include <QIcon>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/qt/X11WindowManager.h"
+#include "ports/qt/X11WindowManager.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/sdl/AudioFailure.h"
+#include "ports/sdl/AudioFailure.h"
 
 #include <algorithm>
 #include <cctype>

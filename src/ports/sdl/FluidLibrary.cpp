@@ -1,4 +1,4 @@
-#include "platform/sdl/FluidLibrary.h"
+#include "ports/sdl/FluidLibrary.h"
 
 #include <dlfcn.h>
 

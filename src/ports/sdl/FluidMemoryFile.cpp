@@ -1,6 +1,6 @@
-#include "platform/sdl/FluidMemoryFile.h"
+#include "ports/sdl/FluidMemoryFile.h"
 
-#include "platform/sdl/FluidLibrary.h"
+#include "ports/sdl/FluidLibrary.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "platform/sdl/FluidMidiOutput.h"
+#include "ports/sdl/FluidMidiOutput.h"
 
 #include "audio/SoundfontSubset.h"
-#include "platform/sdl/FluidLibrary.h"
-#include "platform/sdl/FluidMemoryFile.h"
-#include "platform/sdl/SdlAudioDevice.h"
+#include "ports/sdl/FluidLibrary.h"
+#include "ports/sdl/FluidMemoryFile.h"
+#include "ports/sdl/SdlAudioDevice.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "platform/sdl/SdlAudioDevice.h"
+#include "ports/sdl/SdlAudioDevice.h"
 
-#include "platform/sdl/AudioFailure.h"
+#include "ports/sdl/AudioFailure.h"
 
 namespace velsker {
 

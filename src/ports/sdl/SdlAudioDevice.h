@@ -13,7 +13,7 @@
 #include "audio/AudioMixer.h"
 #include "audio/AudioSource.h"
 #include "platform/SoundOutput.h"
-#include "platform/sdl/SdlLibrary.h"
+#include "ports/sdl/SdlLibrary.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlControllerKeySource.h"
+#include "ports/sdl/SdlControllerKeySource.h"
 
 #include <algorithm>
 #include <utility>

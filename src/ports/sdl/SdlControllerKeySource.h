@@ -26,7 +26,7 @@
 // subsystem is only started on the other, and used once it has.
 
 #include "platform/KeySource.h"
-#include "platform/sdl/SdlLibrary.h"
+#include "ports/sdl/SdlLibrary.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-#include "platform/sdl/SdlEffects.h"
+#include "ports/sdl/SdlEffects.h"
 
 #include "platform/ResourceTable.h"
-#include "platform/sdl/SdlAudioDevice.h"
+#include "ports/sdl/SdlAudioDevice.h"
 
 #include <algorithm>
 

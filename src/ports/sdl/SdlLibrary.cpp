@@ -1,6 +1,6 @@
-#include "platform/sdl/SdlLibrary.h"
+#include "ports/sdl/SdlLibrary.h"
 
-#include "platform/posix/SharedLibrary.h"
+#include "ports/posix/SharedLibrary.h"
 
 namespace velsker {
 

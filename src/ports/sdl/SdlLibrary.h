@@ -9,7 +9,7 @@
 // of their own: one of them missing takes the controllers away and leaves
 // the sound as it is, and the other way round.
 
-#include "platform/sdl/SdlFunctionLists.h"
+#include "ports/sdl/SdlFunctionLists.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/WebAudioDevice.h"
+#include "ports/web/WebAudioDevice.h"
 
 #include "platform/ResourceTable.h"
 

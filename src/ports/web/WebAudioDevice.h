@@ -13,7 +13,7 @@
 #include "audio/AudioMixer.h"
 #include "audio/EffectPlayer.h"
 #include "platform/SoundOutput.h"
-#include "platform/web/WebMidiOutput.h"
+#include "ports/web/WebMidiOutput.h"
 
 #include <cstdint>
 #include <span>

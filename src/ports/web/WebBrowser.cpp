@@ -1,4 +1,4 @@
-#include "platform/web/WebBrowser.h"
+#include "ports/web/WebBrowser.h"
 
 #include <emscripten.h>
 

@@ -1,8 +1,8 @@
-#include "platform/web/WebDialogHost.h"
+#include "ports/web/WebDialogHost.h"
 
 #include "online/Windows1252.h"
 #include "platform/Clock.h"
-#include "platform/web/WebText.h"
+#include "ports/web/WebText.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/WebHttpClient.h"
+#include "ports/web/WebHttpClient.h"
 
 #include "online/ServiceHosts.h"
 

@@ -1,4 +1,4 @@
-#include "platform/web/WebKeySource.h"
+#include "ports/web/WebKeySource.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/WebMidiOutput.h"
+#include "ports/web/WebMidiOutput.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/WebSettingsStore.h"
+#include "ports/web/WebSettingsStore.h"
 
 #include <emscripten.h>
 

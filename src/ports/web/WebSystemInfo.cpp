@@ -1,4 +1,4 @@
-#include "platform/web/WebSystemInfo.h"
+#include "ports/web/WebSystemInfo.h"
 
 #include <emscripten.h>
 

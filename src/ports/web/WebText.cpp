@@ -1,4 +1,4 @@
-#include "platform/web/WebText.h"
+#include "ports/web/WebText.h"
 
 #include <cstdint>
 #include <cstdio>

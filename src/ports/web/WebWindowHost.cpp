@@ -1,7 +1,7 @@
-#include "platform/web/WebWindowHost.h"
+#include "ports/web/WebWindowHost.h"
 
 #include "online/Windows1252.h"
-#include "platform/web/WebText.h"
+#include "ports/web/WebText.h"
 
 #include <emscripten.h>
 

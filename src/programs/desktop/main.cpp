@@ -6,13 +6,13 @@
 
 #include "online/PlainUrlCodec.h"
 #include "platform/NullHttpClient.h"
-#include "platform/curl/CurlHttpClient.h"
-#include "platform/curl/CurlUrlCodec.h"
-#include "platform/posix/PosixQuitSignals.h"
-#include "platform/posix/PosixSystemInfo.h"
+#include "ports/curl/CurlHttpClient.h"
+#include "ports/curl/CurlUrlCodec.h"
+#include "ports/posix/PosixQuitSignals.h"
+#include "ports/posix/PosixSystemInfo.h"
+#include "programs/desktop/DesktopRun.h"
+#include "programs/headless/HeadlessRun.h"
 #include "shell/CommandLine.h"
-#include "shell/DesktopRun.h"
-#include "shell/HeadlessRun.h"
 #include "shell/SystemServices.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // A file that breaks every rule the layering check enforces, to show that
 // the check names each include.
-#include "platform/qt/QtWindowHost.h"
+#include "ports/qt/QtWindowHost.h"
 #include <QWidget>
 #include <curl/curl.h>
 #include <unistd.h>
