@@ -23,28 +23,48 @@
 #include "shell/SystemServices.h"
 #include "shell/VirtualCalendar.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace velsker {
 
 namespace {
 
-// A directory of its own under the system's temporary directory, removed
-// when the run ends.
+// A directory of its own under the system's temporary directory, readable
+// by its owner alone, removed when the run ends. Its name takes a random
+// suffix; creating a directory that is already there fails, so a name taken
+// by anyone else is never used, and a few tries find a free one.
 class TemporaryDirectory {
 public:
     TemporaryDirectory()
     {
         std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "velsker-settings-XXXXXX").string();
-        if (!ec && ::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) {
+            return;
+        }
+        std::random_device random;
+        std::uniform_int_distribution<std::uint32_t> digits;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            char suffix[9];
+            std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(digits(random)));
+            const std::filesystem::path candidate = base / ("velsker-settings-" + std::string(suffix));
+            if (std::filesystem::create_directory(candidate, ec)) {
+                std::filesystem::permissions(
+                    candidate, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+                path_ = candidate;
+                return;
+            }
+            if (ec && ec != std::errc::file_exists) {
+                return;
+            }
         }
     }
     ~TemporaryDirectory()
