@@ -1,4 +1,4 @@
-#include "online/RegisterDialog.h"
+#include "forms/RegisterDialog.h"
 
 #include "graphics/IntegrityFlag.h"
 #include "graphics/ProtectedCounter.h"

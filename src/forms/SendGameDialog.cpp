@@ -1,4 +1,4 @@
-#include "online/SendGameDialog.h"
+#include "forms/SendGameDialog.h"
 
 #include "online/WebLinks.h"
 #include "ui/Localizer.h"

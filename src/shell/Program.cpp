@@ -1,9 +1,9 @@
 #include "shell/Program.h"
 
+#include "forms/RegisterDialog.h"
+#include "forms/SendGameDialog.h"
 #include "game/GameGlobals.h"
 #include "graphics/NumberDisplay.h"
-#include "online/RegisterDialog.h"
-#include "online/SendGameDialog.h"
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
 #include "platform/KeySource.h"

@@ -1,9 +1,9 @@
 // The register form's own logic in the desktop's form: a slow score server
 // that gives no usable answer, seen as the player sees it.
 
+#include "forms/RegisterDialog.h"
 #include "graphics/ProtectedCounter.h"
 #include "online/PlainUrlCodec.h"
-#include "online/RegisterDialog.h"
 #include "online/ScoreReport.h"
 #include "online/ScoreSubmitter.h"
 #include "online/WebLinks.h"
