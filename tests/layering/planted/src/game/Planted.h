@@ -1,0 +1,2 @@
+// Allowed: its own folder.
+#pragma once

@@ -1,0 +1,4 @@
+// A core library including a port.
+#include "graphics/Core.h"
+#include "platform/Planted.h"
+#include "ports/posix/Port.h"

@@ -1,0 +1,2 @@
+// Allowed: the interfaces.
+#include "platform/Planted.h"

@@ -1,0 +1,3 @@
+// The interfaces may use nothing of ours.
+#include <string>
+#include "graphics/Core.h"

@@ -1,0 +1,4 @@
+// The shared code including a toolkit header.
+#include "game/Planted.h"
+#include "graphics/Core.h"
+#include <QWidget>

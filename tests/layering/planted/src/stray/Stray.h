@@ -1,0 +1,2 @@
+// In no folder of the table.
+#pragma once
