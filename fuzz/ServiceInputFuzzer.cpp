@@ -9,8 +9,8 @@
 #include "Html.h"
 #include "LanguageChoice.h"
 #include "TextEncoding.h"
-#include "online/Windows1252.h"
 #include "platform/TerminalText.h"
+#include "text/Windows1252.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "LoginMatch.h"
 #include "Storage.h"
 #include "UtcTime.h"
-#include "online/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <memory>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 // The few text checks the service needs beside the game's Windows-1252
-// conversion (online/Windows1252): that a form's text is UTF-8, and the
+// conversion (text/Windows1252): that a form's text is UTF-8, and the
 // ASCII case folding logins are compared with.
 
 #include <string>

@@ -4,8 +4,9 @@
 // window (for commands and the palette), the tune player and the shell's
 // flags and play-time counters.
 
+#include "platform/MusicControl.h"
+
 #include <cstdint>
-#include <span>
 
 namespace velsker {
 
@@ -32,19 +33,6 @@ public:
     virtual void postCommand(std::uint16_t id) = 0;
     // The palette of the scene drawn in this frame; it outlives the game.
     virtual void setPaletteSource(const Palette* palette) = 0;
-};
-
-// The looping tune player.
-class MusicControl {
-public:
-    virtual ~MusicControl() = default;
-    // The tune's file bytes, handed over once while the game is built; they
-    // are valid only during the call. Players that parse nothing ignore it.
-    virtual void load(std::span<const std::uint8_t> tune) { static_cast<void>(tune); }
-    // Called every frame while music is wanted: starts or keeps playing.
-    virtual void play() = 0;
-    // Called every frame while music is not wanted.
-    virtual void stop() = 0;
 };
 
 struct GameEnvironment {

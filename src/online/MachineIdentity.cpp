@@ -1,7 +1,7 @@
 #include "online/MachineIdentity.h"
 
-#include "online/CalendarClock.h"
 #include "online/Crc32.h"
+#include "platform/CalendarClock.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
 #include "settings/SettingsTable.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The system's calendar time.
 
-#include "online/CalendarClock.h"
+#include "platform/CalendarClock.h"
 
 #include <ctime>
 

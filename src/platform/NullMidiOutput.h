@@ -6,7 +6,7 @@
 
 namespace velsker {
 
-class NoMidiOutput : public MidiOutput {
+class NullMidiOutput : public MidiOutput {
 public:
     bool open(MidiStreamClient&) override { return false; }
     bool setTimeDivision(std::uint16_t) override { return false; }

@@ -1,11 +1,11 @@
 #pragma once
 // A tune player that plays nothing but remembers whether it was asked to.
 
-#include "game/GameEnvironment.h"
+#include "platform/MusicControl.h"
 
 namespace velsker {
 
-class SilentMusic : public MusicControl {
+class NullMusicControl : public MusicControl {
 public:
     void play() override { playing_ = true; }
     void stop() override { playing_ = false; }

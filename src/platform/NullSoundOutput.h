@@ -6,7 +6,7 @@
 
 namespace velsker {
 
-class SilentSoundOutput : public SoundOutput {
+class NullSoundOutput : public SoundOutput {
 public:
     void play(std::uint16_t) override {}
     WaveDeviceError deviceError() override { return WaveDeviceError::None; }

@@ -43,7 +43,7 @@ struct ProgramAdapters {
     SettingsStore& settings;
     Browser& browser;
     MusicControl& music;
-    // SilentSoundOutput where nothing is heard.
+    // NullSoundOutput where nothing is heard.
     SoundOutput& sound;
     // NullHttpClient where there is no network: the online features fail
     // as without a network library.

@@ -3,7 +3,7 @@
 // is a second later, so the speed measurement of the score report ends at
 // once and always counts the same.
 
-#include "online/CalendarClock.h"
+#include "platform/CalendarClock.h"
 
 namespace velsker {
 

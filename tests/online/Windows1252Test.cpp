@@ -1,7 +1,7 @@
 // The game's Windows-1252 texts to UTF-8 and back, as the browser's page
 // and the score service read them.
 
-#include "online/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <gtest/gtest.h>
 

@@ -4,21 +4,21 @@
 #include "online/PlainUrlCodec.h"
 #include "online/SystemCalendarClock.h"
 #include "platform/NullHttpClient.h"
-#include "platform/SilentSoundOutput.h"
+#include "platform/NullMusicControl.h"
+#include "platform/NullSoundOutput.h"
 #include "ports/headless/HeadlessBrowser.h"
 #include "ports/headless/HeadlessClock.h"
 #include "ports/headless/HeadlessDialogHost.h"
 #include "ports/headless/HeadlessKeySource.h"
 #include "ports/posix/PosixSystemInfo.h"
-#include "ports/qt/GameMainWindow.h"
 #include "ports/qt/PictureView.h"
+#include "ports/qt/QtGameWindow.h"
 #include "ports/qt/QtKeySource.h"
 #include "ports/qt/QtSettingsStore.h"
 #include "ports/qt/QtWindowHost.h"
 #include "ports/qt/TextConversion.h"
 #include "settings/SettingsTable.h"
 #include "shell/Program.h"
-#include "shell/SilentMusic.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,8 +84,8 @@ protected:
     HeadlessDialogHost dialogs{clock};
     QtSettingsStore settings{config.path()};
     HeadlessBrowser browser;
-    SilentMusic music;
-    SilentSoundOutput sound;
+    NullMusicControl music;
+    NullSoundOutput sound;
     NullHttpClient http;
     SystemCalendarClock calendar;
     PlainUrlCodec urls;

@@ -22,7 +22,7 @@
 #include "ReportHandler.h"
 #include "TextEncoding.h"
 #include "WorkerPool.h"
-#include "online/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "shell/GameWindow.h"
 
-#include "platform/SilentSoundOutput.h"
+#include "platform/NullSoundOutput.h"
 #include "ports/headless/HeadlessKeySource.h"
 #include "ports/headless/HeadlessWindowHost.h"
 #include "shell/Application.h"
@@ -23,7 +23,7 @@ protected:
     }
 
     HeadlessKeySource keys;
-    SilentSoundOutput sound;
+    NullSoundOutput sound;
     Application application{keys, sound};
     HeadlessWindowHost host;
     GameWindow window{application, host, "Velsker Vidurezar"};
@@ -225,7 +225,7 @@ TEST_F(GameWindowTest, QuitLeavesFullScreenAndStopsPainting)
 TEST(GameWindowBeforeCreation, PresentDoesNothing)
 {
     HeadlessKeySource keys;
-    SilentSoundOutput sound;
+    NullSoundOutput sound;
     Application application{keys, sound};
     HeadlessWindowHost host;
     GameWindow window{application, host, "t"};

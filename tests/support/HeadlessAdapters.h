@@ -7,7 +7,8 @@
 
 #include "online/PlainUrlCodec.h"
 #include "platform/NullHttpClient.h"
-#include "platform/SilentSoundOutput.h"
+#include "platform/NullMusicControl.h"
+#include "platform/NullSoundOutput.h"
 #include "ports/headless/DirectorySettingsStore.h"
 #include "ports/headless/HeadlessBrowser.h"
 #include "ports/headless/HeadlessClock.h"
@@ -16,7 +17,6 @@
 #include "ports/headless/HeadlessWindowHost.h"
 #include "ports/posix/PosixSystemInfo.h"
 #include "shell/Program.h"
-#include "shell/SilentMusic.h"
 #include "support/SteppingCalendar.h"
 
 #include <filesystem>
@@ -43,8 +43,8 @@ struct HeadlessAdapters {
     HeadlessDialogHost dialogs{clock};
     HeadlessBrowser browser;
     DirectorySettingsStore settings;
-    SilentMusic music;
-    SilentSoundOutput sound;
+    NullMusicControl music;
+    NullSoundOutput sound;
     NullHttpClient noNetwork;
     SteppingCalendar calendar;
     PlainUrlCodec urls;

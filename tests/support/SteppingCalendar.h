@@ -2,7 +2,7 @@
 // A calendar that moves on by a second at every reading, so a report's speed
 // figure, which waits for the calendar to change, takes no real time.
 
-#include "online/CalendarClock.h"
+#include "platform/CalendarClock.h"
 
 #include <cstdint>
 

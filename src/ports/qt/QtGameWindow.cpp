@@ -1,4 +1,4 @@
-#include "ports/qt/GameMainWindow.h"
+#include "ports/qt/QtGameWindow.h"
 
 #include "ports/qt/X11WindowManager.h"
 
@@ -37,7 +37,7 @@ QList<QKeySequence> fullScreenKeys()
 
 } // namespace
 
-GameMainWindow::GameMainWindow(EventSink sink)
+QtGameWindow::QtGameWindow(EventSink sink)
     : sink_(std::move(sink))
 {
     // A caption with the system menu, minimise, maximise and close boxes.
@@ -64,17 +64,17 @@ GameMainWindow::GameMainWindow(EventSink sink)
     auto* menuKey = new QAction(this);
     menuKey->setShortcut(QKeySequence(Qt::Key_F10));
     menuKey->setShortcutContext(Qt::WindowShortcut);
-    connect(menuKey, &QAction::triggered, this, &GameMainWindow::openMenuBar);
+    connect(menuKey, &QAction::triggered, this, &QtGameWindow::openMenuBar);
     addAction(menuKey);
 }
 
-void GameMainWindow::setFullScreenShown(bool shown)
+void QtGameWindow::setFullScreenShown(bool shown)
 {
     fullScreenShown_ = shown;
     leaveFullScreenKey_->setEnabled(shown);
 }
 
-void GameMainWindow::openMenuBar()
+void QtGameWindow::openMenuBar()
 {
     for (QAction* action : menuBar()->actions()) {
         if (action->menu() && action->isEnabled()) {
@@ -89,12 +89,12 @@ void GameMainWindow::openMenuBar()
     }
 }
 
-void GameMainWindow::watchAltKey()
+void QtGameWindow::watchAltKey()
 {
     qApp->installEventFilter(this);
 }
 
-bool GameMainWindow::eventFilter(QObject* watched, QEvent* event)
+bool QtGameWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     // A key that is a shortcut (Alt+Enter) arrives only as the override.
@@ -140,7 +140,7 @@ bool GameMainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void GameMainWindow::changeEvent(QEvent* event)
+void QtGameWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || managing_) {
@@ -166,7 +166,7 @@ void GameMainWindow::changeEvent(QEvent* event)
     }
 }
 
-void GameMainWindow::resizeEvent(QResizeEvent* event)
+void QtGameWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     noteWindowedFrame();
@@ -182,7 +182,7 @@ void GameMainWindow::resizeEvent(QResizeEvent* event)
     }
 }
 
-void GameMainWindow::moveEvent(QMoveEvent* event)
+void QtGameWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (!fullScreenShown_ && windowState() == Qt::WindowNoState) {
@@ -191,7 +191,7 @@ void GameMainWindow::moveEvent(QMoveEvent* event)
     noteWindowedFrame();
 }
 
-void GameMainWindow::noteWindowedFrame()
+void QtGameWindow::noteWindowedFrame()
 {
     if (fullScreenShown_ || windowState() != Qt::WindowNoState || !windowHandle()) {
         return;
@@ -207,13 +207,13 @@ void GameMainWindow::noteWindowedFrame()
     }
 }
 
-void GameMainWindow::placeGrown(const QRect& client)
+void QtGameWindow::placeGrown(const QRect& client)
 {
     noteWindowedFrame();
     setGeometry(onScreen(client));
 }
 
-QRect GameMainWindow::onScreen(const QRect& client) const
+QRect QtGameWindow::onScreen(const QRect& client) const
 {
     const QScreen* screen = this->screen();
     if (!screen) {
@@ -226,7 +226,7 @@ QRect GameMainWindow::onScreen(const QRect& client) const
     return client.translated(place - frame.topLeft());
 }
 
-void GameMainWindow::snapBack()
+void QtGameWindow::snapBack()
 {
     if (fullScreenShown_ || (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))) {
         return;
@@ -239,7 +239,7 @@ void GameMainWindow::snapBack()
     }
 }
 
-void GameMainWindow::closeEvent(QCloseEvent* event)
+void QtGameWindow::closeEvent(QCloseEvent* event)
 {
     if (closeAllowed_) {
         event->accept();

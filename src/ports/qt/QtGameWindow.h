@@ -24,13 +24,13 @@ class QAction;
 
 namespace velsker {
 
-class GameMainWindow : public QMainWindow {
+class QtGameWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     using EventSink = std::function<void(const WindowEvent&)>;
 
-    explicit GameMainWindow(EventSink sink);
+    explicit QtGameWindow(EventSink sink);
 
     // Window state changes made by the host itself are not reported back.
     void setManaging(bool managing) { managing_ = managing; }

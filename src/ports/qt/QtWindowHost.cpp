@@ -1,7 +1,7 @@
 #include "ports/qt/QtWindowHost.h"
 
-#include "ports/qt/GameMainWindow.h"
 #include "ports/qt/PictureView.h"
+#include "ports/qt/QtGameWindow.h"
 #include "ports/qt/TextConversion.h"
 #include "ports/qt/WindowDecorations.h"
 #include "ports/qt/X11WindowManager.h"
@@ -53,7 +53,7 @@ QtWindowHost::QtWindowHost(std::int32_t scale, std::int32_t largestScale)
 {
     // The window exists, hidden, from the start, so dialogs can have it as
     // their owner before the game shows it.
-    window_ = new GameMainWindow([this](const WindowEvent& event) { queue(event); });
+    window_ = new QtGameWindow([this](const WindowEvent& event) { queue(event); });
     // Switching to another application leaves full screen.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive && created_) {

@@ -27,7 +27,7 @@ class QMenu;
 
 namespace velsker {
 
-class GameMainWindow;
+class QtGameWindow;
 class PictureView;
 
 class QtWindowHost : public QObject, public WindowHost {
@@ -60,7 +60,7 @@ public:
 
     // The top-level window, for dialogs' owner and the key source; hidden
     // until create.
-    GameMainWindow* window() const { return window_; }
+    QtGameWindow* window() const { return window_; }
     PictureView* view() const { return view_; }
     // The menu bar's actions in menu order: each top-level item, then the
     // items of its submenu.
@@ -86,7 +86,7 @@ private:
 
     std::int32_t scale_;
     std::int32_t largestScale_;
-    GameMainWindow* window_ = nullptr;
+    QtGameWindow* window_ = nullptr;
     PictureView* view_ = nullptr;
     std::vector<MenuEntry> shape_;
     std::vector<QAction*> actions_;

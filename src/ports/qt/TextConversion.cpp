@@ -1,6 +1,6 @@
 #include "ports/qt/TextConversion.h"
 
-#include "online/Windows1252.h"
+#include "text/Windows1252.h"
 
 namespace velsker {
 

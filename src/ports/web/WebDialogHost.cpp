@@ -1,8 +1,8 @@
 #include "ports/web/WebDialogHost.h"
 
-#include "online/Windows1252.h"
 #include "platform/Clock.h"
 #include "ports/web/WebText.h"
+#include "text/Windows1252.h"
 
 #include <emscripten.h>
 

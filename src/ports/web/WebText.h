@@ -1,6 +1,6 @@
 #pragma once
 // The page's texts are UTF-8 (the program's Windows-1252 ones convert with
-// online/Windows1252), and the menu bar and the dialogs go to it as JSON.
+// text/Windows1252), and the menu bar and the dialogs go to it as JSON.
 
 #include <string>
 #include <string_view>

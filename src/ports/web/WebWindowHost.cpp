@@ -1,7 +1,7 @@
 #include "ports/web/WebWindowHost.h"
 
-#include "online/Windows1252.h"
 #include "ports/web/WebText.h"
+#include "text/Windows1252.h"
 
 #include <emscripten.h>
 

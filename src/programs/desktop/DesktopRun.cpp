@@ -5,7 +5,7 @@
 #include "online/ServiceHosts.h"
 #include "online/SystemCalendarClock.h"
 #include "platform/CombinedKeySource.h"
-#include "platform/NoMidiOutput.h"
+#include "platform/NullMidiOutput.h"
 #include "platform/SystemClock.h"
 #include "platform/TerminalText.h"
 #include "ports/headless/GameRecorder.h"
@@ -14,9 +14,9 @@
 #include "ports/headless/HeadlessKeySource.h"
 #include "ports/headless/HeadlessScript.h"
 #include "ports/qt/DesktopBrowser.h"
-#include "ports/qt/GameMainWindow.h"
 #include "ports/qt/NoDisplayReport.h"
 #include "ports/qt/QtDialogHost.h"
+#include "ports/qt/QtGameWindow.h"
 #include "ports/qt/QtKeySource.h"
 #include "ports/qt/QtSettingsStore.h"
 #include "ports/qt/QtWindowHost.h"
@@ -207,7 +207,7 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
     // The sound device first, then the soundfont loading beside the start.
     SdlAudioDevice audio(!options.noSound);
     EffectPlayer effects = sdlEffectPlayer(audio);
-    NoMidiOutput noMidi;
+    NullMidiOutput noMidi;
     std::unique_ptr<FluidMidiOutput> midi;
     if (audio.open()) {
         midi = std::make_unique<FluidMidiOutput>(

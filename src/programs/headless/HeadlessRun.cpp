@@ -1,6 +1,7 @@
 #include "programs/headless/HeadlessRun.h"
 
-#include "platform/SilentSoundOutput.h"
+#include "platform/NullMusicControl.h"
+#include "platform/NullSoundOutput.h"
 #include "platform/TerminalText.h"
 #include "ports/headless/DirectorySettingsStore.h"
 #include "ports/headless/HeadlessBrowser.h"
@@ -18,7 +19,6 @@
 #include "shell/Screenshots.h"
 #include "shell/ScriptPlayer.h"
 #include "shell/SessionLoop.h"
-#include "shell/SilentMusic.h"
 #include "shell/StateLogWriter.h"
 #include "shell/SystemServices.h"
 #include "shell/VirtualCalendar.h"
@@ -154,8 +154,8 @@ int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const Syst
     dialogs.setAnswers(script.answers());
     HeadlessBrowser browser;
     DirectorySettingsStore settings(settingsDirectory);
-    SilentMusic music;
-    SilentSoundOutput sound;
+    NullMusicControl music;
+    NullSoundOutput sound;
     VirtualCalendar calendar;
     // A computer identifier made in this run is the same in every run.
     HeadlessSystemInfo system(services.system);

@@ -7,6 +7,7 @@ endif()
 add_compile_options(-msimd128)
 
 add_subdirectory(src/platform)
+add_subdirectory(src/text)
 add_subdirectory(src/ports/headless)
 add_subdirectory(src/settings)
 add_subdirectory(src/graphics)

@@ -13,7 +13,8 @@
 #include "online/SystemCalendarClock.h"
 #include "online/WebLinks.h"
 #include "platform/NullHttpClient.h"
-#include "platform/SilentSoundOutput.h"
+#include "platform/NullMusicControl.h"
+#include "platform/NullSoundOutput.h"
 #include "ports/headless/DirectorySettingsStore.h"
 #include "ports/headless/HeadlessBrowser.h"
 #include "ports/headless/HeadlessClock.h"
@@ -34,7 +35,6 @@
 #include "shell/Program.h"
 #include "shell/ScriptPlayer.h"
 #include "shell/SessionLoop.h"
-#include "shell/SilentMusic.h"
 #include "shell/StateLog.h"
 #include "shell/StateLogWriter.h"
 #include "shell/TuneMusic.h"
@@ -254,8 +254,8 @@ int replay(std::uint32_t frames)
     dialogs.setAnswers(script.answers());
     HeadlessBrowser browser;
     DirectorySettingsStore settings(ReplaySettings);
-    SilentMusic music;
-    SilentSoundOutput sound;
+    NullMusicControl music;
+    NullSoundOutput sound;
     // Offline unless the page names a score server, as the headless
     // program is without --score-server.
     WebHttpClient online;
