@@ -1,7 +1,8 @@
 #include "StringTableSource.h"
 
+#include "text/Windows1252.h"
+
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -64,19 +65,19 @@ std::string hexCodePoint(std::uint32_t cp)
     return text;
 }
 
-// The characters Windows-1252 places at 0x80 to 0x9F; 0 where it has none.
-constexpr std::array<std::uint16_t, 32> HighControls = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
+// The byte for a character in Windows-1252; none for a character the code
+// page has no byte for, nor for the C1 controls, which a string table may
+// not hold (the code page's five undefined bytes read as those controls).
 std::optional<char> windows1252Byte(std::uint32_t cp)
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<char>(cp);
-    for (std::size_t i = 0; i < HighControls.size(); ++i)
-        if (HighControls[i] != 0 && HighControls[i] == cp)
-            return static_cast<char>(0x80 + i);
-    return std::nullopt;
+    if (cp >= 0x80 && cp < 0xA0) {
+        return std::nullopt;
+    }
+    const char byte = Windows1252::byteFor(static_cast<char32_t>(cp));
+    if (byte == '?' && cp != '?') {
+        return std::nullopt;
+    }
+    return byte;
 }
 
 // Replaces every {NAME} by its product value.
