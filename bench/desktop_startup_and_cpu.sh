@@ -41,7 +41,7 @@ quit_grace=2
 clk_tck=$(getconf CLK_TCK)
 
 minimal=("$build/bench/bench_minimal_qt_window")
-game_binary=$build/src/shell/velsker-vidurezar
+game_binary=$build/src/programs/desktop/velsker-vidurezar
 game=("$game_binary" --no-sound)
 game_playing=("${game[@]}" --replay "$root/tests/replays/bot-to-level-8.script")
 

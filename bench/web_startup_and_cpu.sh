@@ -30,7 +30,7 @@ fi
 seconds=${SECONDS_PLAYING:-30}
 runs=9
 replay=$root/tests/replays/bot-to-level-8.script
-game=$build/src/shell/velsker-vidurezar
+game=$build/src/programs/desktop/velsker-vidurezar
 service=$build/server/velsker-service
 for needed in "$game" "$service" "$web/velsker.wasm"; do
     [[ -e $needed ]] || { echo "web_startup_and_cpu: $needed is missing" >&2; exit 2; }

@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-build}
 case $build in /*) ;; *) build=$root/$build ;; esac
-game=$build/src/shell/velsker-vidurezar
+game=$build/src/programs/desktop/velsker-vidurezar
 [ -x "$game" ] || { echo "make.sh: no $game; build first" >&2; exit 1; }
 
 "$game" --headless --script "$here/title.script" --frames 3 --screenshot "2:$here/title.png"

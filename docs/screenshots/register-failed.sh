@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-build}
 case $build in /*) ;; *) build=$root/$build ;; esac
-game=$build/src/shell/velsker-vidurezar
+game=$build/src/programs/desktop/velsker-vidurezar
 [ -x "$game" ] || { echo "register-failed.sh: no $game; build first" >&2; exit 1; }
 
 if [ -z "${REGISTER_FAILED_INSIDE:-}" ]; then

@@ -81,7 +81,7 @@ version=$(dpkg-deb -f "$game_deb" Version)
 : >"$work/empty.txt"
 for which in unpacked built; do
     program=$game
-    [[ $which == built ]] && program=$build/src/shell/velsker-vidurezar
+    [[ $which == built ]] && program=$build/src/programs/desktop/velsker-vidurezar
     "$program" --headless --script "$work/empty.txt" --frames 4000 --bot --state-log "$work/$which.jsonl" ||
         fail "the $which game failed"
 done
