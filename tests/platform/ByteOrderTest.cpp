@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,66 +14,73 @@ namespace {
 
 using namespace byteorder;
 
-// The block every load reads: 01 02 03 04 05, on the heap at exactly its
-// size, so that AddressSanitizer sees a read past the end.
-const std::vector<std::uint8_t> Block{0x01, 0x02, 0x03, 0x04, 0x05};
+enum class Order { Little, Big };
+
+std::uint32_t load(std::span<const std::uint8_t> bytes, int bits, Order order, std::size_t at)
+{
+    const bool little = order == Order::Little;
+    switch (bits) {
+    case 16: return little ? loadU16LE(bytes, at) : loadU16BE(bytes, at);
+    case 24: return loadU24BE(bytes, at);
+    default: return little ? loadU32LE(bytes, at) : loadU32BE(bytes, at);
+    }
+}
+
+void store(std::span<std::uint8_t> bytes, int bits, Order order, std::size_t at, std::uint32_t value)
+{
+    const bool little = order == Order::Little;
+    if (bits == 16) {
+        little ? storeU16LE(bytes, at, static_cast<std::uint16_t>(value))
+               : storeU16BE(bytes, at, static_cast<std::uint16_t>(value));
+    } else {
+        little ? storeU32LE(bytes, at, value) : storeU32BE(bytes, at, value);
+    }
+}
 
 TEST(ByteOrder, LoadsEachWidthInBothOrdersAndReadsPastTheEndAsZero)
 {
+    // On the heap at exactly its size, so that AddressSanitizer sees a read
+    // past the end.
+    const std::vector<std::uint8_t> block{0x01, 0x02, 0x03, 0x04, 0x05};
     const struct {
-        const char* what;
-        std::uint32_t (*load)(const std::vector<std::uint8_t>&, std::size_t);
+        int bits;
+        Order order;
         std::size_t at;
         std::uint32_t expected;
     } cases[] = {
-        {"16 LE", [](const auto& b, std::size_t at) -> std::uint32_t { return loadU16LE(b, at); }, 1, 0x0302},
-        {"16 BE", [](const auto& b, std::size_t at) -> std::uint32_t { return loadU16BE(b, at); }, 1, 0x0203},
-        {"24 BE", [](const auto& b, std::size_t at) { return loadU24BE(b, at); }, 1, 0x020304},
-        {"32 LE", [](const auto& b, std::size_t at) { return loadU32LE(b, at); }, 1, 0x05040302},
-        {"32 BE", [](const auto& b, std::size_t at) { return loadU32BE(b, at); }, 1, 0x02030405},
-        {"16 LE, last byte", [](const auto& b, std::size_t at) -> std::uint32_t { return loadU16LE(b, at); }, 4, 0x05},
-        {"16 BE, last byte", [](const auto& b, std::size_t at) -> std::uint32_t { return loadU16BE(b, at); }, 4,
-            0x0500},
-        {"24 BE, two left", [](const auto& b, std::size_t at) { return loadU24BE(b, at); }, 3, 0x040500},
-        {"32 LE, two left", [](const auto& b, std::size_t at) { return loadU32LE(b, at); }, 3, 0x0504},
-        {"32 BE, one left", [](const auto& b, std::size_t at) { return loadU32BE(b, at); }, 4, 0x05000000},
-        {"32 LE, at the end", [](const auto& b, std::size_t at) { return loadU32LE(b, at); }, 5, 0},
-        {"32 BE, far past", [](const auto& b, std::size_t at) { return loadU32BE(b, at); }, SIZE_MAX, 0},
+        {16, Order::Little, 1, 0x0302}, {16, Order::Big, 1, 0x0203}, {24, Order::Big, 1, 0x020304},
+        {32, Order::Little, 1, 0x05040302}, {32, Order::Big, 1, 0x02030405},
+        {16, Order::Little, 4, 0x05}, // the last byte
+        {16, Order::Big, 4, 0x0500}, {24, Order::Big, 3, 0x040500}, // two left
+        {32, Order::Little, 3, 0x0504}, {32, Order::Big, 4, 0x05000000}, // one left
+        {32, Order::Little, 5, 0}, // at the end
+        {32, Order::Big, SIZE_MAX, 0}, // far past it
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.load(Block, c.at), c.expected) << c.what;
+        EXPECT_EQ(load(block, c.bits, c.order, c.at), c.expected)
+            << c.bits << (c.order == Order::Little ? " LE" : " BE") << " at " << c.at;
     }
-    EXPECT_EQ(loadU16LE(std::vector<std::uint8_t>{}, 0), 0) << "empty";
+    EXPECT_EQ(loadU32LE(std::vector<std::uint8_t>{}, 0), 0u) << "empty";
 }
 
 TEST(ByteOrder, StoresEachWidthInBothOrdersAndNothingPastTheEnd)
 {
-    using Store = void (*)(std::span<std::uint8_t>, std::size_t, std::uint32_t);
     const struct {
-        const char* what;
-        Store store;
+        int bits;
+        Order order;
         std::size_t at;
-        std::array<std::uint8_t, 5> expected;
+        std::vector<std::uint8_t> expected;
     } cases[] = {
-        {"16 LE", [](auto b, std::size_t at, std::uint32_t v) { storeU16LE(b, at, std::uint16_t(v)); }, 1,
-            {0xEE, 0xD4, 0xC3, 0xEE, 0xEE}},
-        {"16 BE", [](auto b, std::size_t at, std::uint32_t v) { storeU16BE(b, at, std::uint16_t(v)); }, 1,
-            {0xEE, 0xC3, 0xD4, 0xEE, 0xEE}},
-        {"32 LE", [](auto b, std::size_t at, std::uint32_t v) { storeU32LE(b, at, v); }, 1,
-            {0xEE, 0xD4, 0xC3, 0xB2, 0xA1}},
-        {"32 BE", [](auto b, std::size_t at, std::uint32_t v) { storeU32BE(b, at, v); }, 0,
-            {0xA1, 0xB2, 0xC3, 0xD4, 0xEE}},
-        {"16 BE, last byte", [](auto b, std::size_t at, std::uint32_t v) { storeU16BE(b, at, std::uint16_t(v)); }, 4,
-            {0xEE, 0xEE, 0xEE, 0xEE, 0xC3}},
-        {"32 LE, two left", [](auto b, std::size_t at, std::uint32_t v) { storeU32LE(b, at, v); }, 3,
-            {0xEE, 0xEE, 0xEE, 0xD4, 0xC3}},
-        {"32 LE, at the end", [](auto b, std::size_t at, std::uint32_t v) { storeU32LE(b, at, v); }, 5,
-            {0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+        {16, Order::Little, 1, {0xEE, 0xD4, 0xC3, 0xEE, 0xEE}}, {16, Order::Big, 1, {0xEE, 0xC3, 0xD4, 0xEE, 0xEE}},
+        {32, Order::Little, 1, {0xEE, 0xD4, 0xC3, 0xB2, 0xA1}}, {32, Order::Big, 0, {0xA1, 0xB2, 0xC3, 0xD4, 0xEE}},
+        {16, Order::Big, 4, {0xEE, 0xEE, 0xEE, 0xEE, 0xC3}}, // the last byte
+        {32, Order::Little, 3, {0xEE, 0xEE, 0xEE, 0xD4, 0xC3}}, // two left
+        {32, Order::Big, 5, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE}}, // at the end
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> block(5, 0xEE);
-        c.store(block, c.at, 0xA1B2C3D4);
-        EXPECT_EQ(block, std::vector<std::uint8_t>(c.expected.begin(), c.expected.end())) << c.what;
+        store(block, c.bits, c.order, c.at, 0xA1B2C3D4);
+        EXPECT_EQ(block, c.expected) << c.bits << (c.order == Order::Little ? " LE" : " BE") << " at " << c.at;
     }
 }
 
