@@ -1,6 +1,7 @@
 #include "ResourceLayout.h"
 
 #include "graphics/HgfFormat.h"
+#include "platform/ByteOrder.h"
 
 #include <cstring>
 
@@ -21,8 +22,8 @@ FrameReport readFrame(std::span<const std::uint8_t> bytes, std::uint32_t offset)
     if (!startsWithTag(rest) || rest.size() < hgf::HeaderSize + 1)
         return frame;
     frame.tagFound = true;
-    frame.width = static_cast<std::uint16_t>(rest[8] << 8 | rest[9]);
-    frame.height = static_cast<std::uint16_t>(rest[10] << 8 | rest[11]);
+    frame.width = byteorder::loadU16BE(rest, 8);
+    frame.height = byteorder::loadU16BE(rest, 10);
     frame.escape = rest[12];
     const std::uint64_t total = static_cast<std::uint64_t>(frame.width) * frame.height;
     const auto codes = rest.subspan(hgf::HeaderSize);
@@ -57,7 +58,7 @@ ResourceReport inspect(std::span<const std::uint8_t> bytes, Form form)
             report.problem = "too short for a frame count";
             return report;
         }
-        report.declaredFrames = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+        report.declaredFrames = byteorder::loadU16BE(bytes, 0);
         offset = 2;
     }
     for (std::uint32_t i = 0; i < report.declaredFrames; ++i) {

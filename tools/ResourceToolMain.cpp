@@ -8,6 +8,7 @@
 #include "graphics/HgfFormat.h"
 #include "graphics/Image.h"
 #include "graphics/Palette.h"
+#include "platform/ByteOrder.h"
 #include "platform/ResourceTable.h"
 #include "platform/TerminalText.h"
 #include "ports/png/PngFile.h"
@@ -162,12 +163,6 @@ std::string bitmapSummary(const std::vector<std::uint8_t>& bytes)
         " colour-table entries";
 }
 
-std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) |
-        static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
 bool isMidi(const std::vector<std::uint8_t>& bytes)
 {
     return bytes.size() >= 14 && std::memcmp(bytes.data(), "MThd", 4) == 0;
@@ -191,7 +186,7 @@ std::string stringTableSummary(const std::vector<std::uint8_t>& bytes)
 
 std::string midiSummary(const std::vector<std::uint8_t>& bytes)
 {
-    const auto be16 = [&](std::size_t at) { return static_cast<unsigned>(bytes[at] << 8 | bytes[at + 1]); };
+    const auto be16 = [&](std::size_t at) -> unsigned { return byteorder::loadU16BE(bytes, at); };
     return "Standard MIDI File, format " + std::to_string(be16(8)) + ", " + std::to_string(be16(10)) + " track(s), " +
         std::to_string(be16(12)) + " ticks a quarter note";
 }
@@ -201,16 +196,17 @@ std::string waveSummary(const std::vector<std::uint8_t>& bytes)
     if (bytes.size() < 36 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) != 0)
         return "not a RIFF WAVE file";
-    const auto le16 = [&](std::size_t at) { return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8); };
+    const auto le16 = [&](std::size_t at) -> unsigned { return byteorder::loadU16LE(bytes, at); };
+    const auto le32 = [&](std::size_t at) { return byteorder::loadU32LE(bytes, at); };
     std::string text = "RIFF WAVE, format " + std::to_string(le16(20)) + ", " + std::to_string(le16(22)) +
-        " channel(s), " + std::to_string(le32(bytes, 24)) + " samples a second, " + std::to_string(le16(34)) + " bits";
-    for (std::size_t at = 20 + le32(bytes, 16); at + 8 <= bytes.size(); at += 8 + le32(bytes, at + 4)) {
+        " channel(s), " + std::to_string(le32(24)) + " samples a second, " + std::to_string(le16(34)) + " bits";
+    for (std::size_t at = 20 + le32(16); at + 8 <= bytes.size(); at += 8 + le32(at + 4)) {
         if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
             const unsigned bytesPerSample = std::max(1u, le16(22) * le16(34) / 8);
-            text += ", " + std::to_string(le32(bytes, at + 4) / bytesPerSample) + " samples";
+            text += ", " + std::to_string(le32(at + 4) / bytesPerSample) + " samples";
             break;
         }
-        if (le32(bytes, at + 4) > bytes.size())
+        if (le32(at + 4) > bytes.size())
             break;
     }
     return text;

@@ -1,5 +1,7 @@
 #include "audio/SoundfontSubset.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -37,33 +39,43 @@ constexpr std::uint32_t GuardPoints = 46;
 // More preset data than any real soundfont has: a broken length.
 constexpr std::uint32_t LargestPresetData = 64u << 20;
 
-std::uint16_t get16(const char* at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
-}
+// Where the fields lie in the records, as offsets from a record's start.
+// A preset header: its name, then these, then three unused numbers.
+constexpr std::size_t PresetNumberAt = 20;
+constexpr std::size_t PresetBankAt = 22;
+constexpr std::size_t PresetBagAt = 24; // the preset's first zone
+// A bag (a zone): where its generators and its modulators begin.
+constexpr std::size_t BagGeneratorAt = 0;
+constexpr std::size_t BagModulatorAt = 2;
+// A generator: which one, and its amount.
+constexpr std::size_t GeneratorOperatorAt = 0;
+constexpr std::size_t GeneratorAmountAt = 2;
+// An instrument: its name, then its first zone.
+constexpr std::size_t InstrumentBagAt = 20;
+// A sample header: its name, then its points in the sample data, its rate
+// and pitch, the other half of a stereo pair and its type.
+constexpr std::size_t SampleStartAt = 20;
+constexpr std::size_t SampleEndAt = 24;
+constexpr std::size_t SampleLoopStartAt = 28;
+constexpr std::size_t SampleLoopEndAt = 32;
+constexpr std::size_t SampleLinkAt = 42;
+constexpr std::size_t SampleTypeAt = 44;
 
-std::uint32_t get32(const char* at)
-{
-    return static_cast<std::uint32_t>(get16(at)) | static_cast<std::uint32_t>(get16(at + 2)) << 16;
-}
+using byteorder::loadU16LE;
+using byteorder::loadU32LE;
 
-void put16(char* at, std::uint32_t value)
+// The 16-bit fields written here hold table indices, which the format
+// keeps below 65536.
+void store16(std::span<char> record, std::size_t at, std::size_t value)
 {
-    at[0] = static_cast<char>(value & 0xFF);
-    at[1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void put32(char* at, std::uint32_t value)
-{
-    put16(at, value & 0xFFFF);
-    put16(at + 2, value >> 16);
+    byteorder::storeU16LE(record, at, static_cast<std::uint16_t>(value));
 }
 
 void append32(std::vector<char>& out, std::uint32_t value)
 {
-    char bytes[4];
-    put32(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
+    std::array<char, 4> bytes{};
+    byteorder::storeU32LE(bytes, 0, value);
+    out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 void appendId(std::vector<char>& out, std::string_view id)
@@ -129,8 +141,8 @@ public:
     bool valid() const { return record_ != 0 && data_.size() >= record_ && data_.size() % record_ == 0; }
     // The records before the terminal one.
     std::size_t count() const { return data_.size() / record_ - 1; }
-    const char* at(std::size_t index) const { return data_.data() + index * record_; }
-    const char* terminal() const { return at(count()); }
+    std::span<const char> at(std::size_t index) const { return std::span(data_).subspan(index * record_, record_); }
+    std::span<const char> terminal() const { return at(count()); }
 
 private:
     std::string data_;
@@ -145,10 +157,11 @@ public:
     {
     }
     std::size_t count() const { return data_.size() / record_; }
-    char* add(const char* record)
+    // The copy, to be changed before the next add.
+    std::span<char> add(std::span<const char> record)
     {
-        data_.insert(data_.end(), record, record + record_);
-        return data_.data() + data_.size() - record_;
+        data_.insert(data_.end(), record.begin(), record.end());
+        return std::span(data_).last(record_);
     }
     void appendChunk(std::vector<char>& out, std::string_view id) const
     {
@@ -160,6 +173,47 @@ public:
 private:
     std::vector<char> data_;
     std::size_t record_;
+};
+
+// The preset data's nine tables.
+struct PresetTables {
+    Table presets;
+    Table presetBags;
+    Table presetModulators;
+    Table presetGenerators;
+    Table instruments;
+    Table instrumentBags;
+    Table instrumentModulators;
+    Table instrumentGenerators;
+    Table samples;
+};
+
+// Each table's chunk id and record size, in the order of the file.
+struct TableChunk {
+    std::string_view id;
+    std::size_t record;
+    Table PresetTables::*table;
+};
+constexpr std::array<TableChunk, 9> TableChunks{{
+    {"phdr", PresetRecord, &PresetTables::presets},
+    {"pbag", BagRecord, &PresetTables::presetBags},
+    {"pmod", ModulatorRecord, &PresetTables::presetModulators},
+    {"pgen", GeneratorRecord, &PresetTables::presetGenerators},
+    {"inst", InstrumentRecord, &PresetTables::instruments},
+    {"ibag", BagRecord, &PresetTables::instrumentBags},
+    {"imod", ModulatorRecord, &PresetTables::instrumentModulators},
+    {"igen", GeneratorRecord, &PresetTables::instrumentGenerators},
+    {"shdr", SampleRecord, &PresetTables::samples},
+}};
+
+// Where the parts of the file lie: the information list whole, the sample
+// data and its 24-bit low bytes, and the preset data's tables in the order
+// of TableChunks.
+struct FileLayout {
+    Chunk info;
+    Chunk samples;
+    Chunk extraBits;
+    std::array<Chunk, TableChunks.size()> tables{};
 };
 
 // The zones of one preset or instrument, with their generators and
@@ -178,10 +232,12 @@ bool zonesValid(const ZoneTables& z, std::size_t first, std::size_t last)
     if (first > last || last > z.bags.count())
         return false;
     for (std::size_t bag = first; bag < last; ++bag) {
-        const char* from = z.bags.at(bag);
-        const char* to = z.bags.at(bag + 1);
-        if (get16(from) > get16(to) || get16(to) > z.generators.count() || get16(from + 2) > get16(to + 2) ||
-            get16(to + 2) > z.modulators.count())
+        const auto from = z.bags.at(bag);
+        const auto to = z.bags.at(bag + 1);
+        if (loadU16LE(from, BagGeneratorAt) > loadU16LE(to, BagGeneratorAt) ||
+            loadU16LE(to, BagGeneratorAt) > z.generators.count() ||
+            loadU16LE(from, BagModulatorAt) > loadU16LE(to, BagModulatorAt) ||
+            loadU16LE(to, BagModulatorAt) > z.modulators.count())
             return false;
     }
     return true;
@@ -191,9 +247,10 @@ bool zonesValid(const ZoneTables& z, std::size_t first, std::size_t last)
 template <typename Mark> void eachPointer(const ZoneTables& z, std::size_t first, std::size_t last, Mark mark)
 {
     for (std::size_t bag = first; bag < last; ++bag) {
-        for (std::size_t g = get16(z.bags.at(bag)); g < get16(z.bags.at(bag + 1)); ++g) {
-            if (get16(z.generators.at(g)) == z.pointer)
-                mark(get16(z.generators.at(g) + 2));
+        for (std::size_t g = loadU16LE(z.bags.at(bag), BagGeneratorAt);
+             g < loadU16LE(z.bags.at(bag + 1), BagGeneratorAt); ++g) {
+            if (loadU16LE(z.generators.at(g), GeneratorOperatorAt) == z.pointer)
+                mark(loadU16LE(z.generators.at(g), GeneratorAmountAt));
         }
     }
 }
@@ -210,15 +267,18 @@ void copyZones(
     const ZoneTables& z, std::size_t first, std::size_t last, const std::vector<int>& renumber, ZonesOut& out)
 {
     for (std::size_t bag = first; bag < last; ++bag) {
-        char* copied = out.bags.add(z.bags.at(bag));
-        put16(copied, static_cast<std::uint32_t>(out.generators.count()));
-        put16(copied + 2, static_cast<std::uint32_t>(out.modulators.count()));
-        for (std::size_t g = get16(z.bags.at(bag)); g < get16(z.bags.at(bag + 1)); ++g) {
-            char* generator = out.generators.add(z.generators.at(g));
-            if (get16(generator) == z.pointer)
-                put16(generator + 2, static_cast<std::uint32_t>(renumber[get16(generator + 2)]));
+        const auto from = z.bags.at(bag);
+        const auto to = z.bags.at(bag + 1);
+        const auto copied = out.bags.add(from);
+        store16(copied, BagGeneratorAt, out.generators.count());
+        store16(copied, BagModulatorAt, out.modulators.count());
+        for (std::size_t g = loadU16LE(from, BagGeneratorAt); g < loadU16LE(to, BagGeneratorAt); ++g) {
+            const auto generator = out.generators.add(z.generators.at(g));
+            if (loadU16LE(generator, GeneratorOperatorAt) == z.pointer)
+                store16(generator, GeneratorAmountAt,
+                    static_cast<std::uint16_t>(renumber[loadU16LE(generator, GeneratorAmountAt)]));
         }
-        for (std::size_t m = get16(z.bags.at(bag) + 2); m < get16(z.bags.at(bag + 1) + 2); ++m)
+        for (std::size_t m = loadU16LE(from, BagModulatorAt); m < loadU16LE(to, BagModulatorAt); ++m)
             out.modulators.add(z.modulators.at(m));
     }
 }
@@ -227,9 +287,9 @@ void copyZones(
 // generator and modulator.
 void endZones(const ZoneTables& z, ZonesOut& out)
 {
-    char terminal[BagRecord];
-    put16(terminal, static_cast<std::uint32_t>(out.generators.count()));
-    put16(terminal + 2, static_cast<std::uint32_t>(out.modulators.count()));
+    std::array<char, BagRecord> terminal{};
+    store16(terminal, BagGeneratorAt, out.generators.count());
+    store16(terminal, BagModulatorAt, out.modulators.count());
     out.bags.add(terminal);
     out.generators.add(z.generators.terminal());
     out.modulators.add(z.modulators.terminal());
@@ -247,27 +307,23 @@ std::vector<int> renumbering(const std::vector<bool>& marked)
     return numbers;
 }
 
-} // namespace
-
-std::optional<std::vector<char>> SoundfontSubset::extract(const std::string& path, std::span<const MidiPreset> presets)
+// Finds the information list and the chunks of the sample and preset
+// lists; nothing when the file is no soundfont or a chunk runs past its
+// list.
+std::optional<FileLayout> findChunks(FileReader& file)
 {
-    FileReader file(path);
     char header[12];
     if (!file.read(0, sizeof header, header) || std::memcmp(header, "RIFF", 4) != 0 ||
         std::memcmp(header + 8, "sfbk", 4) != 0)
         return std::nullopt;
-    const std::uint64_t riffEnd = std::min<std::uint64_t>(file.size(), 8ull + get32(header + 4));
+    const std::uint64_t riffEnd = std::min<std::uint64_t>(file.size(), 8ull + loadU32LE(header, 4));
 
-    // The three lists: the information, the sample data and the presets.
-    Chunk info, samples, extraBits;
-    std::array<Chunk, 9> tables{};
-    static constexpr std::array<std::string_view, 9> TableIds{
-        "phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
+    FileLayout layout;
     for (std::uint64_t at = 12; at + 12 <= riffEnd;) {
         char list[12];
         if (!file.read(at, sizeof list, list))
             return std::nullopt;
-        const std::uint32_t size = get32(list + 4);
+        const std::uint32_t size = loadU32LE(list, 4);
         const std::uint64_t end = at + 8 + size;
         if (end > riffEnd)
             return std::nullopt;
@@ -275,7 +331,7 @@ std::optional<std::vector<char>> SoundfontSubset::extract(const std::string& pat
         // list copied whole would lose the id and be refused on the next cut.
         const bool isList = std::memcmp(list, "LIST", 4) == 0 && size >= 4;
         if (isList && std::memcmp(list + 8, "INFO", 4) == 0) {
-            info = {at, static_cast<std::uint32_t>(8 + size), true};
+            layout.info = {at, static_cast<std::uint32_t>(8 + size), true};
         } else if (isList) {
             const bool sampleList = std::memcmp(list + 8, "sdta", 4) == 0;
             const bool presetList = std::memcmp(list + 8, "pdta", 4) == 0;
@@ -283,80 +339,95 @@ std::optional<std::vector<char>> SoundfontSubset::extract(const std::string& pat
                 char chunk[8];
                 if (!file.read(sub, sizeof chunk, chunk))
                     return std::nullopt;
-                const Chunk found{sub + 8, get32(chunk + 4), true};
+                const Chunk found{sub + 8, loadU32LE(chunk, 4), true};
                 if (found.offset + found.size > end)
                     return std::nullopt;
                 const std::string_view id(chunk, 4);
                 if (sampleList && id == "smpl")
-                    samples = found;
+                    layout.samples = found;
                 else if (sampleList && id == "sm24")
-                    extraBits = found;
-                for (std::size_t t = 0; presetList && t < TableIds.size(); ++t) {
-                    if (id == TableIds[t])
-                        tables[t] = found;
+                    layout.extraBits = found;
+                for (std::size_t t = 0; presetList && t < TableChunks.size(); ++t) {
+                    if (id == TableChunks[t].id)
+                        layout.tables[t] = found;
                 }
                 sub = found.offset + found.size + (found.size & 1);
             }
         }
         at = end + (size & 1);
     }
-    if (!info.found || !samples.found)
+    if (!layout.info.found || !layout.samples.found)
         return std::nullopt;
+    return layout;
+}
 
-    static constexpr std::array<std::size_t, 9> RecordSizes{PresetRecord, BagRecord, ModulatorRecord, GeneratorRecord,
-        InstrumentRecord, BagRecord, ModulatorRecord, GeneratorRecord, SampleRecord};
-    std::array<Table, 9> t;
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (!tables[i].found || tables[i].size > LargestPresetData)
+// Reads the nine tables; nothing when one is missing, too long or not made
+// of whole records.
+std::optional<PresetTables> readTables(FileReader& file, const FileLayout& layout)
+{
+    PresetTables tables;
+    for (std::size_t i = 0; i < TableChunks.size(); ++i) {
+        const Chunk& chunk = layout.tables[i];
+        if (!chunk.found || chunk.size > LargestPresetData)
             return std::nullopt;
-        std::optional<std::string> data = file.read(tables[i]);
+        std::optional<std::string> data = file.read(chunk);
         if (!data)
             return std::nullopt;
-        t[i] = Table(std::move(*data), RecordSizes[i]);
-        if (!t[i].valid())
+        Table& table = tables.*TableChunks[i].table;
+        table = Table(std::move(*data), TableChunks[i].record);
+        if (!table.valid())
             return std::nullopt;
     }
-    const Table& presetHeaders = t[0];
-    const Table& instruments = t[4];
-    const Table& sampleHeaders = t[8];
-    const ZoneTables presetZones{t[1], t[2], t[3], InstrumentGenerator};
-    const ZoneTables instrumentZones{t[5], t[6], t[7], SampleGenerator};
+    return tables;
+}
 
-    // The presets wanted, then the instruments they use, then the samples.
+// What the subset keeps of the file's tables.
+struct Selection {
+    std::vector<std::size_t> presets;
+    std::vector<bool> instruments;
+    std::vector<bool> samples;
+};
+
+// The presets wanted, then the instruments they use, then the samples
+// those play; nothing when a zone or an index lies outside its table, or
+// none of the presets is there.
+std::optional<Selection> select(const PresetTables& t, const ZoneTables& presetZones, const ZoneTables& instrumentZones,
+    std::span<const MidiPreset> presets)
+{
     const std::set<MidiPreset> wanted(presets.begin(), presets.end());
-    std::vector<std::size_t> keptPresets;
-    std::vector<bool> keptInstruments(instruments.count(), false);
+    Selection kept;
+    kept.instruments.assign(t.instruments.count(), false);
     bool inRange = true;
-    for (std::size_t p = 0; p < presetHeaders.count(); ++p) {
-        const char* record = presetHeaders.at(p);
-        if (!wanted.contains(MidiPreset{get16(record + 22), get16(record + 20)}))
+    for (std::size_t p = 0; p < t.presets.count(); ++p) {
+        const auto record = t.presets.at(p);
+        if (!wanted.contains(MidiPreset{loadU16LE(record, PresetBankAt), loadU16LE(record, PresetNumberAt)}))
             continue;
-        const std::size_t first = get16(record + 24);
-        const std::size_t last = get16(presetHeaders.at(p + 1) + 24);
+        const std::size_t first = loadU16LE(record, PresetBagAt);
+        const std::size_t last = loadU16LE(t.presets.at(p + 1), PresetBagAt);
         if (!zonesValid(presetZones, first, last))
             return std::nullopt;
-        keptPresets.push_back(p);
+        kept.presets.push_back(p);
         eachPointer(presetZones, first, last, [&](std::size_t i) {
-            inRange = inRange && i < keptInstruments.size();
+            inRange = inRange && i < kept.instruments.size();
             if (inRange)
-                keptInstruments[i] = true;
+                kept.instruments[i] = true;
         });
     }
-    if (keptPresets.empty() || !inRange)
+    if (kept.presets.empty() || !inRange)
         return std::nullopt;
 
-    std::vector<bool> keptSamples(sampleHeaders.count(), false);
-    for (std::size_t i = 0; i < instruments.count(); ++i) {
-        if (!keptInstruments[i])
+    kept.samples.assign(t.samples.count(), false);
+    for (std::size_t i = 0; i < t.instruments.count(); ++i) {
+        if (!kept.instruments[i])
             continue;
-        const std::size_t first = get16(instruments.at(i) + 20);
-        const std::size_t last = get16(instruments.at(i + 1) + 20);
+        const std::size_t first = loadU16LE(t.instruments.at(i), InstrumentBagAt);
+        const std::size_t last = loadU16LE(t.instruments.at(i + 1), InstrumentBagAt);
         if (!zonesValid(instrumentZones, first, last))
             return std::nullopt;
         eachPointer(instrumentZones, first, last, [&](std::size_t s) {
-            inRange = inRange && s < keptSamples.size();
+            inRange = inRange && s < kept.samples.size();
             if (inRange)
-                keptSamples[s] = true;
+                kept.samples[s] = true;
         });
     }
     if (!inRange)
@@ -364,48 +435,61 @@ std::optional<std::vector<char>> SoundfontSubset::extract(const std::string& pat
     // Each half of a stereo pair keeps the other, so the links stay whole.
     for (bool added = true; added;) {
         added = false;
-        for (std::size_t s = 0; s < keptSamples.size(); ++s) {
-            const char* record = sampleHeaders.at(s);
-            const std::uint16_t type = get16(record + 44);
-            const std::size_t link = get16(record + 42);
-            if (keptSamples[s] && (type & (RightSample | LeftSample | LinkedSample)) && link < keptSamples.size() &&
-                !keptSamples[link]) {
-                keptSamples[link] = true;
+        for (std::size_t s = 0; s < kept.samples.size(); ++s) {
+            const auto record = t.samples.at(s);
+            const std::uint16_t type = loadU16LE(record, SampleTypeAt);
+            const std::size_t link = loadU16LE(record, SampleLinkAt);
+            if (kept.samples[s] && (type & (RightSample | LeftSample | LinkedSample)) && link < kept.samples.size() &&
+                !kept.samples[link]) {
+                kept.samples[link] = true;
                 added = true;
             }
         }
     }
+    return kept;
+}
 
-    // The kept samples' points, each with the guard points after it. The
-    // 24-bit files' low bytes come along when the file's are whole, as
-    // the synthesiser ignores them otherwise.
-    const std::uint64_t points = samples.size / 2;
-    const bool withExtraBits = extraBits.found && extraBits.size >= points;
-    const std::vector<int> sampleNumbers = renumbering(keptSamples);
-    std::vector<char> sampleData;
-    std::vector<char> extraData;
-    TableOut sampleOut(SampleRecord);
+// The kept samples' points and their headers, moved to where they lie in
+// the subset.
+struct SamplesOut {
+    std::vector<char> data;
+    std::vector<char> extraBits;
+    bool withExtraBits = false;
+    TableOut headers{SampleRecord};
+};
+
+// Copies the kept samples' points, each with the guard points after it.
+// The 24-bit files' low bytes come along when the file's are whole, as the
+// synthesiser ignores them otherwise. Nothing when a sample is compressed,
+// in ROM or outside the sample data, or the subset would grow too large.
+std::optional<SamplesOut> copySamples(FileReader& file, const FileLayout& layout, const Table& sampleHeaders,
+    const std::vector<bool>& keptSamples, const std::vector<int>& sampleNumbers)
+{
+    const std::uint64_t points = layout.samples.size / 2;
+    SamplesOut out;
+    out.withExtraBits = layout.extraBits.found && layout.extraBits.size >= points;
     for (std::size_t s = 0; s < keptSamples.size(); ++s) {
         if (!keptSamples[s])
             continue;
-        char* record = sampleOut.add(sampleHeaders.at(s));
-        const std::uint16_t type = get16(record + 44);
-        const std::uint32_t start = get32(record + 20);
-        const std::uint32_t end = get32(record + 24);
+        const auto record = out.headers.add(sampleHeaders.at(s));
+        const std::uint16_t type = loadU16LE(record, SampleTypeAt);
+        const std::uint32_t start = loadU32LE(record, SampleStartAt);
+        const std::uint32_t end = loadU32LE(record, SampleEndAt);
         if ((type & (CompressedSample | RomSample)) || start > end || end > points)
             return std::nullopt;
-        const std::uint64_t newStart = sampleData.size() / 2;
+        const std::uint64_t newStart = out.data.size() / 2;
         const std::uint64_t copied = std::min<std::uint64_t>(points, std::uint64_t{end} + GuardPoints) - start;
         const std::uint64_t kept = std::uint64_t{end} - start + GuardPoints;
         if (newStart + kept > 0x7FFFFFFFu)
             return std::nullopt;
-        sampleData.resize(static_cast<std::size_t>((newStart + kept) * 2), '\0');
-        if (!file.read(samples.offset + std::uint64_t{start} * 2, static_cast<std::size_t>(copied * 2),
-                sampleData.data() + newStart * 2))
+        out.data.resize(static_cast<std::size_t>((newStart + kept) * 2), '\0');
+        if (!file.read(layout.samples.offset + std::uint64_t{start} * 2, static_cast<std::size_t>(copied * 2),
+                out.data.data() + newStart * 2))
             return std::nullopt;
-        if (withExtraBits) {
-            extraData.resize(static_cast<std::size_t>(newStart + kept), '\0');
-            if (!file.read(extraBits.offset + start, static_cast<std::size_t>(copied), extraData.data() + newStart))
+        if (out.withExtraBits) {
+            out.extraBits.resize(static_cast<std::size_t>(newStart + kept), '\0');
+            if (!file.read(
+                    layout.extraBits.offset + start, static_cast<std::size_t>(copied), out.extraBits.data() + newStart))
                 return std::nullopt;
         }
         // The loop keeps its place against the sample, even one that lies
@@ -413,48 +497,78 @@ std::optional<std::vector<char>> SoundfontSubset::extract(const std::string& pat
         const auto moved = [&](std::uint32_t point) {
             return static_cast<std::int64_t>(point) - start + static_cast<std::int64_t>(newStart);
         };
-        if (moved(get32(record + 28)) < 0 || moved(get32(record + 32)) < 0 || moved(get32(record + 28)) > 0xFFFFFFFF ||
-            moved(get32(record + 32)) > 0xFFFFFFFF)
+        const std::int64_t loopStart = moved(loadU32LE(record, SampleLoopStartAt));
+        const std::int64_t loopEnd = moved(loadU32LE(record, SampleLoopEndAt));
+        if (loopStart < 0 || loopEnd < 0 || loopStart > 0xFFFFFFFF || loopEnd > 0xFFFFFFFF)
             return std::nullopt;
-        put32(record + 20, static_cast<std::uint32_t>(moved(start)));
-        put32(record + 24, static_cast<std::uint32_t>(moved(end)));
-        put32(record + 28, static_cast<std::uint32_t>(moved(get32(record + 28))));
-        put32(record + 32, static_cast<std::uint32_t>(moved(get32(record + 32))));
-        const std::size_t link = get16(record + 42);
+        byteorder::storeU32LE(record, SampleStartAt, static_cast<std::uint32_t>(moved(start)));
+        byteorder::storeU32LE(record, SampleEndAt, static_cast<std::uint32_t>(moved(end)));
+        byteorder::storeU32LE(record, SampleLoopStartAt, static_cast<std::uint32_t>(loopStart));
+        byteorder::storeU32LE(record, SampleLoopEndAt, static_cast<std::uint32_t>(loopEnd));
+        const std::size_t link = loadU16LE(record, SampleLinkAt);
         if ((type & (RightSample | LeftSample | LinkedSample)) && link < sampleNumbers.size())
-            put16(record + 42, static_cast<std::uint32_t>(sampleNumbers[link]));
+            store16(record, SampleLinkAt, static_cast<std::uint16_t>(sampleNumbers[link]));
     }
-    sampleOut.add(sampleHeaders.terminal());
+    out.headers.add(sampleHeaders.terminal());
+    return out;
+}
 
-    // The preset data, renumbered from the top down.
-    const std::vector<int> instrumentNumbers = renumbering(keptInstruments);
-    TableOut presetOut(PresetRecord);
-    ZonesOut presetZonesOut;
-    for (std::size_t p : keptPresets) {
-        put16(presetOut.add(presetHeaders.at(p)) + 24, static_cast<std::uint32_t>(presetZonesOut.bags.count()));
-        copyZones(presetZones, get16(presetHeaders.at(p) + 24), get16(presetHeaders.at(p + 1) + 24), instrumentNumbers,
-            presetZonesOut);
+// The kept headers of one level (presets or instruments), each pointing at
+// its zones' new place, and those zones.
+struct LevelOut {
+    explicit LevelOut(std::size_t record)
+        : headers(record)
+    {
     }
-    put16(presetOut.add(presetHeaders.terminal()) + 24, static_cast<std::uint32_t>(presetZonesOut.bags.count()));
-    endZones(presetZones, presetZonesOut);
+    TableOut headers;
+    ZonesOut zones;
+};
 
-    TableOut instrumentOut(InstrumentRecord);
-    ZonesOut instrumentZonesOut;
-    for (std::size_t i = 0; i < instruments.count(); ++i) {
-        if (!keptInstruments[i])
-            continue;
-        put16(instrumentOut.add(instruments.at(i)) + 20, static_cast<std::uint32_t>(instrumentZonesOut.bags.count()));
-        copyZones(instrumentZones, get16(instruments.at(i) + 20), get16(instruments.at(i + 1) + 20), sampleNumbers,
-            instrumentZonesOut);
+// The indices of the marked entries, in their order.
+std::vector<std::size_t> markedIndices(const std::vector<bool>& marked)
+{
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        if (marked[i])
+            indices.push_back(i);
     }
-    put16(instrumentOut.add(instruments.terminal()) + 20, static_cast<std::uint32_t>(instrumentZonesOut.bags.count()));
-    endZones(instrumentZones, instrumentZonesOut);
+    return indices;
+}
 
-    // The file: the information as it was, the samples, the presets.
-    std::vector<char> out;
-    appendId(out, "RIFF");
+// Copies the kept headers of one level with their zones, the zones'
+// pointers renumbered, and ends the tables.
+LevelOut copyLevel(const Table& headers, std::size_t record, std::size_t bagAt, const ZoneTables& zones,
+    const std::vector<std::size_t>& kept, const std::vector<int>& renumber)
+{
+    LevelOut out(record);
+    for (std::size_t h : kept) {
+        store16(out.headers.add(headers.at(h)), bagAt, out.zones.bags.count());
+        copyZones(zones, loadU16LE(headers.at(h), bagAt), loadU16LE(headers.at(h + 1), bagAt), renumber, out.zones);
+    }
+    store16(out.headers.add(headers.terminal()), bagAt, out.zones.bags.count());
+    endZones(zones, out.zones);
+    return out;
+}
+
+// Appends a list chunk of that type holding what fill appends.
+template <typename Fill> void appendList(std::vector<char>& out, std::string_view type, Fill fill)
+{
+    const std::size_t listAt = out.size();
+    appendId(out, "LIST");
     append32(out, 0);
-    appendId(out, "sfbk");
+    appendId(out, type);
+    fill();
+    byteorder::storeU32LE(out, listAt + 4, static_cast<std::uint32_t>(out.size() - listAt - 8));
+}
+
+// The subset: the information as it was, the samples, the presets;
+// nothing when the information cannot be read.
+std::optional<std::vector<char>> writeSubset(FileReader& file, const Chunk& info, const SamplesOut& samples,
+    const LevelOut& presets, const LevelOut& instruments)
+{
+    std::vector<char> out(12);
+    std::memcpy(out.data(), "RIFF", 4); // the size is written last
+    std::memcpy(out.data() + 8, "sfbk", 4);
     const std::size_t infoAt = out.size();
     out.resize(infoAt + info.size);
     if (!file.read(info.offset, info.size, out.data() + infoAt))
@@ -462,38 +576,62 @@ std::optional<std::vector<char>> SoundfontSubset::extract(const std::string& pat
     if (info.size & 1)
         out.push_back('\0');
 
-    const std::size_t sampleListAt = out.size();
-    appendId(out, "LIST");
-    append32(out, 0);
-    appendId(out, "sdta");
-    appendId(out, "smpl");
-    append32(out, static_cast<std::uint32_t>(sampleData.size()));
-    out.insert(out.end(), sampleData.begin(), sampleData.end());
-    if (withExtraBits) {
-        appendId(out, "sm24");
-        append32(out, static_cast<std::uint32_t>(extraData.size()));
-        out.insert(out.end(), extraData.begin(), extraData.end());
-        if (extraData.size() & 1)
-            out.push_back('\0');
-    }
-    put32(out.data() + sampleListAt + 4, static_cast<std::uint32_t>(out.size() - sampleListAt - 8));
-
-    const std::size_t presetListAt = out.size();
-    appendId(out, "LIST");
-    append32(out, 0);
-    appendId(out, "pdta");
-    presetOut.appendChunk(out, "phdr");
-    presetZonesOut.bags.appendChunk(out, "pbag");
-    presetZonesOut.modulators.appendChunk(out, "pmod");
-    presetZonesOut.generators.appendChunk(out, "pgen");
-    instrumentOut.appendChunk(out, "inst");
-    instrumentZonesOut.bags.appendChunk(out, "ibag");
-    instrumentZonesOut.modulators.appendChunk(out, "imod");
-    instrumentZonesOut.generators.appendChunk(out, "igen");
-    sampleOut.appendChunk(out, "shdr");
-    put32(out.data() + presetListAt + 4, static_cast<std::uint32_t>(out.size() - presetListAt - 8));
-    put32(out.data() + 4, static_cast<std::uint32_t>(out.size() - 8));
+    appendList(out, "sdta", [&] {
+        appendId(out, "smpl");
+        append32(out, static_cast<std::uint32_t>(samples.data.size()));
+        out.insert(out.end(), samples.data.begin(), samples.data.end());
+        if (samples.withExtraBits) {
+            appendId(out, "sm24");
+            append32(out, static_cast<std::uint32_t>(samples.extraBits.size()));
+            out.insert(out.end(), samples.extraBits.begin(), samples.extraBits.end());
+            if (samples.extraBits.size() & 1)
+                out.push_back('\0');
+        }
+    });
+    appendList(out, "pdta", [&] {
+        presets.headers.appendChunk(out, "phdr");
+        presets.zones.bags.appendChunk(out, "pbag");
+        presets.zones.modulators.appendChunk(out, "pmod");
+        presets.zones.generators.appendChunk(out, "pgen");
+        instruments.headers.appendChunk(out, "inst");
+        instruments.zones.bags.appendChunk(out, "ibag");
+        instruments.zones.modulators.appendChunk(out, "imod");
+        instruments.zones.generators.appendChunk(out, "igen");
+        samples.headers.appendChunk(out, "shdr");
+    });
+    byteorder::storeU32LE(out, 4, static_cast<std::uint32_t>(out.size() - 8));
     return out;
+}
+
+} // namespace
+
+std::optional<std::vector<char>> SoundfontSubset::extract(const std::string& path, std::span<const MidiPreset> presets)
+{
+    FileReader file(path);
+    const std::optional<FileLayout> layout = findChunks(file);
+    if (!layout)
+        return std::nullopt;
+    const std::optional<PresetTables> tables = readTables(file, *layout);
+    if (!tables)
+        return std::nullopt;
+    const PresetTables& t = *tables;
+    const ZoneTables presetZones{t.presetBags, t.presetModulators, t.presetGenerators, InstrumentGenerator};
+    const ZoneTables instrumentZones{t.instrumentBags, t.instrumentModulators, t.instrumentGenerators, SampleGenerator};
+    const std::optional<Selection> kept = select(t, presetZones, instrumentZones, presets);
+    if (!kept)
+        return std::nullopt;
+    const std::optional<SamplesOut> samples =
+        copySamples(file, *layout, t.samples, kept->samples, renumbering(kept->samples));
+    if (!samples)
+        return std::nullopt;
+
+    // The preset data, renumbered from the top down.
+    const LevelOut presetsOut =
+        copyLevel(t.presets, PresetRecord, PresetBagAt, presetZones, kept->presets, renumbering(kept->instruments));
+    const LevelOut instrumentsOut = copyLevel(t.instruments, InstrumentRecord, InstrumentBagAt, instrumentZones,
+        markedIndices(kept->instruments), renumbering(kept->samples));
+
+    return writeSubset(file, layout->info, *samples, presetsOut, instrumentsOut);
 }
 
 } // namespace velsker

@@ -2,6 +2,7 @@
 
 #include "graphics/DataStream.h"
 #include "graphics/PixelBuffer.h"
+#include "platform/ByteOrder.h"
 #include "platform/ResourceTable.h"
 
 #include <algorithm>
@@ -16,36 +17,14 @@ constexpr std::uint32_t CoreHeaderSize = 12;
 constexpr std::uint32_t InfoHeaderSize = 40;
 constexpr std::int64_t MaxSide = 16384;
 
-std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(u16(b, at)) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16;
-}
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 } // namespace
 
 std::optional<Bitmap> parseBitmap(std::span<const std::uint8_t> file)
 {
     if (file.size() < FileHeaderSize + 4 || file[0] != 'B' || file[1] != 'M')
         return std::nullopt;
-    const std::uint32_t pixelOffset = u32(file, 10);
-    const std::uint32_t headerSize = u32(file, FileHeaderSize);
+    const std::uint32_t pixelOffset = byteorder::loadU32LE(file, 10);
+    const std::uint32_t headerSize = byteorder::loadU32LE(file, FileHeaderSize);
     if (headerSize != CoreHeaderSize && headerSize < InfoHeaderSize)
         return std::nullopt;
     if (headerSize > file.size() - FileHeaderSize)
@@ -58,16 +37,16 @@ std::optional<Bitmap> parseBitmap(std::span<const std::uint8_t> file)
     std::size_t entrySize = 4;
     const std::size_t h = FileHeaderSize;
     if (headerSize == CoreHeaderSize) {
-        bitmap.width = u16(file, h + 4);
-        height = u16(file, h + 6);
-        bitmap.bitsPerPixel = u16(file, h + 10);
+        bitmap.width = byteorder::loadU16LE(file, h + 4);
+        height = byteorder::loadU16LE(file, h + 6);
+        bitmap.bitsPerPixel = byteorder::loadU16LE(file, h + 10);
         entrySize = 3;
     } else {
-        bitmap.width = static_cast<std::int32_t>(u32(file, h + 4));
-        height = static_cast<std::int32_t>(u32(file, h + 8));
-        bitmap.bitsPerPixel = u16(file, h + 14);
-        compression = u32(file, h + 16);
-        coloursUsed = u32(file, h + 32);
+        bitmap.width = static_cast<std::int32_t>(byteorder::loadU32LE(file, h + 4));
+        height = static_cast<std::int32_t>(byteorder::loadU32LE(file, h + 8));
+        bitmap.bitsPerPixel = byteorder::loadU16LE(file, h + 14);
+        compression = byteorder::loadU32LE(file, h + 16);
+        coloursUsed = byteorder::loadU32LE(file, h + 32);
     }
     const bool topDown = height < 0;
     height = topDown ? -height : height;
@@ -136,20 +115,20 @@ std::vector<std::uint8_t> encodeBitmap8(std::int32_t width, std::int32_t height,
     std::vector<std::uint8_t> out;
     out.push_back('B');
     out.push_back('M');
-    put32(out, pixelOffset + rowSize * hgt);
-    put32(out, 0);
-    put32(out, pixelOffset);
-    put32(out, InfoHeaderSize);
-    put32(out, w);
-    put32(out, hgt);
-    put16(out, 1); // planes
-    put16(out, 8); // bits per pixel
-    put32(out, 0); // no compression
-    put32(out, rowSize * hgt);
-    put32(out, 2835); // 72 dots per inch
-    put32(out, 2835);
-    put32(out, 256);
-    put32(out, 256);
+    byteorder::appendU32LE(out, pixelOffset + rowSize * hgt);
+    byteorder::appendU32LE(out, 0);
+    byteorder::appendU32LE(out, pixelOffset);
+    byteorder::appendU32LE(out, InfoHeaderSize);
+    byteorder::appendU32LE(out, w);
+    byteorder::appendU32LE(out, hgt);
+    byteorder::appendU16LE(out, 1); // planes
+    byteorder::appendU16LE(out, 8); // bits per pixel
+    byteorder::appendU32LE(out, 0); // no compression
+    byteorder::appendU32LE(out, rowSize * hgt);
+    byteorder::appendU32LE(out, 2835); // 72 dots per inch
+    byteorder::appendU32LE(out, 2835);
+    byteorder::appendU32LE(out, 256);
+    byteorder::appendU32LE(out, 256);
     for (std::size_t i = 0; i < 256; ++i) {
         const std::array<std::uint8_t, 3> c = i < colours.size() ? colours[i] : std::array<std::uint8_t, 3>{};
         out.insert(out.end(), {c[2], c[1], c[0], 0});

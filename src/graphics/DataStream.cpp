@@ -1,5 +1,6 @@
 #include "graphics/DataStream.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/ResourceTable.h"
 
 #include <cstdio>
@@ -143,20 +144,30 @@ std::uint8_t DataStream::readU8()
 
 std::uint16_t DataStream::readU16BE()
 {
-    const std::uint16_t high = readU8();
-    return static_cast<std::uint16_t>(high << 8 | readU8());
+    const std::uint16_t value = byteorder::loadU16BE(remainingBytes(), 0);
+    advance(2);
+    return value;
 }
 
 std::uint16_t DataStream::readU16LE()
 {
-    const std::uint16_t low = readU8();
-    return static_cast<std::uint16_t>(low | readU8() << 8);
+    const std::uint16_t value = byteorder::loadU16LE(remainingBytes(), 0);
+    advance(2);
+    return value;
 }
 
 std::uint32_t DataStream::readU32LE()
 {
-    const std::uint32_t low = readU16LE();
-    return low | static_cast<std::uint32_t>(readU16LE()) << 16;
+    const std::uint32_t value = byteorder::loadU32LE(remainingBytes(), 0);
+    advance(4);
+    return value;
+}
+
+void DataStream::advance(std::uint32_t count)
+{
+    if (count > remaining())
+        atEnd_ = true;
+    skip(count);
 }
 
 bool DataStream::matchString(const char* text)

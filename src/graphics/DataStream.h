@@ -68,6 +68,8 @@ private:
     friend bool lookupPackEntry(const DataStream& pack, const std::string& name, DataStream& out);
 
     void release();
+    // Moves past a number just read; one cut off by the end sets atEnd().
+    void advance(std::uint32_t count);
 
     const std::uint8_t* bytes_ = nullptr;
     std::unique_ptr<std::uint8_t[]> owned_;

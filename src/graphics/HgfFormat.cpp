@@ -1,5 +1,7 @@
 #include "graphics/HgfFormat.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -10,12 +12,6 @@ namespace {
 
 constexpr std::uint32_t MinRun = 4;
 constexpr std::uint32_t MaxRun = 255;
-
-void putU16BE(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-}
 
 std::uint8_t chooseEscape(std::span<const std::uint8_t> pixels)
 {
@@ -78,8 +74,8 @@ std::vector<std::uint8_t> encodeFrame(std::uint16_t width, std::uint16_t height,
     const std::uint8_t escape = chooseEscape(pixels);
 
     std::vector<std::uint8_t> out(Tag, Tag + TagSize);
-    putU16BE(out, width);
-    putU16BE(out, height);
+    byteorder::appendU16BE(out, width);
+    byteorder::appendU16BE(out, height);
     out.push_back(escape);
 
     std::size_t i = 0;
@@ -102,7 +98,7 @@ std::vector<std::uint8_t> encodeFrame(std::uint16_t width, std::uint16_t height,
 std::vector<std::uint8_t> encodeFrameSet(std::span<const FrameData> frames)
 {
     std::vector<std::uint8_t> out;
-    putU16BE(out, static_cast<std::uint16_t>(frames.size()));
+    byteorder::appendU16BE(out, static_cast<std::uint16_t>(frames.size()));
     for (const FrameData& frame : frames) {
         const std::vector<std::uint8_t> bytes = encodeFrame(frame.width, frame.height, frame.pixels);
         out.insert(out.end(), bytes.begin(), bytes.end());

@@ -10,6 +10,7 @@
 // the end of the pack. The CRC-32 is not checked.
 
 #include "graphics/DataStream.h"
+#include "platform/ByteOrder.h"
 
 #include <cstring>
 
@@ -32,14 +33,15 @@ public:
 
     std::uint16_t u16()
     {
-        const std::uint16_t v = static_cast<std::uint16_t>(bytes_[position_] | bytes_[position_ + 1] << 8);
+        const std::uint16_t v = byteorder::loadU16LE(bytes_, position_);
         position_ += 2;
         return v;
     }
     std::uint32_t u32()
     {
-        const std::uint32_t low = u16();
-        return low | static_cast<std::uint32_t>(u16()) << 16;
+        const std::uint32_t v = byteorder::loadU32LE(bytes_, position_);
+        position_ += 4;
+        return v;
     }
     const std::uint8_t* here() const { return bytes_.data() + position_; }
 

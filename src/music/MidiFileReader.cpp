@@ -18,6 +18,8 @@
 
 #include "music/MidiFileReader.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 
 namespace velsker {
@@ -32,11 +34,6 @@ constexpr std::size_t MaxVarLenBytes = 4;
 constexpr std::uint8_t MetaEvent = 0xFF;
 constexpr std::uint8_t EndOfTrack = 0x2F;
 constexpr std::uint8_t SetTempo = 0x51;
-
-std::uint16_t bigEndian16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
-}
 
 } // namespace
 
@@ -72,8 +69,8 @@ MidiFileReader::Tune MidiFileReader::read(std::span<const std::uint8_t> file)
     if (file.size() < HeaderSize || file[0] != 'M' || file[1] != 'T' || file[2] != 'h' || file[3] != 'd')
         return tune;
     // The header's length and format are not looked at.
-    const std::uint16_t tracks = bigEndian16(file, 10);
-    tune.timeDivision = bigEndian16(file, 12);
+    const std::uint16_t tracks = byteorder::loadU16BE(file, 10);
+    tune.timeDivision = byteorder::loadU16BE(file, 12);
 
     MidiFileReader reader(file, tune.events);
     reader.cursor_ = HeaderSize;
@@ -178,8 +175,7 @@ bool MidiFileReader::parseMetaEvent()
         return false;
     }
     if (*type == SetTempo && *length >= TempoSize) {
-        const auto tempo = std::uint32_t{file_[cursor_]} << 16 | std::uint32_t{file_[cursor_ + 1]} << 8 |
-            std::uint32_t{file_[cursor_ + 2]};
+        const std::uint32_t tempo = byteorder::loadU24BE(file_, cursor_);
         store(StreamEventTempo << StreamEventKindShift | tempo);
     }
     return skip(*length);

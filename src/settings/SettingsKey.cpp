@@ -1,5 +1,6 @@
 #include "settings/SettingsKey.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/SettingsStore.h"
 
 #include <algorithm>
@@ -27,11 +28,8 @@ std::uint32_t SettingsKey::getNumber(std::string_view name)
     if (!value || value->bytes.size() > 4) {
         return 0;
     }
-    std::uint32_t number = 0;
-    for (std::size_t i = 0; i < value->bytes.size(); ++i) {
-        number |= std::uint32_t{value->bytes[i]} << (8 * i);
-    }
-    return number;
+    // A shorter value is read as if its missing high bytes were 0.
+    return byteorder::loadU32LE(value->bytes, 0);
 }
 
 std::optional<std::string> SettingsKey::getText(std::string_view name)
@@ -58,9 +56,7 @@ bool SettingsKey::setNumber(std::string_view name, std::uint32_t value)
         return false;
     }
     SettingValue stored{SettingType::Number, {}};
-    for (int i = 0; i < 4; ++i) {
-        stored.bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
+    byteorder::appendU32LE(stored.bytes, value);
     return store_.write(path_, name, stored);
 }
 

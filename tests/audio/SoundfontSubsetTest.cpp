@@ -2,6 +2,7 @@
 // what is kept and renumbered, and the files it leaves to a whole load.
 
 #include "audio/SoundfontSubset.h"
+#include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +22,19 @@ using Bytes = std::string;
 
 void put16(Bytes& b, std::uint32_t v)
 {
-    b += static_cast<char>(v & 0xFF);
-    b += static_cast<char>((v >> 8) & 0xFF);
+    byteorder::appendU16LE(b, static_cast<std::uint16_t>(v));
 }
 void put32(Bytes& b, std::uint32_t v)
 {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
+    byteorder::appendU32LE(b, v);
 }
 std::uint32_t get16(const Bytes& b, std::size_t at)
 {
-    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+    return byteorder::loadU16LE(b, at);
 }
 std::uint32_t get32(const Bytes& b, std::size_t at)
 {
-    return get16(b, at) | get16(b, at + 2) << 16;
+    return byteorder::loadU32LE(b, at);
 }
 Bytes name(const std::string& n)
 {
@@ -264,8 +263,7 @@ TEST_F(SoundfontSubsetTest, FilesItCannotCutAreLeftToTheWholeLoad)
 {
     const auto tableChange = [](std::string table, std::size_t at, std::uint32_t value) {
         return [=](std::map<std::string, Bytes>& t) {
-            t[table][at] = static_cast<char>(value & 0xFF);
-            t[table][at + 1] = static_cast<char>(value >> 8);
+            byteorder::storeU16LE(t[table], at, static_cast<std::uint16_t>(value));
         };
     };
     struct Case {

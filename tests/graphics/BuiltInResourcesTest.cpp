@@ -3,6 +3,7 @@
 #include "graphics/FrameSet.h"
 #include "graphics/HgfFormat.h"
 #include "graphics/Image.h"
+#include "platform/ByteOrder.h"
 #include "platform/ResourceTable.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(BuiltInResources, EveryPictureHasItsFormFramesAndSizes)
         std::size_t at = 0;
         if (expected.frameSet) {
             ASSERT_GE(bytes.size(), 2u);
-            EXPECT_EQ(bytes[0] << 8 | bytes[1], static_cast<int>(expected.sizes.size())) << expected.id;
+            EXPECT_EQ(byteorder::loadU16BE(bytes, 0), expected.sizes.size()) << expected.id;
             at = 2;
         }
         for (std::size_t f = 0; f < expected.sizes.size(); ++f) {
@@ -71,7 +72,7 @@ TEST(BuiltInResources, EveryPictureHasItsFormFramesAndSizes)
             const auto frame = bytes.subspan(at);
             ASSERT_EQ(std::string(reinterpret_cast<const char*>(frame.data())), "hgf/rle")
                 << expected.id << " frame " << f;
-            const int width = frame[8] << 8 | frame[9], height = frame[10] << 8 | frame[11];
+            const int width = byteorder::loadU16BE(frame, 8), height = byteorder::loadU16BE(frame, 10);
             EXPECT_EQ(width, expected.sizes[f].width) << expected.id << " frame " << f;
             EXPECT_EQ(height, expected.sizes[f].height) << expected.id << " frame " << f;
             std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
@@ -122,28 +123,10 @@ TEST(BuiltInResources, ThePaletteBitmapIsOneEightBitPixelWithAFullColourTable)
     EXPECT_FALSE(stream.open(139));
 }
 
-namespace {
-
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) |
-        static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(b[at]) << 24 |
-        static_cast<std::uint32_t>(b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
-}
-std::uint16_t be16(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
-}
-
-} // namespace
+using byteorder::loadU16BE;
+using byteorder::loadU16LE;
+using byteorder::loadU32BE;
+using byteorder::loadU32LE;
 
 // The sound effects: RIFF WAVE, PCM, mono, 8 bits, 8000 samples a second,
 // of their lengths, never clipped and starting and ending at rest.
@@ -159,19 +142,19 @@ TEST(BuiltInResources, SoundEffectsAreEightBitMonoWaves)
         const auto b = resource->bytes();
         ASSERT_GE(b.size(), 44u) << wave.id;
         EXPECT_EQ(std::memcmp(b.data(), "RIFF", 4), 0) << wave.id;
-        EXPECT_EQ(le32(b, 4), b.size() - 8) << wave.id;
+        EXPECT_EQ(loadU32LE(b, 4), b.size() - 8) << wave.id;
         EXPECT_EQ(std::memcmp(b.data() + 8, "WAVEfmt ", 8), 0) << wave.id;
-        const std::uint32_t fmtSize = le32(b, 16);
-        EXPECT_EQ(le16(b, 20), 1) << wave.id; // PCM
-        EXPECT_EQ(le16(b, 22), 1) << wave.id; // mono
-        EXPECT_EQ(le32(b, 24), 8000u) << wave.id; // samples a second
-        EXPECT_EQ(le16(b, 34), 8) << wave.id; // bits a sample
+        const std::uint32_t fmtSize = loadU32LE(b, 16);
+        EXPECT_EQ(loadU16LE(b, 20), 1) << wave.id; // PCM
+        EXPECT_EQ(loadU16LE(b, 22), 1) << wave.id; // mono
+        EXPECT_EQ(loadU32LE(b, 24), 8000u) << wave.id; // samples a second
+        EXPECT_EQ(loadU16LE(b, 34), 8) << wave.id; // bits a sample
         // Find the data chunk after the format chunk.
         std::size_t at = 20 + fmtSize;
         while (at + 8 <= b.size() && std::memcmp(b.data() + at, "data", 4) != 0)
-            at += 8 + le32(b, at + 4);
+            at += 8 + loadU32LE(b, at + 4);
         ASSERT_LE(at + 8, b.size()) << wave.id;
-        const std::uint32_t samples = le32(b, at + 4);
+        const std::uint32_t samples = loadU32LE(b, at + 4);
         EXPECT_EQ(samples, wave.samples) << wave.id;
         ASSERT_LE(at + 8 + samples, b.size()) << wave.id;
         const auto pcm = b.subspan(at + 8, samples);
@@ -191,12 +174,12 @@ TEST(BuiltInResources, TheTuneIsAFormatZeroMidiFile)
     const auto b = stream.allBytes();
     ASSERT_GE(b.size(), 22u);
     EXPECT_EQ(std::memcmp(b.data(), "MThd", 4), 0);
-    EXPECT_EQ(be32(b, 4), 6u);
-    EXPECT_EQ(be16(b, 8), 0); // format
-    EXPECT_EQ(be16(b, 10), 1); // tracks
-    EXPECT_EQ(be16(b, 12), 480); // division
+    EXPECT_EQ(loadU32BE(b, 4), 6u);
+    EXPECT_EQ(loadU16BE(b, 8), 0); // format
+    EXPECT_EQ(loadU16BE(b, 10), 1); // tracks
+    EXPECT_EQ(loadU16BE(b, 12), 480); // division
     ASSERT_EQ(std::memcmp(b.data() + 14, "MTrk", 4), 0);
-    const std::uint32_t length = be32(b, 18);
+    const std::uint32_t length = loadU32BE(b, 18);
     ASSERT_EQ(22 + static_cast<std::size_t>(length), b.size());
 
     // Walk the track: count tempo events and where they stand.

@@ -1,4 +1,5 @@
 #include "graphics/DataStream.h"
+#include "platform/ByteOrder.h"
 #include "support/HeapBytes.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,11 @@ struct Entry {
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    velsker::byteorder::appendU16LE(out, static_cast<std::uint16_t>(v));
 }
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
+    velsker::byteorder::appendU32LE(out, v);
 }
 
 std::vector<std::uint8_t> pack(const std::vector<Entry>& entries, bool centralDirectory = true)

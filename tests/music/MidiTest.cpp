@@ -1,8 +1,10 @@
 #include "music/MidiFileReader.h"
 #include "music/MidiPlayer.h"
 #include "music/TunePresets.h"
+#include "platform/ByteOrder.h"
 #include "platform/ResourceTable.h"
 #include "support/HeapBytes.h"
+#include "support/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -27,23 +29,7 @@ using State = MidiPlayer::State;
 
 Bytes hex(std::string_view text)
 {
-    Bytes bytes;
-    int high = -1;
-    for (const char c : text) {
-        const int v = c >= '0' && c <= '9' ? c - '0'
-            : c >= 'A' && c <= 'F'         ? c - 'A' + 10
-            : c >= 'a' && c <= 'f'         ? c - 'a' + 10
-                                           : -1;
-        if (v < 0)
-            continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high << 4 | v));
-            high = -1;
-        }
-    }
-    return bytes;
+    return test::bytesFromHex(text);
 }
 
 void append(Bytes& to, const Bytes& bytes)
@@ -304,9 +290,7 @@ TuneCount countByChunks(std::span<const std::uint8_t> file)
         return value;
     };
     while (at + 8 <= file.size()) {
-        const std::size_t end = at + 8 +
-            (std::size_t{file[at + 4]} << 24 | std::size_t{file[at + 5]} << 16 | std::size_t{file[at + 6]} << 8 |
-                file[at + 7]);
+        const std::size_t end = at + 8 + byteorder::loadU32BE(file, at + 4);
         at += 8;
         std::uint32_t tick = 0;
         std::uint8_t status = 0;

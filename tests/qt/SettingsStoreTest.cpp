@@ -1,3 +1,4 @@
+#include "platform/ByteOrder.h"
 #include "ports/qt/QtSettingsStore.h"
 #include "settings/SettingsKey.h"
 #include "settings/SettingsTable.h"
@@ -34,9 +35,9 @@ constexpr std::string_view IdKey = "SOFTWARE\\vembo\\ComputerID";
 
 SettingValue number(std::uint32_t n)
 {
-    return {SettingType::Number,
-        {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
-            static_cast<std::uint8_t>(n >> 24)}};
+    SettingValue value{SettingType::Number, {}};
+    byteorder::appendU32LE(value.bytes, n);
+    return value;
 }
 SettingValue text(const std::string& bytes)
 {

@@ -2,6 +2,8 @@
 // Test fixtures as hex text, copied into a heap buffer of exactly their size,
 // so that AddressSanitizer sees any read past their end.
 
+#include "support/Hex.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,26 +26,7 @@ public:
     }
 
     // "68 67 66 2F ..." or "686766"; spaces are ignored.
-    static HeapBytes fromHex(std::string_view hex)
-    {
-        std::vector<std::uint8_t> bytes;
-        int high = -1;
-        for (char c : hex) {
-            int v = c >= '0' && c <= '9' ? c - '0'
-                : c >= 'a' && c <= 'f'   ? c - 'a' + 10
-                : c >= 'A' && c <= 'F'   ? c - 'A' + 10
-                                         : -1;
-            if (v < 0)
-                continue;
-            if (high < 0) {
-                high = v;
-            } else {
-                bytes.push_back(static_cast<std::uint8_t>(high << 4 | v));
-                high = -1;
-            }
-        }
-        return HeapBytes(bytes);
-    }
+    static HeapBytes fromHex(std::string_view hex) { return HeapBytes(bytesFromHex(hex)); }
 
     std::span<const std::uint8_t> span() const { return {bytes_.get(), size_}; }
 

@@ -1,4 +1,5 @@
 #include "ui/Localizer.h"
+#include "support/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@ namespace {
 std::vector<std::uint8_t> bytesOf(std::string_view text)
 {
     return {text.begin(), text.end()};
-}
-
-std::vector<std::uint8_t> fromHex(std::string_view hex)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    return bytes;
 }
 
 // A small table in the stored form: "[ok]" "OK", "[cancel]" "Abbruch",
@@ -97,10 +90,10 @@ TEST(Localizer, RejectsMalformedTablesWhole)
         {"text marker overlapping the key marker", "7c6b65797c7374727c"}, // |key|str|
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(Localizer::parse(fromHex(c.hex))) << c.name;
+        EXPECT_FALSE(Localizer::parse(test::bytesFromHex(c.hex))) << c.name;
         Localizer texts;
         ASSERT_TRUE(texts.loadTable(bytesOf(Small)));
-        EXPECT_FALSE(texts.loadTable(fromHex(c.hex))) << c.name;
+        EXPECT_FALSE(texts.loadTable(test::bytesFromHex(c.hex))) << c.name;
         EXPECT_EQ(texts.lookup("[ok]"), "[translation missing]") << c.name;
         EXPECT_TRUE(texts.keys().empty()) << c.name;
     }

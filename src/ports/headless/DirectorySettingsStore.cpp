@@ -1,5 +1,6 @@
 #include "ports/headless/DirectorySettingsStore.h"
 
+#include "platform/ByteOrder.h"
 #include "ports/headless/PercentEscapes.h"
 
 #include <cstdio>
@@ -117,8 +118,7 @@ std::optional<std::string> formatEntry(const Entry& entry)
         if (bytes.size() != 4) {
             return std::nullopt;
         }
-        const std::uint32_t n = bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
-            (std::uint32_t{bytes[3]} << 24);
+        const std::uint32_t n = byteorder::loadU32LE(bytes, 0);
         line += "number " + std::to_string(n);
         break;
     }

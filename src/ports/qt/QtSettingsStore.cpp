@@ -1,5 +1,6 @@
 #include "ports/qt/QtSettingsStore.h"
 
+#include "platform/ByteOrder.h"
 #include "ports/qt/SettingsFileCache.h"
 #include "ports/qt/TextConversion.h"
 
@@ -130,8 +131,7 @@ std::optional<QString> storedForm(const SettingValue& value)
         if (bytes.size() != 4) {
             return std::nullopt;
         }
-        const std::uint32_t n = bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
-            (std::uint32_t{bytes[3]} << 24);
+        const std::uint32_t n = byteorder::loadU32LE(bytes, 0);
         return QStringLiteral("number:") + QString::number(n);
     }
     case SettingType::Text: {

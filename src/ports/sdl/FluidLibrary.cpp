@@ -1,20 +1,10 @@
 #include "ports/sdl/FluidLibrary.h"
 
-#include <dlfcn.h>
+#include "ports/posix/SharedLibrary.h"
 
 #include <mutex>
 
 namespace velsker {
-
-namespace {
-
-template <typename Function> bool resolve(void* library, const char* name, Function& slot)
-{
-    slot = reinterpret_cast<Function>(dlsym(library, name));
-    return slot != nullptr;
-}
-
-} // namespace
 
 const FluidLibrary* FluidLibrary::get()
 {
@@ -22,41 +12,29 @@ const FluidLibrary* FluidLibrary::get()
     static const FluidLibrary* loaded = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        // The library stays loaded for the rest of the run.
-        void* library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
+#define VELSKER_FLUID_RESOLVE(member, function) library.resolve(#function, found.member);
+#define VELSKER_FLUID_CLEAR(member, function) found.member = nullptr;
+        // Each table through an open of its own (the later ones only count
+        // the loaded library up), so that each stays whole or empty by
+        // itself; the library stays loaded for the rest of the run.
+        FluidLibrary found;
+        if (!SharedLibrary::openForGood(FileName, [&found](SharedLibrary& library) {
+                VELSKER_FLUID_FUNCTIONS(VELSKER_FLUID_RESOLVE)
+            }).empty()) {
             return;
-        FluidLibrary& t = table;
-        const bool complete = resolve(library, "new_fluid_settings", t.newSettings) &&
-            resolve(library, "delete_fluid_settings", t.deleteSettings) &&
-            resolve(library, "fluid_settings_setnum", t.setNumber) &&
-            resolve(library, "fluid_settings_setint", t.setInteger) &&
-            resolve(library, "fluid_settings_dupstr", t.duplicateText) && resolve(library, "fluid_free", t.free) &&
-            resolve(library, "fluid_set_log_function", t.setLogFunction) &&
-            resolve(library, "new_fluid_synth", t.newSynth) && resolve(library, "delete_fluid_synth", t.deleteSynth) &&
-            resolve(library, "fluid_is_soundfont", t.isSoundfont) &&
-            resolve(library, "fluid_synth_sfload", t.loadSoundfont) &&
-            resolve(library, "fluid_synth_noteon", t.noteOn) && resolve(library, "fluid_synth_noteoff", t.noteOff) &&
-            resolve(library, "fluid_synth_key_pressure", t.keyPressure) &&
-            resolve(library, "fluid_synth_cc", t.controlChange) &&
-            resolve(library, "fluid_synth_program_change", t.programChange) &&
-            resolve(library, "fluid_synth_channel_pressure", t.channelPressure) &&
-            resolve(library, "fluid_synth_pitch_bend", t.pitchBend) &&
-            resolve(library, "fluid_synth_all_notes_off", t.allNotesOff) &&
-            resolve(library, "fluid_synth_write_float", t.writeFloat) &&
-            resolve(library, "fluid_synth_get_active_voice_count", t.activeVoices);
-        // Optional: found through the library's own dependencies.
-        resolve(library, "omp_set_num_threads", t.setOpenMpThreads);
-        // Optional all together.
-        if (!(resolve(library, "new_fluid_defsfloader", t.newDefaultLoader) &&
-                resolve(library, "fluid_sfloader_set_callbacks", t.setLoaderCallbacks) &&
-                resolve(library, "fluid_synth_add_sfloader", t.addLoader))) {
-            t.newDefaultLoader = nullptr;
-            t.setLoaderCallbacks = nullptr;
-            t.addLoader = nullptr;
         }
-        if (complete)
-            loaded = &table;
+        if (!SharedLibrary::openForGood(FileName, [&found](SharedLibrary& library) {
+                VELSKER_FLUID_LOADER_FUNCTIONS(VELSKER_FLUID_RESOLVE)
+            }).empty()) {
+            VELSKER_FLUID_LOADER_FUNCTIONS(VELSKER_FLUID_CLEAR)
+        }
+        // Optional: found through the library's own dependencies.
+        SharedLibrary::openForGood(FileName,
+            [&found](SharedLibrary& library) { library.resolve("omp_set_num_threads", found.setOpenMpThreads); });
+#undef VELSKER_FLUID_CLEAR
+#undef VELSKER_FLUID_RESOLVE
+        table = found;
+        loaded = &table;
     });
     return loaded;
 }

@@ -10,33 +10,46 @@
 
 namespace velsker {
 
+// The functions the stream output calls: each member and the FluidSynth
+// function it holds.
+#define VELSKER_FLUID_FUNCTIONS(X)                                                                                     \
+    X(newSettings, new_fluid_settings)                                                                                 \
+    X(deleteSettings, delete_fluid_settings)                                                                           \
+    X(setNumber, fluid_settings_setnum)                                                                                \
+    X(setInteger, fluid_settings_setint)                                                                               \
+    X(duplicateText, fluid_settings_dupstr)                                                                            \
+    X(free, fluid_free)                                                                                                \
+    X(setLogFunction, fluid_set_log_function)                                                                          \
+    X(newSynth, new_fluid_synth)                                                                                       \
+    X(deleteSynth, delete_fluid_synth)                                                                                 \
+    X(isSoundfont, fluid_is_soundfont)                                                                                 \
+    X(loadSoundfont, fluid_synth_sfload)                                                                               \
+    X(noteOn, fluid_synth_noteon)                                                                                      \
+    X(noteOff, fluid_synth_noteoff)                                                                                    \
+    X(keyPressure, fluid_synth_key_pressure)                                                                           \
+    X(controlChange, fluid_synth_cc)                                                                                   \
+    X(programChange, fluid_synth_program_change)                                                                       \
+    X(channelPressure, fluid_synth_channel_pressure)                                                                   \
+    X(pitchBend, fluid_synth_pitch_bend)                                                                               \
+    X(allNotesOff, fluid_synth_all_notes_off)                                                                          \
+    X(writeFloat, fluid_synth_write_float)                                                                             \
+    X(activeVoices, fluid_synth_get_active_voice_count)
+
+// Loading a soundfont from memory: a table of its own, all found or all
+// null (the file is loaded whole then).
+#define VELSKER_FLUID_LOADER_FUNCTIONS(X)                                                                              \
+    X(newDefaultLoader, new_fluid_defsfloader)                                                                         \
+    X(setLoaderCallbacks, fluid_sfloader_set_callbacks)                                                                \
+    X(addLoader, fluid_synth_add_sfloader)
+
 struct FluidLibrary {
-    decltype(&::new_fluid_settings) newSettings = nullptr;
-    decltype(&::delete_fluid_settings) deleteSettings = nullptr;
-    decltype(&::fluid_settings_setnum) setNumber = nullptr;
-    decltype(&::fluid_settings_setint) setInteger = nullptr;
-    decltype(&::fluid_settings_dupstr) duplicateText = nullptr;
-    decltype(&::fluid_free) free = nullptr;
-    decltype(&::fluid_set_log_function) setLogFunction = nullptr;
-    decltype(&::new_fluid_synth) newSynth = nullptr;
-    decltype(&::delete_fluid_synth) deleteSynth = nullptr;
-    decltype(&::fluid_is_soundfont) isSoundfont = nullptr;
-    decltype(&::fluid_synth_sfload) loadSoundfont = nullptr;
-    decltype(&::fluid_synth_noteon) noteOn = nullptr;
-    decltype(&::fluid_synth_noteoff) noteOff = nullptr;
-    decltype(&::fluid_synth_key_pressure) keyPressure = nullptr;
-    decltype(&::fluid_synth_cc) controlChange = nullptr;
-    decltype(&::fluid_synth_program_change) programChange = nullptr;
-    decltype(&::fluid_synth_channel_pressure) channelPressure = nullptr;
-    decltype(&::fluid_synth_pitch_bend) pitchBend = nullptr;
-    decltype(&::fluid_synth_all_notes_off) allNotesOff = nullptr;
-    decltype(&::fluid_synth_write_float) writeFloat = nullptr;
-    decltype(&::fluid_synth_get_active_voice_count) activeVoices = nullptr;
-    // Loading a soundfont from memory; null when the library has no
-    // loader callbacks (the file is loaded whole then).
-    decltype(&::new_fluid_defsfloader) newDefaultLoader = nullptr;
-    decltype(&::fluid_sfloader_set_callbacks) setLoaderCallbacks = nullptr;
-    decltype(&::fluid_synth_add_sfloader) addLoader = nullptr;
+    static constexpr const char* FileName = "libfluidsynth.so.3";
+
+    // The functions, with the types of <fluidsynth.h>.
+#define VELSKER_FLUID_MEMBER(member, function) decltype(&::function) member = nullptr;
+    VELSKER_FLUID_FUNCTIONS(VELSKER_FLUID_MEMBER)
+    VELSKER_FLUID_LOADER_FUNCTIONS(VELSKER_FLUID_MEMBER)
+#undef VELSKER_FLUID_MEMBER
     // The thread count of the OpenMP runtime the library is built with
     // (it loads the soundfont's samples in parallel); null when it is
     // built without one.
