@@ -113,8 +113,8 @@ void writeTexts(JsonWriter& json, std::string_view name, const std::vector<std::
 // The play times, and what the iteration took in and gave out.
 void writeIteration(JsonWriter& json, Program& program, const IterationRecord& record)
 {
-    json.key("gamePlayTime").value(std::int64_t{program.shell().gamePlayTime});
-    json.key("runPlayTime").value(std::int64_t{program.shell().runPlayTime});
+    json.key("gamePlayTime").value(std::int64_t{program.soundAndPlayTime().gamePlayTime});
+    json.key("runPlayTime").value(std::int64_t{program.soundAndPlayTime().runPlayTime});
     json.key("command").value(std::int64_t{program.lastCommand()});
     writeTexts(json, "dialogs", record.dialogs);
     json.key("sounds").beginArray();
