@@ -78,8 +78,8 @@ private:
     SoundDevice sound_;
     test::RecordingHost host_;
     test::RecordingMusic music_;
-    ShellState shell_;
-    GameEnvironment environment_{clock_, keyboard_, mouse_, sound_, host_, music_, shell_};
+    SoundAndPlayTime soundAndPlayTime_;
+    GameEnvironment environment_{clock_, keyboard_, mouse_, sound_, host_, music_, soundAndPlayTime_};
     Bot bot_;
     std::optional<BarGame> game_;
 };

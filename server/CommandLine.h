@@ -1,8 +1,7 @@
 #pragma once
-// The program's options: --listen HOST:PORT, --db FILE, --db-connections N,
-// --duplicate-key-file FILE, --announce-game N, --field-key TEXT, the limits
-// (see usage()), --trusted-proxy ADDRESS, --trust-proxy, --web-root DIR,
-// --help.
+// The program's options, read from one table that also makes the --help
+// text: the address, the database, the report's keys, the limits, the
+// proxies, the access log and the browser game's files.
 
 #include "ServiceSettings.h"
 
@@ -29,10 +28,24 @@ public:
         std::string error;
     };
 
+    // One option as --help and docs/service.md show it.
+    struct OptionHelp {
+        std::string name;
+        // Empty for an option without a value.
+        std::string value;
+        // What the service takes without the option, as a reader reads it.
+        std::string defaultValue;
+        std::string help;
+        // The values it takes, where they are bounded or one means "any".
+        std::string bounds;
+    };
+
     static constexpr std::size_t DefaultDatabaseConnections = 16;
     static constexpr std::size_t MaxDatabaseConnections = 64;
 
     static Options parse(const std::vector<std::string>& arguments);
+    // Every option, in the order usage() lists them.
+    static std::vector<OptionHelp> options();
     static std::string usage();
     static bool isPostgres(const std::string& database);
 };

@@ -1,9 +1,24 @@
 #pragma once
 // The score service over HTTP: the report's address the game posts to and
 // the pages it opens in the browser, on a fixed pool of threads with limits
-// on the request's size and time. One line per request goes to stderr:
-// the method, the path without its query, the status.
+// on the request's size and time. One line per request goes to the access
+// log: the method, the path without its query, the status. The service owns
+// its parts (the limits, the password hashes, the report's handler, the
+// access log, the browser game's files), the routes that answer with them,
+// and the server that serves the routes.
 
+#include "AccessLog.h"
+#include "GuessLimit.h"
+#include "HttpServer.h"
+#include "LocalLimitStore.h"
+#include "PasswordCheck.h"
+#include "PasswordHasher.h"
+#include "PeerNetworks.h"
+#include "PlayFiles.h"
+#include "RateLimiter.h"
+#include "RecentReports.h"
+#include "ReportHandler.h"
+#include "ServiceRoutes.h"
 #include "ServiceSettings.h"
 
 #include <cstdint>
@@ -22,6 +37,8 @@ public:
     // The limits and the repeat filter in the given store, which several
     // instances may share.
     ScoreService(Storage& storage, LimitStore& limits, ServiceSettings settings);
+    // The hashes end first: the rest of an answer after its hash goes on
+    // on the server's workers, which go next.
     ~ScoreService();
     ScoreService(const ScoreService&) = delete;
     ScoreService& operator=(const ScoreService&) = delete;
@@ -44,8 +61,33 @@ public:
     std::string accessLogProblem() const;
 
 private:
-    class Routes;
-    std::unique_ptr<Routes> routes_;
+    // limits: the shared store, or none for one of the service's own.
+    ScoreService(Storage& storage, LimitStore* limits, ServiceSettings settings);
+
+    static HttpLimits limitsOf(const ServiceSettings& settings, const PeerNetworks& proxies);
+    // The addresses the settings name as reverse proxies (the command line
+    // has checked each), and loopback with trustProxy.
+    static PeerNetworks trustedProxiesOf(const ServiceSettings& settings);
+
+    Storage& storage_;
+    ServiceSettings settings_;
+    std::unique_ptr<LocalLimitStore> ownLimits_;
+    LimitStore& limits_;
+    PasswordHasher hasher_;
+    GuessLimit guesses_;
+    PasswordCheck passwords_;
+    RateLimiter reportLimit_;
+    RateLimiter sendGameLimit_;
+    RateLimiter passwordMailLimit_;
+    RecentReports recent_;
+    ReportHandler reports_;
+    AccessLog accessLog_;
+    PlayFiles play_;
+    PeerNetworks proxies_;
+    ServiceRoutes routes_;
+    // Last: it stops, and its workers end, before the routes and the parts
+    // go.
+    HttpServer server_;
 };
 
 } // namespace velsker::service

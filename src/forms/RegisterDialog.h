@@ -50,7 +50,7 @@ public:
     bool finish(RegisterForm& form) override;
 
 private:
-    RegisterContext c_;
+    RegisterContext context_;
 };
 
 } // namespace velsker

@@ -212,11 +212,11 @@ void BarGame::tick()
     Scene* scene = currentScene();
     inPlay = scene == &playScene;
 
-    if (environment_.shell.musicOn)
+    if (environment_.soundAndPlayTime.musicOn)
         environment_.music.play();
     else
         environment_.music.stop();
-    environment_.sound.muted = !environment_.shell.soundEffectsOn;
+    environment_.sound.muted = !environment_.soundAndPlayTime.soundEffectsOn;
 
     if (scene == nullptr || scene->busy)
         return;

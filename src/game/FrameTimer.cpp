@@ -25,8 +25,8 @@ void FrameTimer::frame()
             playClockStart = clock.now();
     } else if (playClockStart != 0) {
         const std::uint32_t played = clock.now() - playClockStart;
-        environment_.shell.gamePlayTime += played;
-        environment_.shell.runPlayTime += played;
+        environment_.soundAndPlayTime.gamePlayTime += played;
+        environment_.soundAndPlayTime.runPlayTime += played;
         playClockStart = 0;
     }
 
@@ -75,7 +75,7 @@ void FrameTimer::resync()
 void FrameTimer::resetGameState()
 {
     clearIntegrityFlag();
-    environment_.shell.gamePlayTime = 0;
+    environment_.soundAndPlayTime.gamePlayTime = 0;
     playClockStart = 0;
     inPlay = false;
     startRequested = false;

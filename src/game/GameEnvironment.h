@@ -1,8 +1,10 @@
 #pragma once
 // What the game needs from outside itself, handed to it in one place by the
 // program's entry point: the clock, the input devices, the sound device, the
-// window (for commands and the palette), the tune player and the shell's
-// flags and play-time counters.
+// window (for commands and the palette), the tune player and the sound
+// switches and play-time counters.
+
+#include "game/SoundAndPlayTime.h"
 
 #include "platform/MusicControl.h"
 
@@ -15,15 +17,6 @@ class Keyboard;
 class Mouse;
 class Palette;
 class SoundDevice;
-
-// Shell state the game reads every frame (the two flags) or accumulates
-// (the play times, in milliseconds, unsigned and wrapping).
-struct ShellState {
-    bool musicOn = true;
-    bool soundEffectsOn = true;
-    std::uint32_t gamePlayTime = 0;
-    std::uint32_t runPlayTime = 0;
-};
 
 // The main window as the game sees it.
 class GameHost {
@@ -42,7 +35,7 @@ struct GameEnvironment {
     SoundDevice& sound;
     GameHost& host;
     MusicControl& music;
-    ShellState& shell;
+    SoundAndPlayTime& soundAndPlayTime;
 };
 
 } // namespace velsker

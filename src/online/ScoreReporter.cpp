@@ -56,7 +56,7 @@ bool ScoreReporter::postReport(ScoreReport& report)
     facts.machineId = machine_.machineIdText();
     const ReportForm form = ScoreProtocol::formFor(report, reportGameId_, facts, options_.fieldKey);
 
-    HttpRequest request;
+    HttpClientRequest request;
     request.scheme = options_.server.scheme;
     request.host = options_.server.host;
     request.port = options_.server.port;

@@ -14,8 +14,8 @@ struct ScoreServer {
     std::string scheme = "http";
     std::string host;
     std::uint16_t port = 80;
-    std::uint32_t connectTimeoutMilliseconds = HttpRequest::DefaultConnectTimeoutMilliseconds;
-    std::uint32_t totalTimeoutMilliseconds = HttpRequest::DefaultTotalTimeoutMilliseconds;
+    std::uint32_t connectTimeoutMilliseconds = HttpClientRequest::DefaultConnectTimeoutMilliseconds;
+    std::uint32_t totalTimeoutMilliseconds = HttpClientRequest::DefaultTotalTimeoutMilliseconds;
 };
 
 } // namespace velsker

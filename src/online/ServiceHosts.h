@@ -43,10 +43,10 @@ struct ServiceHosts {
     ServiceHost webSite{"http", "127.0.0.1", ReferencePort};
     ServiceHost scoreServer{"http", "127.0.0.1", ReferencePort};
     // The settings table documents the same defaults.
-    static_assert(settings::ConnectTimeout.defaultNumber() == HttpRequest::DefaultConnectTimeoutMilliseconds);
-    static_assert(settings::RequestTimeout.defaultNumber() == HttpRequest::DefaultTotalTimeoutMilliseconds);
-    std::uint32_t connectTimeout = HttpRequest::DefaultConnectTimeoutMilliseconds;
-    std::uint32_t requestTimeout = HttpRequest::DefaultTotalTimeoutMilliseconds;
+    static_assert(settings::ConnectTimeout.defaultNumber() == HttpClientRequest::DefaultConnectTimeoutMilliseconds);
+    static_assert(settings::RequestTimeout.defaultNumber() == HttpClientRequest::DefaultTotalTimeoutMilliseconds);
+    std::uint32_t connectTimeout = HttpClientRequest::DefaultConnectTimeoutMilliseconds;
+    std::uint32_t requestTimeout = HttpClientRequest::DefaultTotalTimeoutMilliseconds;
 
     // Takes every valid setting; the others keep their values.
     void load(SettingsKey& settings);

@@ -9,7 +9,7 @@
 
 namespace velsker {
 
-struct HttpRequest {
+struct HttpClientRequest {
     // How long a request may take to connect and in all, unless the
     // program's settings say otherwise.
     static constexpr std::uint32_t DefaultConnectTimeoutMilliseconds = 5000;
@@ -46,7 +46,7 @@ public:
     virtual ~HttpClient() = default;
     // False when the client's library could not be initialised.
     virtual bool available() = 0;
-    virtual HttpReply send(const HttpRequest& request) = 0;
+    virtual HttpReply send(const HttpClientRequest& request) = 0;
 };
 
 } // namespace velsker

@@ -9,7 +9,7 @@ namespace velsker {
 class NullHttpClient : public HttpClient {
 public:
     bool available() override { return false; }
-    HttpReply send(const HttpRequest&) override { return {}; }
+    HttpReply send(const HttpClientRequest&) override { return {}; }
 };
 
 } // namespace velsker

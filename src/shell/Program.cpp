@@ -54,8 +54,8 @@ void Program::startUp()
     showInfoDialog = false;
     showRegisterQuery = false;
     registerRequested = false;
-    shell_.musicOn = true;
-    shell_.soundEffectsOn = true;
+    soundAndPlayTime_.musicOn = true;
+    soundAndPlayTime_.soundEffectsOn = true;
 
     settings_.open(settings::GameKeyPath);
     ServiceHosts hosts;
@@ -122,7 +122,7 @@ void Program::startUp()
     showTicks();
 
     environment_.emplace(GameEnvironment{adapters_.clock, application_.keyboard, application_.mouse, application_.sound,
-        *window_, adapters_.music, shell_});
+        *window_, adapters_.music, soundAndPlayTime_});
     game_ = std::make_unique<BarGame>(*environment_);
     infoHeadText.clear();
     infoBodyText.clear();
@@ -190,7 +190,7 @@ void Program::checkBestScore()
     const Scene* scene = game_->currentScene();
     if (game_->betweenGames && scene && !scene->busy && game_->score() > bestScore_.get()) {
         bestScore_.set(game_->score());
-        bestScorePlayTime = shell_.gamePlayTime;
+        bestScorePlayTime = soundAndPlayTime_.gamePlayTime;
         showRegisterQuery = true;
     }
 }
@@ -211,9 +211,9 @@ void Program::openRegisterForm()
 {
     if (bestScore_.get() > 0) {
         machine_.ensureMachineId(adapters_.settings);
-        RegisterDialog dialog(
-            RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime, shell_.runPlayTime, settings_,
-                application_.localizer, links_, adapters_.dialogs, *reporter_, ScoreDisplay, machine_.machineIdText()});
+        RegisterDialog dialog(RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime,
+            soundAndPlayTime_.runPlayTime, settings_, application_.localizer, links_, adapters_.dialogs, *reporter_,
+            ScoreDisplay, machine_.machineIdText()});
         adapters_.dialogs.runRegisterForm(dialog);
         game_->resync();
     }
@@ -266,10 +266,10 @@ void Program::dispatch(std::uint16_t command)
         game_->resync();
         break;
     }
-    case CommandId::MusicOn: shell_.musicOn = true; break;
-    case CommandId::MusicOff: shell_.musicOn = false; break;
-    case CommandId::EffectsOn: shell_.soundEffectsOn = true; break;
-    case CommandId::EffectsOff: shell_.soundEffectsOn = false; break;
+    case CommandId::MusicOn: soundAndPlayTime_.musicOn = true; break;
+    case CommandId::MusicOff: soundAndPlayTime_.musicOn = false; break;
+    case CommandId::EffectsOn: soundAndPlayTime_.soundEffectsOn = true; break;
+    case CommandId::EffectsOff: soundAndPlayTime_.soundEffectsOn = false; break;
     case CommandId::English:
         settings_.setNumber(settings::Language.name, Language::English);
         loadLanguage(Language::English);
@@ -291,10 +291,10 @@ void Program::dispatch(std::uint16_t command)
 void Program::showTicks()
 {
     WindowHost& host = adapters_.window;
-    host.setMenuItemChecked(CommandId::MusicOn, shell_.musicOn);
-    host.setMenuItemChecked(CommandId::MusicOff, !shell_.musicOn);
-    host.setMenuItemChecked(CommandId::EffectsOn, shell_.soundEffectsOn);
-    host.setMenuItemChecked(CommandId::EffectsOff, !shell_.soundEffectsOn);
+    host.setMenuItemChecked(CommandId::MusicOn, soundAndPlayTime_.musicOn);
+    host.setMenuItemChecked(CommandId::MusicOff, !soundAndPlayTime_.musicOn);
+    host.setMenuItemChecked(CommandId::EffectsOn, soundAndPlayTime_.soundEffectsOn);
+    host.setMenuItemChecked(CommandId::EffectsOff, !soundAndPlayTime_.soundEffectsOn);
     host.setMenuItemChecked(CommandId::English, language_ == static_cast<std::uint32_t>(Language::English));
     host.setMenuItemChecked(CommandId::German, language_ == static_cast<std::uint32_t>(Language::German));
     for (std::int32_t scale = 1; scale <= MenuBar::LargestScale; ++scale) {
@@ -308,7 +308,7 @@ void Program::shutDown()
         return;
     }
     started_ = false;
-    settings_.setNumber(settings::PlayTime.name, storedPlayTime + shell_.runPlayTime);
+    settings_.setNumber(settings::PlayTime.name, storedPlayTime + soundAndPlayTime_.runPlayTime);
     adapters_.window.close();
     application_.localizer.setButtonBar(nullptr);
     application_.localizer.setWindow(nullptr);

@@ -81,7 +81,7 @@ public:
     Application& application() { return application_; }
     BarGame* game() { return game_.get(); }
     GameWindow* window() { return window_.get(); }
-    ShellState& shell() { return shell_; }
+    SoundAndPlayTime& soundAndPlayTime() { return soundAndPlayTime_; }
     SettingsKey& settings() { return settings_; }
     ScoreReport& report() { return report_; }
     MachineIdentity& machine() { return machine_; }
@@ -127,7 +127,7 @@ private:
     SettingsKey settings_;
     ScoreReport report_;
     ProtectedCounter bestScore_;
-    ShellState shell_;
+    SoundAndPlayTime soundAndPlayTime_;
     WebLinks links_;
     std::unique_ptr<GameWindow> window_;
     std::optional<GameEnvironment> environment_;

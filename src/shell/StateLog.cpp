@@ -4,6 +4,7 @@
 #include "game/GameGlobals.h"
 #include "game/Glass.h"
 #include "game/Guest.h"
+#include "shell/JsonWriter.h"
 #include "shell/Program.h"
 #include "shell/ShortestFloat.h"
 
@@ -14,37 +15,115 @@ namespace velsker {
 
 namespace {
 
-class JsonObject {
-public:
-    explicit JsonObject(std::string& out)
-        : out_(out)
-    {
-        out_ += '{';
+void writeScene(JsonWriter& json, Program& program, const IterationRecord& record)
+{
+    BarGame& game = *program.game();
+    json.key("frame").value(std::int64_t{record.frame});
+    json.key("clock").value(std::int64_t{record.clock});
+    json.key("drawn").value(game.drewLastFrame());
+    if (const char* name = game.sceneName()) {
+        json.key("scene").value(std::string_view(name));
+    } else {
+        json.key("scene").null();
     }
-    ~JsonObject() { out_ += '}'; }
-    JsonObject(const JsonObject&) = delete;
-    JsonObject& operator=(const JsonObject&) = delete;
-
-    std::string& field(std::string_view name)
-    {
-        if (!first_) {
-            out_ += ',';
-        }
-        first_ = false;
-        out_ += '"';
-        out_ += name;
-        out_ += "\":";
-        return out_;
+    if (const Scene* scene = game.currentScene()) {
+        json.key("busy").value(scene->busy);
+        json.key("frameCounter").value(std::int64_t{scene->frameCounter});
+    } else {
+        json.key("busy").null();
+        json.key("frameCounter").null();
     }
-    void put(std::string_view name, bool value) { field(name) += value ? "true" : "false"; }
-    void put(std::string_view name, std::int64_t value) { field(name) += std::to_string(value); }
-    void put(std::string_view name, float value) { field(name) += StateLog::number(value); }
-    void putNull(std::string_view name) { field(name) += "null"; }
+    json.key("level").value(std::int64_t{game.levelCounter.get()});
+    json.key("score").value(std::int64_t{game.score()});
+    json.key("warnings").value(std::int64_t{game.warningsLeft()});
+    json.key("bestScore").value(std::int64_t{program.bestScore().get()});
+    json.key("titleShowing").value(game.titleShowing);
+    json.key("startRequested").value(game.startRequested);
+    json.key("betweenGames").value(game.betweenGames);
+    json.key("inPlay").value(game.inPlay);
+    json.key("freeze").value(FreezeFlag != 0);
+}
 
-private:
-    std::string& out_;
-    bool first_ = true;
-};
+void writeBartender(JsonWriter& json)
+{
+    json.key("bartender");
+    const Bartender* bartender = TheBartender;
+    if (!bartender) {
+        json.null();
+        return;
+    }
+    json.beginObject();
+    json.key("lane").value(std::int64_t{bartender->lane});
+    json.key("frame").value(std::int64_t{bartender->frame()});
+    json.key("x").value(bartender->x());
+    json.key("y").value(bartender->y());
+    json.key("serving").value(bartender->serving);
+    json.key("serveStep").value(std::int64_t{bartender->serveStep});
+    json.key("pendingGlassLane").value(std::int64_t{bartender->pendingGlassLane});
+    json.key("lost").value(bartender->lost);
+    json.key("levelDone").value(bartender->levelDone);
+    json.endObject();
+}
+
+void writeGuests(JsonWriter& json, BarGame& game)
+{
+    json.key("guests").beginArray();
+    for (const Guest* guest : game.guests()) {
+        json.beginObject();
+        json.key("index").value(std::int64_t{guest->index});
+        json.key("lane").value(std::int64_t{guest->lane});
+        json.key("x").value(guest->x());
+        json.key("y").value(guest->y());
+        json.key("frame").value(std::int64_t{guest->frame()});
+        json.key("drinking").value(guest->drinking());
+        json.key("atBarEnd").value(guest->atBarEnd);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeGlasses(JsonWriter& json, BarGame& game)
+{
+    json.key("glasses").beginArray();
+    for (const Glass* glass : game.glasses()) {
+        json.beginObject();
+        json.key("lane").value(std::int64_t{glass->lane});
+        json.key("x").value(glass->x());
+        json.key("y").value(glass->y());
+        json.key("frame").value(std::int64_t{glass->frame()});
+        json.key("empty").value(glass->empty);
+        json.key("held").value(glass->held);
+        json.key("falling").value(glass->falling);
+        json.key("broken").value(glass->broken);
+        json.key("visible").value(glass->visible);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeTexts(JsonWriter& json, std::string_view name, const std::vector<std::string>& texts)
+{
+    json.key(name).beginArray();
+    for (const std::string& text : texts) {
+        json.value(std::string_view(text));
+    }
+    json.endArray();
+}
+
+// The play times, and what the iteration took in and gave out.
+void writeIteration(JsonWriter& json, Program& program, const IterationRecord& record)
+{
+    json.key("gamePlayTime").value(std::int64_t{program.soundAndPlayTime().gamePlayTime});
+    json.key("runPlayTime").value(std::int64_t{program.soundAndPlayTime().runPlayTime});
+    json.key("command").value(std::int64_t{program.lastCommand()});
+    writeTexts(json, "dialogs", record.dialogs);
+    json.key("sounds").beginArray();
+    for (const std::uint16_t sound : record.sounds) {
+        json.value(std::int64_t{sound});
+    }
+    json.endArray();
+    writeTexts(json, "links", record.links);
+}
 
 } // namespace
 
@@ -86,129 +165,15 @@ std::string StateLog::quoted(std::string_view text)
 
 std::string StateLog::line(Program& program, const IterationRecord& record)
 {
-    BarGame& game = *program.game();
-    const Scene* scene = game.currentScene();
     std::string out;
-    {
-        JsonObject o(out);
-        o.put("frame", std::int64_t{record.frame});
-        o.put("clock", std::int64_t{record.clock});
-        o.put("drawn", game.drewLastFrame());
-        if (const char* name = game.sceneName()) {
-            o.field("scene") += quoted(name);
-        } else {
-            o.putNull("scene");
-        }
-        if (scene) {
-            o.put("busy", scene->busy);
-            o.put("frameCounter", std::int64_t{scene->frameCounter});
-        } else {
-            o.putNull("busy");
-            o.putNull("frameCounter");
-        }
-        o.put("level", std::int64_t{game.levelCounter.get()});
-        o.put("score", std::int64_t{game.score()});
-        o.put("warnings", std::int64_t{game.warningsLeft()});
-        o.put("bestScore", std::int64_t{program.bestScore().get()});
-        o.put("titleShowing", game.titleShowing);
-        o.put("startRequested", game.startRequested);
-        o.put("betweenGames", game.betweenGames);
-        o.put("inPlay", game.inPlay);
-        o.put("freeze", FreezeFlag != 0);
-        if (const Bartender* b = TheBartender) {
-            std::string& s = o.field("bartender");
-            JsonObject bo(s);
-            bo.put("lane", std::int64_t{b->lane});
-            bo.put("frame", std::int64_t{b->frame()});
-            bo.put("x", b->x());
-            bo.put("y", b->y());
-            bo.put("serving", b->serving);
-            bo.put("serveStep", std::int64_t{b->serveStep});
-            bo.put("pendingGlassLane", std::int64_t{b->pendingGlassLane});
-            bo.put("lost", b->lost);
-            bo.put("levelDone", b->levelDone);
-        } else {
-            o.putNull("bartender");
-        }
-        {
-            std::string& s = o.field("guests");
-            s += '[';
-            bool first = true;
-            for (const Guest* g : game.guests()) {
-                if (!first) {
-                    s += ',';
-                }
-                first = false;
-                JsonObject go(s);
-                go.put("index", std::int64_t{g->index});
-                go.put("lane", std::int64_t{g->lane});
-                go.put("x", g->x());
-                go.put("y", g->y());
-                go.put("frame", std::int64_t{g->frame()});
-                go.put("drinking", g->drinking());
-                go.put("atBarEnd", g->atBarEnd);
-            }
-            s += ']';
-        }
-        {
-            std::string& s = o.field("glasses");
-            s += '[';
-            bool first = true;
-            for (const Glass* g : game.glasses()) {
-                if (!first) {
-                    s += ',';
-                }
-                first = false;
-                JsonObject go(s);
-                go.put("lane", std::int64_t{g->lane});
-                go.put("x", g->x());
-                go.put("y", g->y());
-                go.put("frame", std::int64_t{g->frame()});
-                go.put("empty", g->empty);
-                go.put("held", g->held);
-                go.put("falling", g->falling);
-                go.put("broken", g->broken);
-                go.put("visible", g->visible);
-            }
-            s += ']';
-        }
-        o.put("gamePlayTime", std::int64_t{program.shell().gamePlayTime});
-        o.put("runPlayTime", std::int64_t{program.shell().runPlayTime});
-        o.put("command", std::int64_t{program.lastCommand()});
-        {
-            std::string& s = o.field("dialogs");
-            s += '[';
-            for (std::size_t i = 0; i < record.dialogs.size(); ++i) {
-                if (i) {
-                    s += ',';
-                }
-                s += quoted(record.dialogs[i]);
-            }
-            s += ']';
-        }
-        {
-            std::string& s = o.field("sounds");
-            s += '[';
-            for (std::size_t i = 0; i < record.sounds.size(); ++i) {
-                if (i) {
-                    s += ',';
-                }
-                s += std::to_string(record.sounds[i]);
-            }
-            s += ']';
-        }
-        {
-            std::string& s = o.field("links");
-            s += '[';
-            for (std::size_t i = 0; i < record.links.size(); ++i) {
-                if (i) {
-                    s += ',';
-                }
-                s += quoted(record.links[i]);
-            }
-            s += ']';
-        }
-    }
+    JsonWriter json(out);
+    json.beginObject();
+    writeScene(json, program, record);
+    writeBartender(json);
+    writeGuests(json, *program.game());
+    writeGlasses(json, *program.game());
+    writeIteration(json, program, record);
+    json.endObject();
     return out;
 }
 

@@ -28,9 +28,9 @@ protected:
         ::setenv("NO_PROXY", "*", 1);
     }
 
-    static HttpRequest requestTo(const LoopbackServer& server)
+    static HttpClientRequest requestTo(const LoopbackServer& server)
     {
-        HttpRequest request;
+        HttpClientRequest request;
         request.host = "127.0.0.1";
         request.port = server.port();
         request.target = "/r0005.asp";
@@ -122,7 +122,7 @@ TEST_F(CurlHttpClientTest, SendsExactlyTheRequestLineHeadersAndBody)
         SCOPED_TRACE(c.line);
         LoopbackServer server(LoopbackServer::Script::reply(reply200("ok")));
         ASSERT_TRUE(server.listening());
-        HttpRequest request = requestTo(server);
+        HttpClientRequest request = requestTo(server);
         request.method = c.method;
         request.target = c.target;
         request.contentType = c.contentType;
@@ -210,7 +210,7 @@ TEST_F(CurlHttpClientTest, KeepsAtMostTheLimitOfTheBody)
         SCOPED_TRACE(std::to_string(c.sent) + " bytes, limit " + std::to_string(c.limit));
         LoopbackServer server(LoopbackServer::Script::replyOfSize(c.sent));
         ASSERT_TRUE(server.listening());
-        HttpRequest request = requestTo(server);
+        HttpClientRequest request = requestTo(server);
         request.maxReplyBytes = c.limit;
         const HttpReply reply = client.send(request);
         ASSERT_TRUE(reply.completed) << reply.errorText;
@@ -223,7 +223,7 @@ TEST_F(CurlHttpClientTest, ASilentServerEndsInTheTotalTimeOut)
 {
     LoopbackServer server(LoopbackServer::Script::hold());
     ASSERT_TRUE(server.listening());
-    HttpRequest request = requestTo(server);
+    HttpClientRequest request = requestTo(server);
     request.totalTimeoutMilliseconds = 300;
     const Clock::time_point start = Clock::now();
     const HttpReply reply = client.send(request);
@@ -239,7 +239,7 @@ TEST_F(CurlHttpClientTest, ASilentServerEndsInTheTotalTimeOut)
 
 TEST_F(CurlHttpClientTest, ARefusedConnectionFailsAtOnce)
 {
-    HttpRequest request;
+    HttpClientRequest request;
     request.host = "127.0.0.1";
     request.port = LoopbackServer::closedPort();
     ASSERT_NE(request.port, 0);
@@ -312,7 +312,7 @@ TEST_F(CurlHttpClientTest, RefusesARequestThatIsNotOneWebRequest)
     ASSERT_TRUE(server.listening());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheme + "://" + c.host + c.target + " " + c.method);
-        HttpRequest request = requestTo(server);
+        HttpClientRequest request = requestTo(server);
         request.scheme = c.scheme;
         request.host = c.host;
         request.target = c.target;

@@ -46,8 +46,8 @@ TEST_F(BarGameTest, MusicAndMutingFollowTheShellEveryFrame)
 {
     startPlay();
     const int plays = music.plays;
-    shell.musicOn = false;
-    shell.soundEffectsOn = false;
+    soundAndPlayTime.musicOn = false;
+    soundAndPlayTime.soundEffectsOn = false;
     step(2);
     EXPECT_EQ(music.plays, plays);
     EXPECT_EQ(music.stops, 2);

@@ -50,8 +50,8 @@ protected:
     SoundDevice sound;
     RecordingHost host;
     RecordingMusic music;
-    ShellState shell;
-    GameEnvironment environment{clock, keyboard, mouse, sound, host, music, shell};
+    SoundAndPlayTime soundAndPlayTime;
+    GameEnvironment environment{clock, keyboard, mouse, sound, host, music, soundAndPlayTime};
     CountingTimer timer{environment};
     Scene scene;
 };
@@ -92,20 +92,20 @@ TEST_F(FrameTimerTest, ResyncSkipsThePauseInsteadOfCatchingUp)
 TEST_F(FrameTimerTest, PlayTimeRunsOnlyWhileThePreviousTickWasInPlay)
 {
     run(2);
-    EXPECT_EQ(shell.gamePlayTime, 0u);
+    EXPECT_EQ(soundAndPlayTime.gamePlayTime, 0u);
     timer.playing = true;
     run(1); // this tick enters play; the clock starts in the next frame
     run(5);
     timer.playing = false;
     run(1); // its frame still follows a play tick
     run(3);
-    EXPECT_EQ(shell.gamePlayTime, 6u * 40u);
-    EXPECT_EQ(shell.runPlayTime, shell.gamePlayTime);
+    EXPECT_EQ(soundAndPlayTime.gamePlayTime, 6u * 40u);
+    EXPECT_EQ(soundAndPlayTime.runPlayTime, soundAndPlayTime.gamePlayTime);
 
     raiseIntegrityFlag();
     timer.resetGameState();
-    EXPECT_EQ(shell.gamePlayTime, 0u);
-    EXPECT_EQ(shell.runPlayTime, 240u);
+    EXPECT_EQ(soundAndPlayTime.gamePlayTime, 0u);
+    EXPECT_EQ(soundAndPlayTime.runPlayTime, 240u);
     EXPECT_FALSE(integrityFlag());
     EXPECT_TRUE(timer.titleShowing);
     EXPECT_TRUE(timer.betweenGames);

@@ -133,8 +133,8 @@ public:
     SoundDevice sound;
     RecordingHost host;
     RecordingMusic music;
-    ShellState shell;
-    GameEnvironment environment{clock, keyboard, mouse, sound, host, music, shell};
+    SoundAndPlayTime soundAndPlayTime;
+    GameEnvironment environment{clock, keyboard, mouse, sound, host, music, soundAndPlayTime};
     std::unique_ptr<BarGame> game;
     int frameNo = 0;
     // (frame, wave id) of every sound the game asked for.

@@ -162,7 +162,7 @@ TEST_F(ScoreReporting, SendsTheFormOfAKnownRecord)
 {
     EXPECT_EQ(reporter->registerScore(report), ScoreReporter::Sent);
     ASSERT_EQ(http.requests.size(), 1u);
-    const HttpRequest& request = http.requests[0];
+    const HttpClientRequest& request = http.requests[0];
     EXPECT_EQ(request.scheme, "http");
     EXPECT_EQ(request.host, "scores.test");
     EXPECT_EQ(request.port, 80);

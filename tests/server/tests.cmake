@@ -16,7 +16,7 @@ target_include_directories(velsker_storage_tests PUBLIC ${CMAKE_CURRENT_SOURCE_D
 # loopback spoken to by the game's own report code.
 velsker_test(test_service SOURCES server/ServiceTest.cpp server/HostileClientTest.cpp server/MemberCacheTest.cpp
     server/StorageFailureTest.cpp server/AccessLogTest.cpp server/SlowClientTest.cpp
-    server/PlayFilesTest.cpp server/ServiceBurstTest.cpp
+    server/PlayFilesTest.cpp server/ServiceBurstTest.cpp server/ServiceOptionsTest.cpp
     LIBS velsker_storage_tests velsker_service_core velsker_online velsker_curl velsker_posix velsker_headless
     ZLIB::ZLIB)
 # Some run the program itself, to measure its memory and how it starts.

@@ -143,7 +143,7 @@ TEST_F(ProgramTest, LanguageIsStoredAtOnceAndPlayTimeAtShutdown)
         // Play time is counted when the play scene is left for it.
         ASSERT_TRUE(run.until("gameover", 5000));
         run.frames(2);
-        firstRunPlay = run.program->shell().runPlayTime;
+        firstRunPlay = run.program->soundAndPlayTime().runPlayTime;
         EXPECT_GT(firstRunPlay, 0u);
         run.program->shutDown();
     }

@@ -63,7 +63,7 @@ answer message cancel wait=7
 // A score server that takes every report.
 struct AcceptingServer : HttpClient {
     bool available() override { return true; }
-    HttpReply send(const HttpRequest&) override { return HttpReply{true, 200, "0\n1", 0, {}}; }
+    HttpReply send(const HttpClientRequest&) override { return HttpReply{true, 200, "0\n1", 0, {}}; }
 };
 
 // The headless adapters of one run, with a score server that takes

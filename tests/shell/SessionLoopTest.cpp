@@ -75,7 +75,7 @@ TEST_F(LoopRun, CallsTheHooksAroundEachStepInTheirOrder)
     const std::vector<std::string> expected{"beforeStartUp", "started with window", "ends 0", "before 0",
         "pumped 0 40033", "after 0", "ends 1", "before 1", "pumped 1 0", "after 1", "ends 2", "finished"};
     EXPECT_EQ(trace, expected);
-    EXPECT_FALSE(program.shell().musicOn);
+    EXPECT_FALSE(program.soundAndPlayTime().musicOn);
 }
 
 TEST_F(LoopRun, EndsWhenTheWindowQuitsAndFailsWhenAHookCouldNotWrite)

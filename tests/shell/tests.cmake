@@ -3,6 +3,7 @@ velsker_test(test_shell
     SOURCES
         shell/CommandLineTest.cpp
         shell/HeadlessAdaptersTest.cpp
+        shell/JsonWriterTest.cpp
         shell/GameWindowTest.cpp
         shell/ProgramTest.cpp
         shell/ReplayTakeoverTest.cpp

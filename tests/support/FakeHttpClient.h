@@ -13,10 +13,10 @@ class FakeHttpClient : public HttpClient {
 public:
     bool isAvailable = true;
     HttpReply reply{true, 200, "0\n12", 0, {}};
-    std::vector<HttpRequest> requests;
+    std::vector<HttpClientRequest> requests;
 
     bool available() override { return isAvailable; }
-    HttpReply send(const HttpRequest& request) override
+    HttpReply send(const HttpClientRequest& request) override
     {
         requests.push_back(request);
         HttpReply cut = reply;

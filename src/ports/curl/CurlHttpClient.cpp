@@ -174,7 +174,7 @@ bool CurlHttpClient::available()
     return state().code == CURLE_OK;
 }
 
-HttpReply CurlHttpClient::send(const HttpRequest& request)
+HttpReply CurlHttpClient::send(const HttpClientRequest& request)
 {
     if (!available()) {
         return failure(state().code, {});

@@ -16,7 +16,7 @@ public:
     CurlHttpClient();
 
     bool available() override;
-    HttpReply send(const HttpRequest& request) override;
+    HttpReply send(const HttpClientRequest& request) override;
 };
 
 } // namespace velsker

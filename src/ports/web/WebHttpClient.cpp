@@ -79,7 +79,7 @@ HttpReply replyOf(FetchResult& result)
 
 } // namespace
 
-HttpReply WebHttpClient::send(const HttpRequest& request)
+HttpReply WebHttpClient::send(const HttpClientRequest& request)
 {
     const std::string url = ServiceHost{request.scheme, request.host, request.port}.origin() + request.target;
     FetchResult result;

@@ -11,7 +11,7 @@ namespace velsker {
 class WebHttpClient : public HttpClient {
 public:
     bool available() override { return true; }
-    HttpReply send(const HttpRequest& request) override;
+    HttpReply send(const HttpClientRequest& request) override;
 };
 
 } // namespace velsker
