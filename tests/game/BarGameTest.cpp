@@ -147,7 +147,7 @@ TEST_F(BarGameTest, PointsForLeavingDependOnTheTimeSinceTheLevelStarted)
     const Case cases[]{{5400, 20}, {54000, 11}, {60000, 10}, {1, 54010}, {0, 54010}};
     FrameSet guestFrames;
     ASSERT_TRUE(guestFrames.load(283));
-    GameServices services{clock, sound};
+    GameServices services{.clock = clock, .sound = sound};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sinceStart);
         ScoreDisplay->set(0);

@@ -51,7 +51,13 @@ protected:
     RecordingHost host;
     RecordingMusic music;
     ShellState shell;
-    GameEnvironment environment{clock, keyboard, mouse, sound, host, music, shell};
+    GameEnvironment environment{.clock = clock,
+        .keyboard = keyboard,
+        .mouse = mouse,
+        .sound = sound,
+        .host = host,
+        .music = music,
+        .shell = shell};
     CountingTimer timer{environment};
     Scene scene;
 };
