@@ -11,6 +11,7 @@
 
 #include "graphics/DataStream.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace velsker {
@@ -30,9 +31,12 @@ public:
     std::uint64_t position() const { return position_; }
     void skip(std::uint64_t count) { position_ += count; }
 
+    // After has(2): the position is then inside the span, so it fits its
+    // size type on every target.
     std::uint16_t u16()
     {
-        const std::uint16_t v = static_cast<std::uint16_t>(bytes_[position_] | bytes_[position_ + 1] << 8);
+        const auto at = static_cast<std::size_t>(position_);
+        const std::uint16_t v = static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
         position_ += 2;
         return v;
     }
