@@ -65,7 +65,7 @@ void clearLevelObjects()
 
 BarGame::BarGame(GameEnvironment& environment)
     : FrameTimer(environment)
-    , services_{environment.clock, environment.sound}
+    , services_{.clock = environment.clock, .sound = environment.sound}
 {
     titleScene.palette.loadFromBitmap(PaletteBitmap);
     playScene.palette.loadFromBitmap(PaletteBitmap);

@@ -3,6 +3,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/ResourceTable.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -199,7 +200,8 @@ void DataStream::appendBytes(const std::uint8_t* bytes, std::size_t count)
         const std::uint64_t newCapacity = base + steps * AppendStep;
         if (newCapacity > std::numeric_limits<std::uint32_t>::max())
             return;
-        std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[newCapacity]);
+        // Within 32 bits, so it fits the size type of every target.
+        std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[static_cast<std::size_t>(newCapacity)]);
         if (bytes_)
             std::memcpy(grown.get(), bytes_, size_);
         owned_ = std::move(grown);

@@ -1,6 +1,7 @@
 #include "graphics/PixelBuffer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 
 namespace velsker {
@@ -14,7 +15,9 @@ bool PixelBuffer::allocate(std::int32_t width, std::int32_t height, bool zeroed)
     if (bytes > MaxBytes)
         return false;
     if (bytes != 0) {
-        storage_.reset(zeroed ? new (std::nothrow) std::uint8_t[bytes]() : new (std::nothrow) std::uint8_t[bytes]);
+        // At most MaxBytes, so it fits the size type of every target.
+        const auto count = static_cast<std::size_t>(bytes);
+        storage_.reset(zeroed ? new (std::nothrow) std::uint8_t[count]() : new (std::nothrow) std::uint8_t[count]);
         if (!storage_)
             return false;
     }

@@ -12,6 +12,7 @@
 #include "graphics/DataStream.h"
 #include "platform/ByteOrder.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace velsker {
@@ -31,6 +32,8 @@ public:
     std::uint64_t position() const { return position_; }
     void skip(std::uint64_t count) { position_ += count; }
 
+    // After has(2): the position is then inside the span, so it fits its
+    // size type on every target.
     std::uint16_t u16()
     {
         const std::uint16_t v = byteorder::loadU16LE(bytes_, position_);

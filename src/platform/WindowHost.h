@@ -4,6 +4,8 @@
 // iteration, a queue of commands (menu items, on-screen buttons) and window
 // events, and the switch to and from the full-screen display mode.
 
+#include "platform/NamedEnum.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -58,19 +60,35 @@ struct ButtonPlacement {
     bool operator==(const ButtonPlacement&) const = default;
 };
 
-enum class WindowEventKind : std::uint8_t {
-    Command, // a menu item; id holds the command
-    ButtonClick, // a push button; button holds the button's handle
-    MouseButton, // id 1 the left, 2 the right button; down says which way
-    MouseMove, // x, y in the client area; buttons as the flags below
-    MaximiseBox, // the maximise box was clicked
-    Minimise, // the window is being minimised
-    Restore, // a minimised window is being restored
-    Deactivate, // another window took the foreground
-    Close, // the close box, or the platform's close request
-    Destroy, // the window is gone
-    PaletteChanged, // the platform needs the colour table again
-};
+// The kinds of window event, in the order of their numbers (see
+// NamedEnum.h):
+//   Command         a menu item; id holds the command
+//   ButtonClick     a push button; button holds the button's handle
+//   MouseButton     id 1 the left, 2 the right button; down says which way
+//   MouseMove       x, y in the client area; buttons as the flags below
+//   MaximiseBox     the maximise box was clicked
+//   Minimise        the window is being minimised
+//   Restore         a minimised window is being restored
+//   Deactivate      another window took the foreground
+//   Close           the close box, or the platform's close request
+//   Destroy         the window is gone
+//   PaletteChanged  the platform needs the colour table again
+// clang-format off
+#define VELSKER_WINDOW_EVENT_KINDS(X) \
+    X(Command) \
+    X(ButtonClick) \
+    X(MouseButton) \
+    X(MouseMove) \
+    X(MaximiseBox) \
+    X(Minimise) \
+    X(Restore) \
+    X(Deactivate) \
+    X(Close) \
+    X(Destroy) \
+    X(PaletteChanged)
+// clang-format on
+
+VELSKER_NAMED_ENUM(WindowEventKind, std::uint8_t, VELSKER_WINDOW_EVENT_KINDS)
 
 struct WindowEvent {
     // The button flags of a mouse move.
@@ -91,6 +109,10 @@ struct WindowSize {
     std::int32_t height = 0;
     bool operator==(const WindowSize&) const = default;
 };
+
+// The windowed picture's whole-number scales run from 1 to this one: the
+// View menu, the command line, the shell's choice and every host keep to it.
+inline constexpr std::int32_t LargestWindowScale = 8;
 
 class WindowHost {
 public:

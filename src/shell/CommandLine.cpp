@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include "platform/TerminalText.h"
+#include "shell/WindowScale.h"
 
 #include <array>
 #include <charconv>
@@ -9,7 +10,8 @@ namespace velsker {
 
 namespace {
 
-constexpr std::int32_t MaxScale = 8;
+// The help of --scale names its range.
+static_assert(WindowScale::Largest == 8, "the help of --scale says 1 to 8");
 
 enum class OptionId : std::uint8_t {
     Headless,
@@ -166,7 +168,7 @@ bool apply(OptionId id, std::string_view value, CommandLine& line)
     case OptionId::Replay: o.replayPath = value; return true;
     case OptionId::Scale: {
         const auto n = parseCount(value);
-        if (!n || *n < 1 || *n > static_cast<std::uint32_t>(MaxScale)) {
+        if (!n || *n < 1 || *n > static_cast<std::uint32_t>(WindowScale::Largest)) {
             return false;
         }
         o.scale = static_cast<std::int32_t>(*n);

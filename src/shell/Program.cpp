@@ -121,8 +121,13 @@ void Program::startUp()
     loadLanguage(languageOverride ? *languageOverride : settings_.getNumber(settings::Language.name));
     showTicks();
 
-    environment_.emplace(GameEnvironment{adapters_.clock, application_.keyboard, application_.mouse, application_.sound,
-        *window_, adapters_.music, soundAndPlayTime_});
+    environment_.emplace(GameEnvironment{.clock = adapters_.clock,
+        .keyboard = application_.keyboard,
+        .mouse = application_.mouse,
+        .sound = application_.sound,
+        .host = *window_,
+        .music = adapters_.music,
+        .soundAndPlayTime = soundAndPlayTime_});
     game_ = std::make_unique<BarGame>(*environment_);
     infoHeadText.clear();
     infoBodyText.clear();
@@ -211,9 +216,18 @@ void Program::openRegisterForm()
 {
     if (bestScore_.get() > 0) {
         machine_.ensureMachineId(adapters_.settings);
-        RegisterDialog dialog(RegisterContext{report_, bestScore_, bestScorePlayTime, storedPlayTime,
-            soundAndPlayTime_.runPlayTime, settings_, application_.localizer, links_, adapters_.dialogs, *reporter_,
-            ScoreDisplay, machine_.machineIdText()});
+        RegisterDialog dialog(RegisterContext{.report = report_,
+            .bestScore = bestScore_,
+            .bestScorePlayTime = bestScorePlayTime,
+            .storedPlayTime = storedPlayTime,
+            .runPlayTime = soundAndPlayTime_.runPlayTime,
+            .settings = settings_,
+            .texts = application_.localizer,
+            .links = links_,
+            .dialogs = adapters_.dialogs,
+            .submitter = *reporter_,
+            .scoreDisplay = ScoreDisplay,
+            .machineId = machine_.machineIdText()});
         adapters_.dialogs.runRegisterForm(dialog);
         game_->resync();
     }

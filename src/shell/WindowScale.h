@@ -3,13 +3,15 @@
 // available area holds, and the default the window starts with when no
 // scale is asked for. Sizes are in screen pixels.
 
+#include "platform/WindowHost.h"
+
 #include <cstdint>
 
 namespace velsker::WindowScale {
 
 // The scales there are; a stored or requested value outside is no scale.
 inline constexpr std::int32_t Smallest = 1;
-inline constexpr std::int32_t Largest = 8;
+inline constexpr std::int32_t Largest = LargestWindowScale;
 
 // The client area at scale 1: the picture and the button column.
 inline constexpr std::int32_t ClientWidth = 552;

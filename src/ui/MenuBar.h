@@ -21,8 +21,9 @@ public:
     static MenuBar fromResource(std::uint16_t id);
 
     // The View menu: one item for each whole scale of the window from 1 to
-    // largest (at most 8), each delivering scaleCommand of its scale.
-    static constexpr std::int32_t LargestScale = 8;
+    // largest (at most LargestScale), each delivering scaleCommand of its
+    // scale.
+    static constexpr std::int32_t LargestScale = LargestWindowScale;
     static constexpr std::uint16_t scaleCommand(std::int32_t scale)
     {
         return static_cast<std::uint16_t>(40100 + scale);

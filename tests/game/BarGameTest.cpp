@@ -71,7 +71,9 @@ TEST_F(BarGameTest, LevelsAreBuiltFromTheLevelNumber)
         {3, {0, 1, 1}},
         {4, {3, 2, 1, 2}},
         {9, {0, 4, 4, 3, 4, 4, 2, 4, 4}},
+        {12, {1, 1, 2, 1, 2, 0, 0, 1, 1, 2, 0, 2}},
         {15, {0, 4, 4, 3, 4, 4, 2, 4, 4, 1, 4, 4, 0, 4, 4}},
+        {30, {0, 0, 1, 0, 0, 1, 0, 2, 2, 0, 2, 2, 0, 1, 2, 0, 3, 2, 1, 1, 0, 2, 2, 1, 0, 1, 2, 2, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -145,7 +147,7 @@ TEST_F(BarGameTest, PointsForLeavingDependOnTheTimeSinceTheLevelStarted)
     const Case cases[]{{5400, 20}, {54000, 11}, {60000, 10}, {1, 54010}, {0, 54010}};
     FrameSet guestFrames;
     ASSERT_TRUE(guestFrames.load(283));
-    GameServices services{clock, sound};
+    GameServices services{.clock = clock, .sound = sound};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sinceStart);
         ScoreDisplay->set(0);

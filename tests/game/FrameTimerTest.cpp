@@ -51,7 +51,13 @@ protected:
     RecordingHost host;
     RecordingMusic music;
     SoundAndPlayTime soundAndPlayTime;
-    GameEnvironment environment{clock, keyboard, mouse, sound, host, music, soundAndPlayTime};
+    GameEnvironment environment{.clock = clock,
+        .keyboard = keyboard,
+        .mouse = mouse,
+        .sound = sound,
+        .host = host,
+        .music = music,
+        .soundAndPlayTime = soundAndPlayTime};
     CountingTimer timer{environment};
     Scene scene;
 };

@@ -134,7 +134,13 @@ public:
     RecordingHost host;
     RecordingMusic music;
     SoundAndPlayTime soundAndPlayTime;
-    GameEnvironment environment{clock, keyboard, mouse, sound, host, music, soundAndPlayTime};
+    GameEnvironment environment{.clock = clock,
+        .keyboard = keyboard,
+        .mouse = mouse,
+        .sound = sound,
+        .host = host,
+        .music = music,
+        .soundAndPlayTime = soundAndPlayTime};
     std::unique_ptr<BarGame> game;
     int frameNo = 0;
     // (frame, wave id) of every sound the game asked for.

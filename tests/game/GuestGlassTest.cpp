@@ -14,7 +14,7 @@ public:
         return static_cast<Glass*>(addToLane(GlassKind, std::move(glass), lane));
     }
 
-    GameServices services{clock, sound};
+    GameServices services{.clock = clock, .sound = sound};
 };
 
 TEST_F(GuestGlassTest, TheBartenderCatchesAnEmptyGlassOnlyInTheCatchingZone)

@@ -75,8 +75,18 @@ TEST(RegisterFormTest, ASlowFailingReportShowsSendingThenTheFailure)
     bestScore.set(119);
     const std::uint32_t runPlayTime = 0;
     SlowServer server;
-    RegisterDialog form(RegisterContext{
-        report, bestScore, 0, 0, runPlayTime, settings, texts, links, dialogs, server, nullptr, "machine"});
+    RegisterDialog form(RegisterContext{.report = report,
+        .bestScore = bestScore,
+        .bestScorePlayTime = 0,
+        .storedPlayTime = 0,
+        .runPlayTime = runPlayTime,
+        .settings = settings,
+        .texts = texts,
+        .links = links,
+        .dialogs = dialogs,
+        .submitter = server,
+        .scoreDisplay = nullptr,
+        .machineId = "machine"});
 
     QString boxTitle;
     QString boxText;

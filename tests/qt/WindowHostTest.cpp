@@ -90,8 +90,18 @@ protected:
     SystemCalendarClock calendar;
     PlainUrlCodec urls;
     PosixSystemInfo system;
-    Program program{
-        ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system}};
+    Program program{ProgramAdapters{.clock = clock,
+        .keys = keys,
+        .window = window,
+        .dialogs = dialogs,
+        .settings = settings,
+        .browser = browser,
+        .music = music,
+        .sound = sound,
+        .http = http,
+        .calendar = calendar,
+        .urls = urls,
+        .system = system}};
 };
 
 TEST_F(WindowHostTest, TheWindowHoldsPictureMenuAndButtons)

@@ -33,8 +33,18 @@ struct HeadlessAdapters {
     ProgramAdapters adapters(Clock& clockUsed, KeySource& keysUsed, DialogHost& dialogsUsed, SoundOutput& soundUsed,
         HttpClient& http, const UrlCodec& urlsUsed)
     {
-        return {clockUsed, keysUsed, window, dialogsUsed, settings, browser, music, soundUsed, http, calendar, urlsUsed,
-            system};
+        return {.clock = clockUsed,
+            .keys = keysUsed,
+            .window = window,
+            .dialogs = dialogsUsed,
+            .settings = settings,
+            .browser = browser,
+            .music = music,
+            .sound = soundUsed,
+            .http = http,
+            .calendar = calendar,
+            .urls = urlsUsed,
+            .system = system};
     }
 
     HeadlessClock clock;

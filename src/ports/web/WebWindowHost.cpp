@@ -1,9 +1,13 @@
 #include "ports/web/WebWindowHost.h"
 
+#include "platform/KeySource.h"
 #include "ports/web/WebText.h"
 #include "text/Windows1252.h"
 
 #include <emscripten.h>
+
+#include <span>
+#include <string_view>
 
 namespace velsker {
 
@@ -12,6 +16,9 @@ namespace {
 WebWindowHost* currentHost = nullptr;
 
 // clang-format off
+EM_JS(void, velsker_window_constants, (const char* json), {
+    Module.velskerPage.constants(JSON.parse(UTF8ToString(json)));
+});
 EM_JS(void, velsker_window_create, (const char* title, int width, int height, int scale), {
     Module.velskerPage.createWindow(UTF8ToString(title), width, height, scale);
 });
@@ -65,11 +72,30 @@ std::string menuJson(const std::vector<MenuEntry>& entries)
     return json + ']';
 }
 
+// {"Name":number,...} of names listed by their numbers.
+std::string numbersJson(std::span<const std::string_view> names)
+{
+    std::string json = "{";
+    for (std::size_t number = 0; number < names.size(); ++number) {
+        if (number > 0) {
+            json += ',';
+        }
+        json += WebText::json(names[number]) + ':' + std::to_string(number);
+    }
+    return json + '}';
+}
+
 } // namespace
 
 WebWindowHost::WebWindowHost()
 {
     currentHost = this;
+    // What the page draws and posts by: the largest windowed scale, and the
+    // numbers of the keys and of the window events by their names.
+    const std::string constants = "{\"largestScale\":" + std::to_string(LargestWindowScale) +
+        ",\"keys\":" + numbersJson(KeyEnumeratorNames) + ",\"kinds\":" + numbersJson(WindowEventKindEnumeratorNames) +
+        '}';
+    velsker_window_constants(constants.c_str());
 }
 
 WebWindowHost::~WebWindowHost()
@@ -162,6 +188,9 @@ WindowSize WebWindowHost::clientSize()
     return size_;
 }
 
+// The browser has no display modes to switch: the client area keeps its
+// size (clientSize), so the shell draws the picture where it does in the
+// window, and the page scales that to the screen.
 bool WebWindowHost::enterFullScreen(std::int32_t, std::int32_t, std::int32_t)
 {
     return velsker_window_full_screen(1) != 0;

@@ -260,9 +260,18 @@ int DesktopRun::run(const RunOptions& options, const HeadlessScript& script, con
     GameRecorder recorder(clock, keys, dialogs);
     const bool recording = !options.recordPath.empty();
 
-    Program program(ProgramAdapters{recording ? recorder.clock() : clock, recording ? recorder.keys() : keys, window,
-        recording ? recorder.dialogs() : dialogs, settings, browser, music, effects, services.http, calendar,
-        services.urls, services.system});
+    Program program(ProgramAdapters{.clock = recording ? recorder.clock() : clock,
+        .keys = recording ? recorder.keys() : keys,
+        .window = window,
+        .dialogs = recording ? recorder.dialogs() : dialogs,
+        .settings = settings,
+        .browser = browser,
+        .music = music,
+        .sound = effects,
+        .http = services.http,
+        .calendar = calendar,
+        .urls = services.urls,
+        .system = services.system});
     program.languageOverride = options.language;
 
     SessionLoop loop(program);

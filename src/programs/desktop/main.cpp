@@ -50,8 +50,10 @@ int main(int argc, char** argv)
     // Ctrl+C and a termination request end the run through its main loop.
     velsker::PosixQuitSignals quitSignals;
     const bool online = !line.options.headless || line.options.scoreServer.has_value();
-    const velsker::SystemServices services{urls, system,
-        online ? static_cast<velsker::HttpClient&>(curl) : static_cast<velsker::HttpClient&>(offline), quitSignals};
+    const velsker::SystemServices services{.urls = urls,
+        .system = system,
+        .http = online ? static_cast<velsker::HttpClient&>(curl) : static_cast<velsker::HttpClient&>(offline),
+        .quit = quitSignals};
 
     if (!line.options.headless) {
         return velsker::DesktopRun::main(argc, argv, line.options, services);

@@ -160,8 +160,18 @@ int HeadlessRun::run(const RunOptions& options, std::ostream& errors, const Syst
     // A computer identifier made in this run is the same in every run.
     HeadlessSystemInfo system(services.system);
 
-    Program program(ProgramAdapters{
-        clock, keys, window, dialogs, settings, browser, music, sound, services.http, calendar, services.urls, system});
+    Program program(ProgramAdapters{.clock = clock,
+        .keys = keys,
+        .window = window,
+        .dialogs = dialogs,
+        .settings = settings,
+        .browser = browser,
+        .music = music,
+        .sound = sound,
+        .http = services.http,
+        .calendar = calendar,
+        .urls = services.urls,
+        .system = system});
     program.languageOverride = options.language;
     program.scoreServerOverride = options.scoreServer;
 

@@ -218,8 +218,18 @@ int play()
     PlainUrlCodec urls;
     WebSystemInfo system;
 
-    Program program(
-        ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system});
+    Program program(ProgramAdapters{.clock = clock,
+        .keys = keys,
+        .window = window,
+        .dialogs = dialogs,
+        .settings = settings,
+        .browser = browser,
+        .music = music,
+        .sound = sound,
+        .http = http,
+        .calendar = calendar,
+        .urls = urls,
+        .system = system});
     dialogs.setLanguage([&program] { return program.application().localizer.language() == Language::German; });
     SessionLoop loop(program);
     WebStart start(browser);
@@ -270,8 +280,18 @@ int replay(std::uint32_t frames)
     PlainUrlCodec urls;
     WebSystemInfo system;
 
-    Program program(
-        ProgramAdapters{clock, keys, window, dialogs, settings, browser, music, sound, http, calendar, urls, system});
+    Program program(ProgramAdapters{.clock = clock,
+        .keys = keys,
+        .window = window,
+        .dialogs = dialogs,
+        .settings = settings,
+        .browser = browser,
+        .music = music,
+        .sound = sound,
+        .http = http,
+        .calendar = calendar,
+        .urls = urls,
+        .system = system});
     program.scoreServerOverride = server;
     SessionLoop loop(program);
     FrameLimit limit(frames);

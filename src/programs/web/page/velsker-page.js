@@ -10,8 +10,14 @@
 "use strict";
 
 (function () {
-  // The game's keys in the order of the program's Key enumeration.
-  const KeyCodes = ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space", "Enter", "F1"];
+  // The browser's key code of each of the program's keys, by the key's name
+  // in the program; the page's key numbers are their places in KeyCodes,
+  // and the program's numbers reach the page at start (constants).
+  const KeyNames = { Left: "ArrowLeft", Right: "ArrowRight", Up: "ArrowUp", Down: "ArrowDown", Space: "Space",
+    Enter: "Enter", F1: "F1" };
+  const KeyCodes = Object.values(KeyNames);
+  // The page's key number of each of the program's, by the program's.
+  let keyOfProgram = [];
   // The page's sources of the game's keys, a bit each: the keyboard, the
   // on-screen touch controls and the gamepads press and lift a key on their
   // own, and it is held while any of them holds it.
@@ -25,9 +31,9 @@
     latched[key] = true;
   };
   const lift = (key, source) => { held[key] &= ~source; };
-  // The program's window event kinds.
-  const Kind = { Command: 0, ButtonClick: 1, MouseButton: 2, MouseMove: 3, MaximiseBox: 4, Minimise: 5, Restore: 6,
-    Deactivate: 7 };
+  // The program's window event kinds' numbers by their names, from the
+  // program at start; an event before then is not posted.
+  let Kind = {};
 
   const Ended = { German: { text: "Das Spiel ist beendet.", again: "Noch einmal spielen" },
     English: { text: "The game has ended.", again: "Play again" } };
@@ -54,7 +60,7 @@
   let program = null;
 
   const post = (kind, id, button, x, y, buttonsDown, isDown) => {
-    if (program && program._velsker_web_event) program._velsker_web_event(kind, id, button, x, y, buttonsDown, isDown ? 1 : 0);
+    if (kind !== undefined && program && program._velsker_web_event) program._velsker_web_event(kind, id, button, x, y, buttonsDown, isDown ? 1 : 0);
   };
   const dialogOpen = () => document.querySelector("dialog[open]") !== null;
 
@@ -160,11 +166,13 @@
   // whatever factor fits (drawn pixelated), so that the picture is never
   // smaller than in the window.
   const fullScreen = () => document.fullscreenElement === game;
-  // The largest whole scale at which the window fits the page's room.
+  // The largest whole scale at which the window fits the page's room, at
+  // most the program's largest (it tells at start).
+  let scaleLimit = 1;
   const largestScale = () => {
     const width = window.innerWidth - 24;
     const height = window.innerHeight - 64 - menubar.offsetHeight;
-    return Math.max(1, Math.min(8, Math.floor(Math.min(width / client.width, height / client.height))));
+    return Math.max(1, Math.min(scaleLimit, Math.floor(Math.min(width / client.width, height / client.height))));
   };
   const fullScreenScale = () => Math.max(1, Math.min(window.innerWidth / client.width,
     (window.innerHeight - menubar.offsetHeight) / client.height));
@@ -241,7 +249,17 @@
 
   const page = {
     dialogs: window.velskerDialogs,
-    keyDown(key) {
+    // The program's numbers of its keys and window events and its largest
+    // windowed scale, handed once at start.
+    constants({ largestScale: largest, keys, kinds }) {
+      scaleLimit = largest;
+      keyOfProgram = [];
+      for (const [name, number] of Object.entries(keys)) keyOfProgram[number] = KeyCodes.indexOf(KeyNames[name]);
+      Kind = kinds;
+    },
+    keyDown(programKey) {
+      const key = keyOfProgram[programKey];
+      if (key === undefined || key < 0) return false;
       const pressed = held[key] !== 0 || latched[key];
       latched[key] = false;
       return pressed && this.inForeground();
