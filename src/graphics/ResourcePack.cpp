@@ -36,13 +36,13 @@ public:
     // size type on every target.
     std::uint16_t u16()
     {
-        const std::uint16_t v = byteorder::loadU16LE(bytes_, position_);
+        const std::uint16_t v = byteorder::loadU16LE(bytes_, static_cast<std::size_t>(position_));
         position_ += 2;
         return v;
     }
     std::uint32_t u32()
     {
-        const std::uint32_t v = byteorder::loadU32LE(bytes_, position_);
+        const std::uint32_t v = byteorder::loadU32LE(bytes_, static_cast<std::size_t>(position_));
         position_ += 4;
         return v;
     }
