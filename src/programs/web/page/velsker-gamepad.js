@@ -35,7 +35,8 @@ window.velskerGamepads = function (keys, { press, lift, blocked }) {
     return 0;
   };
 
-  // Each pad's stick, [x, y] as -1, 0 or 1, by the pad's index.
+  // Each pad's stick, x and y as -1, 0 or 1, by the pad's index, with the
+  // poll that last saw the pad.
   const sticks = new Map();
   // The pads unplugged: left out even if the browser still lists them.
   const unplugged = new Set();
@@ -44,30 +45,37 @@ window.velskerGamepads = function (keys, { press, lift, blocked }) {
   const down = new Array(keys.length).fill(false);
   const waiting = new Array(keys.length).fill(false);
 
-  const pads = () => (navigator.getGamepads ? [...navigator.getGamepads()] : [])
-    .filter((pad) => pad && pad.connected && !unplugged.has(pad.index));
-  // The keys that any of the pads holds now.
-  const sample = (list) => {
-    const wanted = new Array(keys.length).fill(false);
-    const seen = new Set();
-    for (const pad of list) {
-      seen.add(pad.index);
+  // The keys that any of the pads holds, filled anew at each poll, which
+  // runs at every animation frame: it makes nothing new but each pad's
+  // stick when the pad is first seen.
+  const wanted = new Array(keys.length).fill(false);
+  // The polls so far: a pad's stick not seen by the latest is forgotten.
+  let polls = 0;
+  // Fills wanted; returns how many pads are connected.
+  const sample = () => {
+    wanted.fill(false);
+    let connected = 0;
+    for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
+      if (!pad || !pad.connected || unplugged.has(pad.index)) continue;
+      ++connected;
       for (const [button, index] of pad.mapping === "standard" ? Standard : Fallback) {
         if (pad.buttons[button] && pad.buttons[button].pressed) wanted[index] = true;
       }
-      const was = sticks.get(pad.index) || [0, 0];
-      const stick = [lean(was[0], pad.axes[0] || 0), lean(was[1], pad.axes[1] || 0)];
-      sticks.set(pad.index, stick);
-      if (stick[0] !== 0) wanted[stick[0] < 0 ? Left : Right] = true;
-      if (stick[1] !== 0) wanted[stick[1] < 0 ? Up : Down] = true;
+      let stick = sticks.get(pad.index);
+      if (!stick) sticks.set(pad.index, (stick = { x: 0, y: 0, seen: 0 }));
+      stick.x = lean(stick.x, pad.axes[0] || 0);
+      stick.y = lean(stick.y, pad.axes[1] || 0);
+      stick.seen = polls;
+      if (stick.x !== 0) wanted[stick.x < 0 ? Left : Right] = true;
+      if (stick.y !== 0) wanted[stick.y < 0 ? Up : Down] = true;
     }
-    for (const index of sticks.keys()) if (!seen.has(index)) sticks.delete(index);
-    return wanted;
+    for (const [index, stick] of sticks) if (stick.seen !== polls) sticks.delete(index);
+    return connected;
   };
   // Returns whether any pad is connected.
   const poll = () => {
-    const list = pads();
-    const wanted = sample(list);
+    ++polls;
+    const connected = sample();
     const shut = blocked();
     for (let index = 0; index < keys.length; ++index) {
       if (!wanted[index]) waiting[index] = false;
@@ -77,7 +85,7 @@ window.velskerGamepads = function (keys, { press, lift, blocked }) {
       else if (!on && down[index]) lift(index);
       down[index] = on;
     }
-    return list.length > 0;
+    return connected > 0;
   };
 
   let frame = 0;
