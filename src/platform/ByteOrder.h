@@ -18,8 +18,8 @@
 namespace velsker::byteorder {
 
 template <typename T>
-concept ByteElement = std::same_as<std::remove_const_t<T>, std::uint8_t> || std::same_as < std::remove_const_t<T>,
-char > ;
+concept ByteElement = (std::same_as<std::remove_const_t<T>, std::uint8_t>) ||
+    (std::same_as<std::remove_const_t<T>, char>);
 
 template <typename R>
 concept ByteBlock = std::ranges::contiguous_range<R> && std::ranges::sized_range<R> &&
